@@ -1,0 +1,43 @@
+// The headless backend: no window, an exact clock that moves only when asked.
+//
+// install() makes a process ready to run the game without a display: pictures
+// decoded with SDL_image, text rasterised with SDL_ttf (so sizes match the
+// window), a recording audio backend and a recording VM bridge, a 720 x 1280
+// frame. Time moves by whole frames of 1/60 s, or straight to the first frame
+// at which a timer or an action is due; both give the same results.
+#pragma once
+
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/geometry.h"
+
+namespace engine::headless {
+
+struct Options {
+    bool recordAudio = true;   // install a RecordingAudioBackend
+    bool recordVm = true;      // install a RecordingVmBackend
+};
+
+void install(const Options& options = {});
+
+// One frame of 1/60 s (a paused director only applies pending scene changes).
+void stepFrame();
+void advanceFrames(long long frames);
+void advanceSeconds(double seconds);  // llround(seconds * 60) frames
+// Jumps whole frames up to the first frame at which something is due, at most
+// maxTicks ahead, and runs that frame. Returns the ticks advanced (0 when
+// nothing is due within maxTicks: then it advances maxTicks rounded up to frames).
+Ticks advanceToNextEvent(Ticks maxTicks);
+
+// Input at design coordinates (y up). Each applies pending scene changes after dispatch.
+void touchBegan(Vec2 p);
+void touchMoved(Vec2 p);
+void touchEnded(Vec2 p);
+void tap(Vec2 p);  // began then ended at the same point
+void backKey();    // key pressed then released
+
+// Renders the running scene with SDL's software renderer into a PNG (720 x 1280).
+bool screenshot(const std::string& pngPath);
+
+}  // namespace engine::headless

@@ -1,0 +1,325 @@
+// Timed actions run by the action manager on a node.
+//
+// Every action works in ticks. step(dt) advances it and returns the ticks it
+// did not use (more than 0 only when it finished within dt), so a sequence
+// hands the rest of a long step to its next action and jumping straight to the
+// next event gives the same result as stepping frame by frame.
+// Interval actions apply update(t) with t in 0..1; when an action finishes, t is exactly 1.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/geometry.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Node;
+
+class Action : public Object {
+public:
+    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual Ticks step(Ticks dt) = 0;
+    virtual bool isDone() const = 0;
+    virtual void stop() { target_ = nullptr; }
+    // Ticks until this action next does something observable other than move
+    // (finishing, or a child of a sequence starting); kNoEvent when never.
+    virtual Ticks nextEventIn() const = 0;
+    Node* getTarget() const { return target_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+
+// An action with a fixed duration (0 for instant actions).
+class FiniteTimeAction : public Action {
+public:
+    Ticks getDurationTicks() const { return duration_; }
+    float getDuration() const { return static_cast<float>(ticksToSeconds(duration_)); }
+    // Resets elapsed time; called by sequences and repeats before each run.
+    void startWithTarget(Node* target) override;
+    Ticks step(Ticks dt) override;
+    bool isDone() const override { return done_; }
+    Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
+    virtual void update(float t) { (void)t; }  // t in 0..1
+
+protected:
+    Ticks duration_ = 0;
+    Ticks elapsed_ = 0;
+    bool done_ = false;
+    bool first_ = true;
+};
+
+class DelayTime : public FiniteTimeAction {
+public:
+    static DelayTime* create(float seconds);
+    bool init(float seconds);
+};
+
+class MoveTo : public FiniteTimeAction {
+public:
+    static MoveTo* create(float seconds, const Vec2& to);
+    bool init(float seconds, const Vec2& to);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    Vec2 to_, from_, delta_;
+};
+
+class MoveBy : public MoveTo {
+public:
+    static MoveBy* create(float seconds, const Vec2& by);
+    bool initBy(float seconds, const Vec2& by);
+    void startWithTarget(Node* target) override;
+protected:
+    Vec2 by_;
+};
+
+// Parabolic jumps: `jumps` hops of `height` while moving to the target point.
+class JumpTo : public FiniteTimeAction {
+public:
+    static JumpTo* create(float seconds, const Vec2& to, float height, int jumps);
+    bool init(float seconds, const Vec2& to, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    Vec2 to_, from_, delta_;
+    float height_ = 0;
+    int jumps_ = 1;
+};
+
+class JumpBy : public JumpTo {
+public:
+    static JumpBy* create(float seconds, const Vec2& by, float height, int jumps);
+    void startWithTarget(Node* target) override;
+protected:
+    Vec2 by_;
+};
+
+class ScaleTo : public FiniteTimeAction {
+public:
+    static ScaleTo* create(float seconds, float s);
+    static ScaleTo* create(float seconds, float sx, float sy);
+    bool init(float seconds, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    float toX_ = 1, toY_ = 1, fromX_ = 1, fromY_ = 1;
+};
+
+class RotateBy : public FiniteTimeAction {
+public:
+    static RotateBy* create(float seconds, float degrees);
+    bool init(float seconds, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    float by_ = 0, from_ = 0;
+};
+
+class RotateTo : public FiniteTimeAction {
+public:
+    static RotateTo* create(float seconds, float degrees);
+    bool init(float seconds, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    float to_ = 0, from_ = 0;
+};
+
+class FadeTo : public FiniteTimeAction {
+public:
+    static FadeTo* create(float seconds, uint8_t opacity);
+    bool init(float seconds, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    uint8_t to_ = 255, from_ = 255;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float seconds);
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float seconds);
+};
+
+class TintTo : public FiniteTimeAction {
+public:
+    static TintTo* create(float seconds, Color3B to);
+    bool init(float seconds, Color3B to);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+protected:
+    Color3B to_, from_;
+};
+
+// Toggles visibility `blinks` times over the duration; leaves the node visible
+// as it was at the start when it ends or is stopped.
+class Blink : public FiniteTimeAction {
+public:
+    static Blink* create(float seconds, int blinks);
+    bool init(float seconds, int blinks);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+protected:
+    int blinks_ = 1;
+    bool originalVisible_ = true;
+};
+
+// Frames of a picture animation: each frame a picture file shown for delayPerUnit seconds.
+class Animation : public Object {
+public:
+    static Animation* create(const std::vector<std::string>& files, float delayPerUnit, unsigned loops = 1);
+    bool init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops);
+    const std::vector<std::string>& frames() const { return frames_; }
+    float delayPerUnit() const { return delay_; }
+    unsigned loops() const { return loops_; }
+    void setRestoreOriginalFrame(bool on) { restore_ = on; }
+    bool restoreOriginalFrame() const { return restore_; }
+private:
+    std::vector<std::string> frames_;
+    float delay_ = 0.1f;
+    unsigned loops_ = 1;
+    bool restore_ = false;
+};
+
+// Shows the frames of an Animation on a Sprite target.
+class Animate : public FiniteTimeAction {
+public:
+    static Animate* create(Animation* animation);
+    bool init(Animation* animation);
+    ~Animate() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+protected:
+    Animation* animation_ = nullptr;
+    int shown_ = -1;
+    std::string original_;
+};
+
+// Instant actions: finish on their first step.
+class CallFunc : public FiniteTimeAction {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    bool init(std::function<void()> fn);
+    void update(float t) override;
+private:
+    std::function<void()> fn_;
+    bool called_ = false;
+};
+
+class Show : public FiniteTimeAction {
+public:
+    static Show* create();
+    bool init() { return true; }
+    void update(float t) override;
+};
+
+class Hide : public FiniteTimeAction {
+public:
+    static Hide* create();
+    bool init() { return true; }
+    void update(float t) override;
+};
+
+class RemoveSelf : public FiniteTimeAction {
+public:
+    static RemoveSelf* create();
+    bool init() { return true; }
+    void update(float t) override;
+};
+
+// Runs its actions one after the other.
+class Sequence : public FiniteTimeAction {
+public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    Ticks step(Ticks dt) override;
+    Ticks nextEventIn() const override;
+    void stop() override;
+private:
+    std::vector<FiniteTimeAction*> actions_;
+    size_t current_ = 0;
+};
+
+// Runs its actions together; ends with the longest.
+class Spawn : public FiniteTimeAction {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    Ticks step(Ticks dt) override;
+    Ticks nextEventIn() const override;
+    void stop() override;
+private:
+    std::vector<FiniteTimeAction*> actions_;
+};
+
+// Runs an action `times` times.
+class Repeat : public FiniteTimeAction {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    Ticks step(Ticks dt) override;
+    Ticks nextEventIn() const override;
+    void stop() override;
+private:
+    FiniteTimeAction* inner_ = nullptr;
+    unsigned times_ = 1, count_ = 0;
+};
+
+// Runs an action again and again until stopped.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(FiniteTimeAction* action);
+    bool init(FiniteTimeAction* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    Ticks step(Ticks dt) override;
+    bool isDone() const override { return false; }
+    Ticks nextEventIn() const override;
+    void stop() override;
+private:
+    FiniteTimeAction* inner_ = nullptr;
+};
+
+// Runs the actions of every target; pauses with its target and with the director.
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target, bool paused);  // retains the action
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t numberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void update(Ticks dt);
+    Ticks nextEventIn() const;
+    size_t runningCount() const;  // actions not paused
+private:
+    struct Entry { Action* action; Node* target; bool paused; bool dead; };
+    std::vector<Entry> entries_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Director: runs one scene at a time and drives the frame loop.
+//
+// Design resolution is 720 x 1280 stretched to the frame with exact fit, so the
+// visible size is always the design size. `step(dt)` is one frame: pending
+// scene change, scheduler (per-frame updates, timers, actions), autorelease
+// drain. Rendering is separate (`buildDrawList`), so headless runs never
+// rasterise. Input arrives through the event dispatcher whether paused or not.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/action.h"
+#include "engine/core/clock.h"
+#include "engine/core/event.h"
+#include "engine/core/render.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+class Director {
+public:
+    static Director& instance();
+
+    // --- scenes ---
+    void runWithScene(Scene* scene);
+    // The switch happens before anything else runs: right after the current
+    // input dispatch, or at the start of the next frame.
+    void replaceScene(Scene* scene);
+    // Fades the old scene out to `color` and the new one in, over `seconds` in all.
+    void replaceSceneWithFade(Scene* scene, float seconds, Color3B color = Color3B::black());
+    Scene* getRunningScene() const { return running_; }
+    bool isInTransition() const;
+    void applyPendingScene();  // called by backends after each input event
+
+    // --- engine state ---
+    void pause();   // stops actions, scheduled calls and per-frame updates everywhere
+    void resume();
+    bool isPaused() const { return paused_; }
+    void end();     // asks the program to finish
+    bool hasEnded() const { return ended_; }
+    // The render loop (background / foreground); updates stop while it is stopped.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // --- view ---
+    void setDesignResolutionSize(float w, float h);
+    Size getWinSize() const { return design_; }
+    Size getVisibleSize() const { return design_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    void setFrameSize(float w, float h);  // the real surface in pixels
+    Size getFrameSize() const { return frame_; }
+    Vec2 frameToDesign(Vec2 framePixelTopLeft) const;  // for backends: window pixels -> design coordinates
+
+    // --- loop ---
+    void step(Ticks dt);             // one update of dt ticks (paused: only the pending scene switch)
+    Ticks nextEventIn() const;       // ticks to the next timer or action event; kNoEvent if none
+    Ticks now() const { return now_; }
+    uint64_t frames() const { return frames_; }
+    void buildDrawList(RenderQueue& queue);
+    // True when something visible changed since the last buildDrawList.
+    bool needsRedraw() const { return dirty_; }
+    void markDirty() { dirty_ = true; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    EventDispatcher& eventDispatcher() { return events_; }
+
+    // Frees the running scene and everything pending (tests, shutdown).
+    void reset();
+
+private:
+    Director();
+    void setScene(Scene* scene);
+
+    Scene* running_ = nullptr;
+    Scene* pending_ = nullptr;
+    Node* transition_ = nullptr;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    Size design_{720, 1280};
+    Size frame_{720, 1280};
+    double animationInterval_ = 1.0 / 60.0;
+    Ticks now_ = 0;
+    uint64_t frames_ = 0;
+    bool paused_ = false, ended_ = false, animating_ = true, dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+// What the scene tree hands to a renderer: a flat list of textured (or solid)
+// quads in design coordinates, in drawing order, with optional clip rectangles.
+// The core never rasterises; the SDL backend does (on a window or in software
+// for screenshots).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+// Decoded picture pixels, owned by a Texture. Straight (not premultiplied) RGBA, rows top to bottom.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// A picture known by file (or a generated key, e.g. a label's text). Pixels are
+// decoded once; a renderer may attach its own handle through `rendererData`.
+class Texture : public Object {
+public:
+    Texture(std::string key, std::shared_ptr<Image> image);
+    ~Texture() override;
+    const std::string& key() const { return key_; }
+    int width() const { return image_ ? image_->width : 0; }
+    int height() const { return image_ ? image_->height : 0; }
+    const Image* image() const { return image_.get(); }
+    Size size() const { return Size(static_cast<float>(width()), static_cast<float>(height())); }
+
+    // Renderer-owned handle (e.g. an SDL_Texture) and its destructor.
+    void* rendererData = nullptr;
+    void (*rendererFree)(void*) = nullptr;
+
+private:
+    std::string key_;
+    std::shared_ptr<Image> image_;
+};
+
+// Decodes a picture file (a full path) into pixels; installed by the backend.
+using ImageDecoder = bool (*)(const std::string& fullPath, Image& out);
+void setImageDecoder(ImageDecoder decoder);
+
+// Pictures by file name, resolved through FileUtils' search paths. Keeps every
+// texture it loaded until purge().
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // Null when the file is missing or cannot be decoded.
+    Texture* get(const std::string& file);
+    // Registers pixels under a key (labels, generated pictures).
+    Texture* add(const std::string& key, Image image);
+    void remove(const std::string& key);
+    void purge();
+    size_t count() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, Texture*> textures_;
+};
+
+struct DrawCommand {
+    Texture* texture = nullptr;  // null: a solid rectangle of `color`
+    Rect source;                 // in texture pixels (origin top-left); ignored when solid
+    Size size;                   // the quad's size in the node's content space
+    Vec2 offset;                 // the quad's lower-left corner in the node's content space
+    Affine world;                // content space -> design space (y up)
+    Color4B color;               // tint and opacity
+    int clip = -1;               // index into RenderQueue::clips, or -1
+    const void* node = nullptr;  // the node that emitted it (for tests and dumps)
+};
+
+class RenderQueue {
+public:
+    void clear() { commands.clear(); clips.clear(); clipStack_.clear(); }
+    void push(const DrawCommand& c) {
+        commands.push_back(c);
+        commands.back().clip = clipStack_.empty() ? -1 : clipStack_.back();
+    }
+    // Clip rectangles in design coordinates, nested by intersection.
+    void pushClip(const Rect& worldRect);
+    void popClip() { if (!clipStack_.empty()) clipStack_.pop_back(); }
+
+    std::vector<DrawCommand> commands;
+    std::vector<Rect> clips;
+
+private:
+    std::vector<int> clipStack_;
+};
+
+// Text rasterisation, installed by the backend (SDL_ttf). Labels ask it for a
+// texture of their text; its size is the label's content size.
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
+
+struct TextStyle {
+    std::string font;          // system font name ("Helvetica") or a font file ("fonts/arial.ttf")
+    bool fontIsFile = false;
+    float size = 24;
+    Color4B color{255, 255, 255, 255};
+    bool bold = false;
+    int outline = 0;           // outline width in pixels, 0 for none
+    Color4B outlineColor{0, 0, 0, 255};
+    Size dimensions;           // 0 width = one line as wide as needed; 0 height = as tall as needed
+    TextHAlign hAlign = TextHAlign::Left;
+    TextVAlign vAlign = TextVAlign::Top;
+};
+
+class TextRenderer {
+public:
+    virtual ~TextRenderer() = default;
+    virtual bool render(const TextStyle& style, const std::string& utf8, Image& out) = 0;
+};
+void setTextRenderer(TextRenderer* renderer);
+TextRenderer* textRenderer();
+
+}  // namespace engine

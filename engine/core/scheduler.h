@@ -1,0 +1,57 @@
+// Scheduler: one-shot, repeating and per-frame callbacks, keyed by (target, key).
+// Targets are paused while they are not running; the whole scheduler stands
+// still while the director is paused. All times are in ticks (see clock.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+
+namespace engine {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+    static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
+
+    // Replaces an existing entry of the same target and key.
+    void schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat, Ticks delay, bool paused);
+    void scheduleUpdate(void* target, Callback fn, bool paused);  // every frame, before timers
+    void unschedule(void* target, const std::string& key);
+    void unscheduleUpdate(void* target);
+    void unscheduleAllForTarget(void* target);
+    bool isScheduled(void* target, const std::string& key) const;
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+
+    // Runs everything due within dt ticks: per-frame updates once with dt, then
+    // each timer as many times as it fell due. Entries added during update wait for the next one.
+    void update(Ticks dt);
+    // Ticks until the next timer fires (per-frame updates are not events); kNoEvent if none.
+    Ticks nextEventIn() const;
+    bool hasUpdates() const;
+
+private:
+    struct Timer {
+        void* target;
+        std::string key;
+        Callback fn;
+        Ticks interval, delay, elapsed;
+        unsigned repeat, fired;
+        bool paused, dead, fresh;
+        uint64_t order;
+    };
+    struct Update {
+        void* target;
+        Callback fn;
+        bool paused, dead, fresh;
+    };
+    std::vector<Timer> timers_;
+    std::vector<Update> updates_;
+    uint64_t nextOrder_ = 0;
+    bool updating_ = false;
+};
+
+}  // namespace engine

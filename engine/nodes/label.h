@@ -1,0 +1,61 @@
+// Label: text drawn with a system font, a font file, or a character map.
+//
+// System font and font file labels are rasterised by the backend's text
+// renderer (the same one headless and windowed, so sizes agree); the content
+// size is the rendered text's size, or the fixed dimensions when given.
+// A character-map label draws each character as one cell of a picture whose
+// cells are `itemWidth` x `itemHeight`, in code order starting at `startChar`,
+// laid out left to right; its content size is (count x itemWidth, itemHeight).
+#pragma once
+
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/render.h"
+
+namespace engine {
+
+class Label : public Node {
+public:
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                       const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
+                                       TextVAlign v = TextVAlign::Top);
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                                const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
+                                TextVAlign v = TextVAlign::Top);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar);
+    bool init() override;
+    ~Label() override;
+    const char* typeName() const override { return "Label"; }
+    std::string displayText() const override { return text_; }
+    bool hasText() const override { return true; }
+    std::string pictureFile() const override { return charMapFile_; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setTextColor(const Color4B& c);
+    void setSystemFontSize(float size);
+    float getFontSize() const { return style_.size; }
+    void setDimensions(float width, float height);
+    void setWidth(float width) { setDimensions(width, style_.dimensions.height); }
+    void setAlignment(TextHAlign h, TextVAlign v = TextVAlign::Top);
+    void enableOutline(const Color4B& c, int width);
+    void enableBold();
+    const TextStyle& style() const { return style_; }
+    bool isCharMap() const { return !charMapFile_.empty(); }
+
+    // Make sure the content size is up to date (rendering is lazy).
+    const Size& getContentSizeNow();
+    void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
+
+protected:
+    void refresh();
+    std::string text_;
+    TextStyle style_;
+    std::string charMapFile_;
+    int itemW_ = 0, itemH_ = 0, startChar_ = '0';
+    Texture* texture_ = nullptr;  // retained: the text picture or the character map
+    bool stale_ = true;
+};
+
+}  // namespace engine

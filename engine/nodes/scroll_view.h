@@ -1,0 +1,42 @@
+// ScrollView: a clipped window (its content size) onto a larger inner
+// container that the player drags. Children added to the view go into the
+// inner container. Starts scrolled to the top of the inner container.
+// Vertical only, as the game needs; the inner container is clamped to the view.
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+class ScrollView : public Node {
+public:
+    static ScrollView* create();
+    bool init() override;
+    const char* typeName() const override { return "ScrollView"; }
+    bool isTouchTarget() const override { return true; }
+    void onEnter() override;
+
+    void setInnerContainerSize(const Size& s);
+    Size getInnerContainerSize() const;
+    Node* getInnerContainer() const { return inner_; }
+    void addChild(Node* child) override;
+    void addChild(Node* child, int localZOrder) override;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void setContentSize(const Size& s) override;
+
+    void scrollToTop();
+    void scrollToBottom();
+    void scrollBy(float dy);  // positive moves the content up
+    float scrollOffset() const;  // 0 at the top
+
+    void visit(RenderQueue& queue, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor) override;
+
+private:
+    void clamp();
+    Node* inner_ = nullptr;
+    TouchListener* listener_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Sprite: a picture from a file (resolved through the search paths), or no
+// picture at all: then it draws its texture rectangle as a solid rectangle of
+// its colour (white unless tinted). Centred on its position by default.
+// A missing file gives a sprite of size 0 that draws nothing (the game goes on).
+#pragma once
+
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/render.h"
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    static Sprite* create();                          // no picture
+    static Sprite* create(const std::string& file);
+    bool init() override;
+    bool initWithFile(const std::string& file);
+    ~Sprite() override;
+    const char* typeName() const override { return "Sprite"; }
+    std::string pictureFile() const override { return file_; }
+
+    // Shows another picture; the content size and texture rectangle follow it.
+    void setTexture(const std::string& file);
+    Texture* getTexture() const { return texture_; }
+    const std::string& getFile() const { return file_; }
+    // The part of the picture shown (pixels, origin top-left); sets the content size.
+    void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const { return rect_; }
+    void setFlippedX(bool f) { flipX_ = f; markVisualChange(); }
+    void setFlippedY(bool f) { flipY_ = f; markVisualChange(); }
+
+    void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
+
+protected:
+    Texture* texture_ = nullptr;  // retained
+    std::string file_;
+    Rect rect_;
+    bool flipX_ = false, flipY_ = false;
+};
+
+// A plain colour rectangle (bottom-left anchored, like a layer).
+class ColorRect : public Node {
+public:
+    static ColorRect* create(const Color4B& color, float width, float height);
+    static ColorRect* create(const Color4B& color);  // the visible size
+    bool init(const Color4B& color, float width, float height);
+    const char* typeName() const override { return "ColorRect"; }
+    void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
+};
+
+}  // namespace engine

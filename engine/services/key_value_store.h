@@ -1,0 +1,36 @@
+// A small persistent store of int, bool and string values by key (the engine's
+// "user defaults"). Kept in memory; flush() writes it atomically to
+// "UserDefault.json" in the writable directory. Loaded lazily on first use.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& instance();
+
+    int getIntegerForKey(const std::string& key, int fallback = 0);
+    bool getBoolForKey(const std::string& key, bool fallback = false);
+    std::string getStringForKey(const std::string& key, const std::string& fallback = "");
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key);
+    void removeKey(const std::string& key);
+    bool flush();
+
+    // Forgets the in-memory state so the next access reloads from disk (tests: "restart").
+    void reload();
+    std::string filePath();
+
+private:
+    void load();
+    struct Value { enum Kind { Int, Bool, String } kind; long long i; std::string s; };
+    std::map<std::string, Value> values_;
+    bool loaded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// The game library: every screen, rule and file of Zirk. See the folders.

@@ -1,0 +1,23 @@
+// Test entry point: each test process gets its own writable folder and the
+// headless backend, so tests run in parallel without touching the player's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/backends/headless/headless.h"
+#include "engine/services/file_utils.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    char tmpl[] = "/tmp/zirk-test-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (dir) engine::FileUtils::instance().setWritablePath(std::string(dir) + "/");
+    engine::headless::install();
+    const int rc = RUN_ALL_TESTS();
+    if (dir && !std::getenv("ZIRK_KEEP_TEST_DIR")) {
+        std::string cmd = std::string("rm -rf '") + dir + "'";
+        (void)std::system(cmd.c_str());
+    }
+    return rc;
+}
