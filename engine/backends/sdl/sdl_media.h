@@ -1,0 +1,24 @@
+// SDL-based media used by both backends: picture decoding (SDL_image), text
+// rasterisation (SDL_ttf with HarfBuzz, runs split by script with a fallback
+// font per script), and rasterising a RenderQueue with SDL's renderer.
+#pragma once
+
+#include <string>
+
+#include "engine/core/render.h"
+
+struct SDL_Renderer;
+
+namespace engine::sdl {
+
+// Installs the image decoder and the text renderer (TTF_Init on first call).
+void installMedia();
+
+// Draws the queue onto a renderer whose output is `pixelWidth` x `pixelHeight`
+// (the design space is stretched to it, exact fit).
+void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight);
+
+// Renders the queue in software into a 720 x 1280 XRGB surface and saves a PNG.
+bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width = 720, int height = 1280);
+
+}  // namespace engine::sdl
