@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/render.h"
 
@@ -13,6 +14,20 @@ namespace engine::sdl {
 
 // Installs the image decoder and the text renderer (TTF_Init on first call).
 void installMedia();
+
+// The runs a text is split into for shaping: script tag ("Latn", "Thai",
+// "Deva", "Hang", ...), the font file that draws it, the run's text, and
+// whether that font has a glyph for every character of the run.
+struct TextRun {
+    std::string script;
+    std::string fontFile;
+    std::string text;
+    bool allGlyphsProvided = false;
+};
+std::vector<TextRun> describeTextRuns(const TextStyle& style, const std::string& utf8);
+
+// Forgets the textures made for a renderer; call before destroying it.
+void releaseRenderer(SDL_Renderer* renderer);
 
 // Draws the queue onto a renderer whose output is `pixelWidth` x `pixelHeight`
 // (the design space is stretched to it, exact fit).
