@@ -347,6 +347,10 @@ void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& 
                 else s = curFace == f ? curScript : Script::Latin;
             }
         }
+        // Japanese mixes kana and ideographs in one run of one face.
+        if ((s == Script::Han || s == Script::Kana) && f == curFace &&
+            (curScript == Script::Han || curScript == Script::Kana))
+            s = curScript;
         faceOf[i] = f;
         scriptOf[i] = s;
         curFace = f;
