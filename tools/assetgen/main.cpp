@@ -1,0 +1,134 @@
+// assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N]
+//          [--sheet FILE.png [--sheet-only PREFIX]]
+// Runs every registered asset group (in parallel) into DIR.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tools/assetgen/assetgen.h"
+
+using namespace assetgen;
+
+namespace {
+
+void writeSheet(const std::filesystem::path& outDir, const std::string& file, const std::string& prefix) {
+    std::vector<std::string> pics;
+    for (const std::string& p : writtenPaths())
+        if ((p.ends_with(".webp") || p.ends_with(".png")) && p.starts_with(prefix)) pics.push_back(p);
+    const int cellW = 200, cellH = 210, cols = 8;
+    int rows = std::max(1, int(pics.size() + cols - 1) / cols);
+    rows = std::min(rows, 8000 / cellH);
+    Canvas sheet(cellW * cols, cellH * rows);
+    sheet.fillVertical(rgb(0x2B1B5A), rgb(0x5B2C83));
+    for (size_t i = 0; i < pics.size() && int(i) < rows * cols; ++i) {
+        Canvas pic = decodeImageFile(outDir / pics[i]);
+        float x = float(i % cols) * cellW, y = float(i / cols) * cellH;
+        float k = std::min({1.0f, 180.0f / pic.width(), 170.0f / pic.height()});
+        float w = pic.width() * k, h = pic.height() * k;
+        // a chequer behind shows transparency
+        sheet.fillRect({x + 10, y + 5, 180, 170}, rgba(0xFFFFFF, 0.06f));
+        sheet.drawScaled(pic, {x + 10 + (180 - w) / 2, y + 5 + (170 - h) / 2, w, h});
+        TextStyle st;
+        st.font = Font::Regular;
+        st.size = 13;
+        std::string name = pics[i].substr(pics[i].find('/') + 1);
+        sheet.drawText(name + " " + std::to_string(pic.width()) + "x" + std::to_string(pic.height()),
+                       {x + 2, y + 178, cellW - 4.0f, 28}, st);
+    }
+    AssetWriter(std::filesystem::path(file).parent_path(), {})
+        .bytes(std::filesystem::path(file).filename().string(), encodePng(sheet));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, src, only, sheet, sheetOnly;
+    bool list = false;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "assetgen: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--out") out = next();
+        else if (a == "--src") src = next();
+        else if (a == "--only") only = next();
+        else if (a == "--sheet") sheet = next();
+        else if (a == "--sheet-only") sheetOnly = next();
+        else if (a == "--jobs") jobs = unsigned(std::max(1, std::atoi(next().c_str())));
+        else if (a == "--list") list = true;
+        else {
+            std::fprintf(stderr, "usage: assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N] "
+                                 "[--sheet FILE.png [--sheet-only PREFIX]]\n");
+            return 2;
+        }
+    }
+    std::vector<AssetGroup> todo = registeredGroups();
+    std::sort(todo.begin(), todo.end(), [](const AssetGroup& a, const AssetGroup& b) { return a.name < b.name; });
+    if (list) {
+        for (const AssetGroup& g : todo) std::printf("%s\n", g.name.c_str());
+        return 0;
+    }
+    if (out.empty() || src.empty()) {
+        std::fprintf(stderr, "assetgen: --out and --src are required\n");
+        return 2;
+    }
+    if (!only.empty()) {
+        std::set<std::string> want;
+        std::stringstream ss(only);
+        for (std::string g; std::getline(ss, g, ',');) want.insert(g);
+        std::erase_if(todo, [&](const AssetGroup& g) { return !want.count(g.name); });
+        if (todo.size() != want.size()) {
+            std::fprintf(stderr, "assetgen: unknown group in --only %s (see --list)\n", only.c_str());
+            return 2;
+        }
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);  // load codecs once, before the threads start
+
+    auto t0 = std::chrono::steady_clock::now();
+    std::atomic<size_t> nextGroup{0};
+    std::mutex errMutex;
+    std::vector<std::string> errors;
+    auto worker = [&]() {
+        for (size_t i; (i = nextGroup++) < todo.size();) {
+            try {
+                AssetWriter w(out, src);
+                todo[i].fn(w);
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(errMutex);
+                errors.push_back(todo[i].name + ": " + e.what());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::min<size_t>(jobs, todo.size()); ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    for (const std::string& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+    if (!errors.empty()) return 1;
+
+    if (!sheet.empty()) {
+        try {
+            writeSheet(out, sheet, sheetOnly);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: sheet: %s\n", e.what());
+            return 1;
+        }
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("assetgen: %zu groups, %zu files in %.2f s\n", todo.size(), writtenPaths().size(), secs);
+    IMG_Quit();
+    return 0;
+}
