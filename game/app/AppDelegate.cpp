@@ -1,17 +1,38 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/core/director.h"
+#include "game/app/IntroLayer.h"
+#include "game/app/StartupFlow.h"
+#include "game/consent/AgreeScene.h"
+#include "game/consent/FirstGDPRScene.h"
+#include "game/consent/GdprManager.h"
 
 AppDelegate& AppDelegate::getInstance() {
     static AppDelegate app;
     return app;
 }
 
+AppDelegate::~AppDelegate() { GdprManager::purgeGdprManager(); }
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The render view (the window, or the headless frame) is made by the
+    // platform before the launch; the engine's view is always exact fit with a
+    // content scale of 1, and has no statistics overlay.
     auto& director = engine::Director::instance();
-    director.setAnimationInterval(1.0 / 60.0);
-    director.setDesignResolutionSize(720, 1280);
-    director.runWithScene(engine::Scene::create());
+    director.setAnimationInterval(kFrameInterval);
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+
+    GdprManager* gdpr = GdprManager::getInstance();
+    gdpr->checkGdprOn();
+
+    engine::Scene* first = nullptr;
+    if (startup::LanguageCode() == 1 && startup::AppFirst() == 0)
+        first = AgreeScene::createScene();
+    else if (gdpr->isShowGdpr)
+        first = FirstGDPRScene::createScene();
+    else
+        first = IntroLayer::createScene();
+    director.runWithScene(first);
     return true;
 }
 
@@ -22,7 +43,8 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::instance(
 void AppDelegate::applicationScreenSizeChanged(int width, int height) {
     auto& director = engine::Director::instance();
     if (width < 1 || height < 1) return;
-    if (director.getFrameSize() == engine::Size(static_cast<float>(width), static_cast<float>(height))) return;
-    director.setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    director.setDesignResolutionSize(720, 1280);
+    const engine::Size size(static_cast<float>(width), static_cast<float>(height));
+    if (director.getFrameSize() == size) return;
+    director.setFrameSize(size.width, size.height);
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
 }

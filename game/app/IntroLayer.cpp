@@ -1,0 +1,42 @@
+#include "game/app/IntroLayer.h"
+
+#include "engine/nodes/sprite.h"
+#include "game/app/StartupFlow.h"
+
+engine::Scene* IntroLayer::createScene() { return startup::SceneWith(IntroLayer::create()); }
+
+IntroLayer* IntroLayer::create() { return engine::makeAutoreleased<IntroLayer>(); }
+
+bool IntroLayer::init() {
+    if (!engine::Layer::init()) return false;
+
+    const engine::Vec2 scale = startup::ScreenScale();
+    auto* white = engine::ColorRect::create(engine::Color4B(255, 255, 255, 255), 720, 1280);
+    white->setAnchorPoint({0.5f, 0.5f});
+    white->setPosition(360, 640);
+    white->setScale(1.0f / scale.x, 1.0f / scale.y);
+    addChild(white);
+
+    auto* splash = engine::Sprite::create(kSplashFile);
+    splash->setPosition(360, 640);
+    addChild(splash, 5);
+
+    scheduleOnce([this](float dt) { skip(dt); }, kSplashSeconds, "skip");
+    return true;
+}
+
+void IntroLayer::skip(float) {
+    if (startup::AppFirst() > 1) {
+        if (startup::CrossPromotionReady()) {
+            if (engine::Scene* more = startup::CrossPromotion()) {
+                startup::Replace(more);
+                return;
+            }
+        }
+        startup::Replace(startup::MainMenu());
+        return;
+    }
+    // The first run: the cross-promotion panel is never shown before the main menu has been.
+    startup::SetAppFirst(2);
+    startup::Replace(startup::MainMenu());
+}

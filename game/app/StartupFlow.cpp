@@ -1,0 +1,71 @@
+#include "game/app/StartupFlow.h"
+
+#include "engine/core/director.h"
+#include "engine/services/key_value_store.h"
+
+#if __has_include("game/data/hDatahandler.h")
+#include "game/data/hDatahandler.h"
+#define ZIRK_HAVE_DATA 1
+#endif
+#if __has_include("game/ui/MainMenuScene.h")
+#include "game/ui/MainMenuScene.h"
+#define ZIRK_HAVE_MAIN_MENU 1
+#endif
+
+namespace startup {
+
+int AppFirst() { return engine::KeyValueStore::instance().getIntegerForKey(kKeyAppFirst, 0); }
+
+void SetAppFirst(int value) {
+    auto& store = engine::KeyValueStore::instance();
+    store.setIntegerForKey(kKeyAppFirst, value);
+    store.flush();
+}
+
+engine::Vec2 ScreenScale() {
+#ifdef ZIRK_HAVE_DATA
+    const auto& s = hDatahandler::getInstance()->screenScale;
+    return {s.x, s.y};
+#else
+    return {1, 1};
+#endif
+}
+
+int LanguageCode() {
+#ifdef ZIRK_HAVE_DATA
+    return hDatahandler::getInstance()->languageCode;
+#else
+    return 0;
+#endif
+}
+
+engine::Scene* SceneWith(engine::Layer* layer) {
+    if (!layer) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    const engine::Vec2 scale = ScreenScale();
+    layer->setScale(scale.x, scale.y);
+    scene->addChild(layer);
+    return scene;
+}
+
+void Replace(engine::Scene* scene) {
+    if (scene) engine::Director::instance().replaceScene(scene);
+}
+
+engine::Scene* MainMenu() {
+#ifdef ZIRK_HAVE_MAIN_MENU
+    return MainMenuScene::CreateScene();
+#else
+    return nullptr;
+#endif
+}
+
+// The cross-promotion component (MoreManager::isMoreViewOk) is not in the game
+// yet: until it is, the panel is never ready and the intro always leads to the
+// main menu.
+bool CrossPromotionReady() { return false; }
+
+engine::Scene* CrossPromotion() { return nullptr; }
+
+}  // namespace startup
