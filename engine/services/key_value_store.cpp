@@ -1,0 +1,111 @@
+// The persistent key-value store, kept as a small JSON object on disk.
+#include "engine/services/key_value_store.h"
+
+#include <json/json.h>
+
+#include <climits>
+
+#include "engine/services/file_utils.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t kMaxStoreBytes = 1u << 20;
+}
+
+KeyValueStore& KeyValueStore::instance() {
+    static KeyValueStore store;
+    return store;
+}
+
+std::string KeyValueStore::filePath() { return FileUtils::instance().getWritablePath() + "UserDefault.json"; }
+
+void KeyValueStore::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    values_.clear();
+    std::string text;
+    if (!FileUtils::instance().readFile(filePath(), text, kMaxStoreBytes)) return;
+    Json::Value root;
+    Json::Reader reader;
+    if (!reader.parse(text, root, false) || !root.isObject()) return;
+    for (const auto& key : root.getMemberNames()) {
+        const Json::Value& v = root[key];
+        if (v.isBool())
+            values_[key] = Value{Value::Bool, v.asBool() ? 1 : 0, {}};
+        else if (v.isInt64())
+            values_[key] = Value{Value::Int, v.asInt64(), {}};
+        else if (v.isString())
+            values_[key] = Value{Value::String, 0, v.asString()};
+        // Anything else was not written by us and is dropped.
+    }
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.kind == Value::String) return fallback;
+    const long long v = it->second.i;
+    if (v < INT_MIN || v > INT_MAX) return fallback;
+    return static_cast<int>(v);
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool fallback) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.kind == Value::String) return fallback;
+    return it->second.i != 0;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& fallback) {
+    load();
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.kind != Value::String) return fallback;
+    return it->second.s;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    load();
+    values_[key] = Value{Value::Int, value, {}};
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    load();
+    values_[key] = Value{Value::Bool, value ? 1 : 0, {}};
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    load();
+    values_[key] = Value{Value::String, 0, value};
+}
+
+bool KeyValueStore::hasKey(const std::string& key) {
+    load();
+    return values_.count(key) != 0;
+}
+
+void KeyValueStore::removeKey(const std::string& key) {
+    load();
+    values_.erase(key);
+}
+
+bool KeyValueStore::flush() {
+    load();
+    Json::Value root(Json::objectValue);
+    for (const auto& [key, v] : values_) {
+        switch (v.kind) {
+            case Value::Bool: root[key] = v.i != 0; break;
+            case Value::Int: root[key] = Json::Int64(v.i); break;
+            case Value::String: root[key] = v.s; break;
+        }
+    }
+    Json::StyledWriter writer;
+    return FileUtils::instance().writeFileAtomic(filePath(), writer.write(root));
+}
+
+void KeyValueStore::reload() {
+    loaded_ = false;
+    values_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+// Engine services: atomic files, the key-value store, the rigged random
+// engine, the VM bridge and the audio player's name resolution.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/services/audio.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/key_value_store.h"
+#include "engine/services/random.h"
+#include "engine/services/vm_bridge.h"
+
+namespace {
+
+using engine::FileUtils;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool dirHoldsOnly(const std::string& dir, const std::string& name) {
+    // No temporary left behind: the folder holds exactly one entry.
+    std::string cmd = "ls -A '" + dir + "' | grep -v -x '" + name + "' | grep -q .";
+    return std::system(cmd.c_str()) != 0;
+}
+
+std::string freshDir(const char* name) {
+    std::string dir = FileUtils::instance().getWritablePath() + name + "/";
+    EXPECT_TRUE(FileUtils::instance().createDirectory(dir));
+    return dir;
+}
+
+TEST(FileUtils, WritablePathEndsWithSlashAndExists) {
+    const std::string w = FileUtils::instance().getWritablePath();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.back(), '/');
+    EXPECT_TRUE(FileUtils::instance().isDirectoryExist(w));
+}
+
+TEST(FileUtils, AtomicWriteReplacesWholeFile) {
+    const std::string dir = freshDir("atomic-ok");
+    const std::string path = dir + "a.json";
+    ASSERT_TRUE(FileUtils::instance().writeFileAtomic(path, "first version, rather long"));
+    ASSERT_TRUE(FileUtils::instance().writeFileAtomic(path, "second"));
+    EXPECT_EQ(slurp(path), "second");
+    EXPECT_TRUE(dirHoldsOnly(dir, "a.json"));
+}
+
+TEST(FileUtils, FailedWriteLeavesOldFileAndNoTemporary) {
+    const std::string dir = freshDir("atomic-fail");
+    const std::string path = dir + "a.json";
+    ASSERT_TRUE(FileUtils::instance().writeFileAtomic(path, "old contents"));
+
+    FileUtils::instance().failNthWrite(2);
+    EXPECT_TRUE(FileUtils::instance().writeFileAtomic(path, "next"));  // the first still succeeds
+    EXPECT_FALSE(FileUtils::instance().writeFileAtomic(path, "a torn new version"));
+    EXPECT_EQ(slurp(path), "next");
+    EXPECT_TRUE(dirHoldsOnly(dir, "a.json"));
+    EXPECT_TRUE(FileUtils::instance().writeFileAtomic(path, "after"));  // the fault fired once
+    EXPECT_EQ(slurp(path), "after");
+
+    // A write into a folder that does not exist fails and creates nothing.
+    EXPECT_FALSE(FileUtils::instance().writeFileAtomic(dir + "missing/b.json", "x"));
+}
+
+TEST(FileUtils, ReadFileRespectsCap) {
+    const std::string dir = freshDir("read-cap");
+    const std::string path = dir + "big.txt";
+    const std::string data(5000, 'x');
+    ASSERT_TRUE(FileUtils::instance().writeFileAtomic(path, data));
+
+    std::string out = "untouched";
+    EXPECT_FALSE(FileUtils::instance().readFile(path, out, 4999));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(FileUtils::instance().readFile(path, out, 5000));
+    EXPECT_EQ(out, data);
+    EXPECT_FALSE(FileUtils::instance().readFile(dir + "nope.txt", out));
+}
+
+TEST(FileUtils, SearchPathsResolveInOrder) {
+    auto& fu = FileUtils::instance();
+    const auto saved = fu.getSearchPaths();
+    const std::string a = freshDir("search-a"), b = freshDir("search-b");
+    ASSERT_TRUE(fu.createDirectory(b + "npc"));
+    ASSERT_TRUE(fu.writeFileAtomic(b + "npc/x.csv", "b"));
+    fu.setSearchPaths({a.substr(0, a.size() - 1), b});  // a folder given without its '/'
+    EXPECT_EQ(fu.fullPathForFilename("npc/x.csv"), b + "npc/x.csv");
+    ASSERT_TRUE(fu.createDirectory(a + "npc"));
+    ASSERT_TRUE(fu.writeFileAtomic(a + "npc/x.csv", "a"));
+    EXPECT_EQ(fu.fullPathForFilename("npc/x.csv"), a + "npc/x.csv");
+    EXPECT_EQ(fu.getStringFromFile("npc/x.csv"), "a");
+    EXPECT_EQ(fu.fullPathForFilename("npc"), "");  // folders are not files
+    EXPECT_EQ(fu.fullPathForFilename("npc/none.csv"), "");
+    fu.setSearchPaths(saved);
+}
+
+TEST(FileUtils, DefaultSearchPathComesFromEnvironment) {
+    // CTest sets ZIRK_ASSETS_DIR; the default search path is exactly that folder.
+    const char* env = std::getenv("ZIRK_ASSETS_DIR");
+    if (!env) GTEST_SKIP() << "ZIRK_ASSETS_DIR not set";
+    const auto& paths = FileUtils::instance().getSearchPaths();
+    ASSERT_FALSE(paths.empty());
+    std::string expected = env;
+    if (expected.back() != '/') expected += '/';
+    EXPECT_EQ(paths.front(), expected);
+}
+
+TEST(KeyValueStore, SurvivesRestart) {
+    auto& kv = engine::KeyValueStore::instance();
+    kv.setBoolForKey("isAppFirst", true);
+    kv.setIntegerForKey("GDPR_CHECK_ON", -7);
+    kv.setStringForKey("GDPR_COUNTRY", "de \"quoted\"");
+    ASSERT_TRUE(kv.flush());
+    kv.setIntegerForKey("notFlushed", 1);
+
+    kv.reload();
+    EXPECT_TRUE(kv.getBoolForKey("isAppFirst", false));
+    EXPECT_EQ(kv.getIntegerForKey("GDPR_CHECK_ON", 0), -7);
+    EXPECT_EQ(kv.getStringForKey("GDPR_COUNTRY"), "de \"quoted\"");
+    EXPECT_FALSE(kv.hasKey("notFlushed"));
+    EXPECT_EQ(kv.getIntegerForKey("missing", 42), 42);
+    // A string is not read as a number.
+    EXPECT_EQ(kv.getIntegerForKey("GDPR_COUNTRY", 5), 5);
+
+    kv.removeKey("isAppFirst");
+    ASSERT_TRUE(kv.flush());
+    kv.reload();
+    EXPECT_FALSE(kv.hasKey("isAppFirst"));
+}
+
+TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {
+    auto& kv = engine::KeyValueStore::instance();
+    {
+        std::ofstream(kv.filePath(), std::ios::binary) << "{ not json";
+    }
+    kv.reload();
+    EXPECT_FALSE(kv.hasKey("anything"));
+    kv.setIntegerForKey("a", 1);
+    ASSERT_TRUE(kv.flush());
+
+    kv.setIntegerForKey("a", 2);
+    FileUtils::instance().failNthWrite(1);
+    EXPECT_FALSE(kv.flush());
+    kv.reload();
+    EXPECT_EQ(kv.getIntegerForKey("a"), 1);
+}
+
+TEST(Random, RiggedValuesComeFirstAndMustFit) {
+    auto& r = engine::Random::instance();
+    r.seed(1);
+    r.rig({6, 1, 7});
+    EXPECT_EQ(engine::randomInt(1, 6), 6);
+    EXPECT_EQ(engine::randomInt(1, 6), 1);
+    EXPECT_THROW(engine::randomInt(1, 6), std::out_of_range);
+    EXPECT_EQ(r.riggedLeft(), 0u);
+
+    // Same seed, same sequence.
+    r.seed(99);
+    int a[8];
+    for (int& v : a) v = engine::randomInt(0, 1000);
+    r.seed(99);
+    for (int v : a) EXPECT_EQ(engine::randomInt(0, 1000), v);
+
+    r.rig({3});
+    r.seed(5);  // re-seeding drops the rig
+    EXPECT_EQ(r.riggedLeft(), 0u);
+}
+
+TEST(VmBridge, DispatchesAndFailingLookupYieldsNothing) {
+    auto& bridge = engine::VmBridge::instance();
+
+    auto handlers = std::make_shared<engine::HandlerVmBackend>();
+    int seen = 0;
+    handlers->on("a/B", "get", [&](const engine::VmCall& c) {
+        ++seen;
+        EXPECT_EQ(c.signature, "(I)Ljava/lang/String;");
+        return std::to_string(std::get<int>(c.args.at(0)) * 2);
+    });
+    bridge.setBackend(handlers);
+    EXPECT_EQ(bridge.callStaticString("a/B", "get", "(I)Ljava/lang/String;", {21}), "42");
+    EXPECT_EQ(bridge.callStaticString("a/B", "missing", "()Ljava/lang/String;"), "");
+    bridge.callStaticVoid("a/B", "missing", "()V");
+    EXPECT_EQ(seen, 1);
+
+    bridge.setBackend(nullptr);
+    EXPECT_EQ(bridge.callStaticString("a/B", "get", "(I)Ljava/lang/String;", {1}), "");
+
+    auto rec = std::make_shared<engine::RecordingVmBackend>();
+    bridge.setBackend(rec);
+    bridge.callStaticVoid("c/D", "doIt", "(III)V", {1, 2, 0});
+    ASSERT_EQ(rec->calls.size(), 1u);
+    EXPECT_EQ(rec->calls[0].method, "doIt");
+    EXPECT_EQ(rec->calls[0].args.size(), 3u);
+}
+
+TEST(AudioEngine, ResolvesNamesThroughSearchPaths) {
+    auto& fu = FileUtils::instance();
+    const auto saved = fu.getSearchPaths();
+    const std::string dir = freshDir("audio");
+    ASSERT_TRUE(fu.createDirectory(dir + "sound/ogg"));
+    ASSERT_TRUE(fu.writeFileAtomic(dir + "sound/ogg/1.ogg", "OggS"));
+    fu.setSearchPaths({dir});
+
+    auto& audio = engine::AudioEngine::instance();
+    auto rec = std::make_unique<engine::RecordingAudioBackend>();
+    auto* r = rec.get();
+    audio.setBackend(std::move(rec));
+    audio.playEffect("sound/ogg/1.ogg");
+    audio.playBackgroundMusic("sound/ogg/9.ogg", true);  // not there: passed on unresolved
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    ASSERT_EQ(r->calls.size(), 3u);
+    EXPECT_EQ(r->calls[0].file, dir + "sound/ogg/1.ogg");
+    EXPECT_EQ(r->calls[1].file, "sound/ogg/9.ogg");
+    EXPECT_TRUE(r->calls[1].loop);
+
+    audio.setBackend(nullptr);
+    EXPECT_EQ(audio.playEffect("sound/ogg/1.ogg"), 0);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    fu.setSearchPaths(saved);
+}
+
+}  // namespace
