@@ -1,0 +1,50 @@
+// hNetworkMessage: the game's side of the host activity.
+//
+// Sending: every message to the host is a static void method of the Java class
+// "com/quovant/zirk/NetworkJNI", called through the engine's VM bridge at the
+// moment of the call. A method the host does not have is skipped silently;
+// nothing waits for an answer.
+//
+// Receiving: the host's answers arrive through the exported callbacks
+// (game/host/HostCallbacks.h), which update the fields below and the data store.
+//
+// Lifetime: a process-wide singleton node, never placed in a scene, created by
+// the first getInstance() and never destroyed. Main thread only.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/node.h"
+
+class hNetworkMessage : public engine::Node {
+public:
+    static constexpr const char* kHostClass = "com/quovant/zirk/NetworkJNI";
+    static constexpr const char* kCloudSaveName = "quovantZirkData";
+
+    static hNetworkMessage* getInstance();
+    bool init() override;
+
+    // --- messages to the host -------------------------------------------------------
+    // "doJniMessage" (III)V: code, value, 0.
+    static void JniMessage(int code, int value);
+    // "doStringMessage" (ILjava/lang/String;)V: code, text.
+    static void SendStringMessage(int code, const std::string& text);
+    // "doMsgToast" (Ljava/lang/String;)V: the text, cut to 127 bytes.
+    static void SetToastMsg(const std::string& text);
+    // "doGameCall" (Ljava/lang/String;)V: a package id, cut to 127 bytes.
+    static void MoreGameCall(const std::string& text);
+    // "doSavedGame_Save" (Ljava/lang/String;Ljava/lang/String;)V: "quovantZirkData",
+    // path (cut to 255 bytes); sent only while the data store's isSignIn is true.
+    static void GooSavedGame_Save(const std::string& path);
+    // "doSavedGame_Load", same signature and arguments; sent whatever the sign-in state.
+    static void GooSavedGame_Load(const std::string& path);
+
+    // --- state kept from the host's answers ----------------------------------------------
+    std::array<std::string, 6> inappList{"BUY", "BUY", "BUY", "BUY", "BUY", "BUY"};  // shop product texts
+    int verCode = 0;
+    std::string verName;
+
+protected:
+    hNetworkMessage() = default;
+};
