@@ -1,10 +1,21 @@
-// ReviewPopup: a popup of the match screen. (Being written: the menus own this file.)
+// ReviewPopup: asks the user to review the game in the store. Added by the
+// match's GameEnd over the result popup while `reviewScore` is 1 or less; each
+// opening adds 1 to it, and an answer that ends the question sets it to 100.
+// So a user who declines is asked after two finished matches. Back-key level 12.
 #pragma once
 
-#include "engine/core/scene.h"
+#include "game/ui/PopupBase.h"
 
-class ReviewPopup : public engine::Layer {
+class ReviewPopup : public PopupBase {
 public:
     static ReviewPopup* create();
     bool init() override;
+    void UISet();
+    void BtListener(engine::Object* sender, engine::TouchEventType type) override;
+
+protected:
+    void BackKeyAction() override;
+
+private:
+    void Decline();
 };

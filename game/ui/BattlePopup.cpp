@@ -1,0 +1,76 @@
+#include "game/ui/BattlePopup.h"
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "game/data/hDatahandler.h"
+#include "game/ui/ShopPopup.h"
+
+using popup::Data;
+
+namespace {
+constexpr int kLevel = 5;
+constexpr int TAG_CLOSE = 0;
+constexpr int kAiLevels[4] = {12, 12, 13, 13};
+constexpr float kStakeY[4] = {0.63f, 0.47f, 0.31f, 0.15f};
+}  // namespace
+
+BattlePopup* BattlePopup::create() { return engine::makeAutoreleased<BattlePopup>(); }
+
+bool BattlePopup::init() {
+    if (!PopupBase::init()) return false;
+    InitBackKey(kLevel);
+    UISet();
+    return true;
+}
+
+void BattlePopup::UISet() {
+    AddDimmingLayer();
+    auto* picture = AddPopupPicture("setup/setup_popup.webp", 0.5f, 0.44f);
+    popup::Place(popup::TitleLabel(Data().TransLanguage(TRANS_BETTING)), picture, 0.5f, 0.8f);
+    AddButton(picture, "etc/button_close.webp", 0.95f, 1.0f, TAG_CLOSE);
+    popup::Place(engine::Sprite::create(popup::Localized("setup/text_batting.webp")), picture, 0.5f, 0.935f);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = AddButton(picture, "setup/betting" + std::to_string(i + 1) + ".webp", 0.5f, kStakeY[i], i + 1);
+        auto* amount = popup::DigitLabel(std::to_string(kStakes[i]));
+        amount->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        popup::Place(amount, button, 0.67f, 0.52f);
+    }
+}
+
+void BattlePopup::BtListener(engine::Object* sender, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::ENDED) return;
+    const int tag = static_cast<engine::Node*>(sender)->getTag();
+    if (tag == TAG_CLOSE) {
+        popup::SetBackKeyFlags(kLevel);
+        popup::Click();
+        Close();
+        return;
+    }
+    if (tag < 1 || tag > 4) return;
+    const int stake = kStakes[tag - 1];
+    popup::Click();
+    auto& data = Data();
+    if (data.GetGold() < stake) {
+        data.shopOpenKind = 1000;
+        popup::AddTo(getParent(), ShopPopup::create(), 100);
+        return;
+    }
+    data.SetGold(data.GetGold() - stake);  // the fee is paid and stored before the match begins
+    data.SaveData(true);
+    auto& style = data.gameStyle;
+    style.gameMode = 102;
+    data.gameCost = stake;
+    style.totalPlayer = 4;
+    data.aiLevel = kAiLevels[tag - 1];
+    style.isUser[0] = true;
+    style.nameArray[0] = "PLAYER1";
+    popup::DrawBattleOpponents();
+    data.mapKind = 0;  // battles are always played on the basic board
+    popup::ReplaceWithMatch();
+}
+
+void BattlePopup::BackKeyAction() {
+    popup::Click();
+    Close();
+}
