@@ -1,5 +1,6 @@
 // assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N]
-//          [--sheet FILE.png [--sheet-only PREFIX]]
+//          [--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]
+//   or   assetgen --convert PICTURE OUT.png
 // Runs every registered asset group (in parallel) into DIR.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,7 +21,7 @@ using namespace assetgen;
 
 namespace {
 
-void writeSheet(const std::filesystem::path& outDir, const std::string& file, const std::string& prefix) {
+void writeSheet(const std::filesystem::path& outDir, const std::string& file, const std::string& prefix, bool zoom) {
     std::vector<std::string> pics;
     for (const std::string& p : writtenPaths())
         if ((p.ends_with(".webp") || p.ends_with(".png")) && p.starts_with(prefix)) pics.push_back(p);
@@ -32,7 +33,8 @@ void writeSheet(const std::filesystem::path& outDir, const std::string& file, co
     for (size_t i = 0; i < pics.size() && int(i) < rows * cols; ++i) {
         Canvas pic = decodeImageFile(outDir / pics[i]);
         float x = float(i % cols) * cellW, y = float(i / cols) * cellH;
-        float k = std::min({1.0f, 180.0f / pic.width(), 170.0f / pic.height()});
+        float k = std::min(180.0f / pic.width(), 170.0f / pic.height());
+        if (!zoom) k = std::min(k, 1.0f);
         float w = pic.width() * k, h = pic.height() * k;
         // a chequer behind shows transparency
         sheet.fillRect({x + 10, y + 5, 180, 170}, rgba(0xFFFFFF, 0.06f));
@@ -51,8 +53,8 @@ void writeSheet(const std::filesystem::path& outDir, const std::string& file, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, src, only, sheet, sheetOnly;
-    bool list = false;
+    std::string out, src, only, sheet, sheetOnly, convertIn, convertOut;
+    bool list = false, zoom = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -70,10 +72,28 @@ int main(int argc, char** argv) {
         else if (a == "--sheet-only") sheetOnly = next();
         else if (a == "--jobs") jobs = unsigned(std::max(1, std::atoi(next().c_str())));
         else if (a == "--list") list = true;
+        else if (a == "--convert") {
+            convertIn = next();
+            convertOut = next();
+        }
+        else if (a == "--sheet-zoom") zoom = true;
         else {
             std::fprintf(stderr, "usage: assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N] "
-                                 "[--sheet FILE.png [--sheet-only PREFIX]]\n");
+                                 "[--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]\n");
             return 2;
+        }
+    }
+    if (!convertIn.empty()) {  // --convert IN OUT.png: decode a picture for viewing
+        try {
+            Canvas c = decodeImageFile(convertIn);
+            std::vector<uint8_t> png = encodePng(c);
+            FILE* f = std::fopen(convertOut.c_str(), "wb");
+            if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size()) return 1;
+            std::fclose(f);
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: %s\n", e.what());
+            return 1;
         }
     }
     std::vector<AssetGroup> todo = registeredGroups();
@@ -121,7 +141,7 @@ int main(int argc, char** argv) {
 
     if (!sheet.empty()) {
         try {
-            writeSheet(out, sheet, sheetOnly);
+            writeSheet(out, sheet, sheetOnly, zoom);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "assetgen: sheet: %s\n", e.what());
             return 1;
