@@ -40,6 +40,20 @@ public:
     // "doSavedGame_Load", same signature and arguments; sent whatever the sign-in state.
     static void GooSavedGame_Load(const std::string& path);
 
+    // --- the host's answers (game/host/hNetworkMessageReceive.cpp) -----------------------
+    // "t0|t1|..." into inappList: up to six pieces in order, an empty piece kept as it
+    // is; entries after the last piece keep their texts; finally every empty entry
+    // becomes "BUY". An empty text changes nothing.
+    void RiceiveInappList(const std::string& text);
+    // 'w' a gold reward (value < 0: "Fail" toast, nothing else; otherwise "Success",
+    // gold += value); 'z' a purchase of product 0..5 (2000, 5000, 11000, 36000, 65000,
+    // 150000 gold), saved, and a paused engine resumed. Gold stops at INT_MAX. Any other
+    // kind or product: nothing. The last two arguments are unused.
+    void ReceiveIntMessage(char kind, int value, int unused1, int unused2);
+    // By the first byte: 'g' signed in, ask for the cloud copy of the profile;
+    // 'u' the cloud copy has been written, reload the profile. Anything else: nothing.
+    void ReceiveGooglePlayMessage(const std::string& message);
+
     // --- state kept from the host's answers ----------------------------------------------
     std::array<std::string, 6> inappList{"BUY", "BUY", "BUY", "BUY", "BUY", "BUY"};  // shop product texts
     int verCode = 0;
