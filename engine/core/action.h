@@ -316,10 +316,17 @@ public:
     void update(Ticks dt);
     Ticks nextEventIn() const;
     size_t runningCount() const;  // actions not paused
+    // New actions added between beginStep and endStep first step in the next frame.
+    void beginStep() { ++deferring_; }
+    void endStep();
+    void clear();  // stops and drops everything (director reset)
 private:
     struct Entry { Action* action; Node* target; bool paused; bool dead; };
-    std::vector<Entry> entries_;
-    bool updating_ = false;
+    void kill(Entry& e);
+    void compact();
+    std::vector<Entry> entries_, added_;
+    int deferring_ = 0;
+    bool anyDead_ = false;
 };
 
 }  // namespace engine

@@ -75,10 +75,19 @@ public:
 private:
     Director();
     void setScene(Scene* scene);
+    void cancelFade();
+    void advanceFade(Ticks dt);
+
+    struct Fade {
+        Scene* incoming = nullptr;  // retained until it becomes the running scene
+        Color3B color;
+        Ticks total = 0, elapsed = 0;
+        bool active = false, swapped = false;
+    };
 
     Scene* running_ = nullptr;
     Scene* pending_ = nullptr;
-    Node* transition_ = nullptr;
+    Fade fade_;
     Scheduler scheduler_;
     ActionManager actions_;
     EventDispatcher events_;

@@ -86,6 +86,8 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     bool hasListenersForTarget(const Node* node) const;
+    bool hasTouchListenersForTarget(const Node* node) const;
+    size_t listenerCount() const { return listeners_.size(); }
 
     // Delivered by the backends (design coordinates). Each returns whether any listener heard it.
     bool touchBegan(Vec2 location);
@@ -99,8 +101,15 @@ public:
     void removeAll();
 
 private:
-    std::vector<EventListener*> orderedListeners(bool touch) const;  // topmost first
-    std::vector<EventListener*> listeners_;
+    // Listeners topmost first; rebuilt only when the tree or the listeners changed.
+    const std::vector<EventListener*>& orderedListeners(bool touch);
+    bool deliverTouchPhase(int phase);  // 1 moved, 2 ended, 3 cancelled
+    std::vector<EventListener*> listeners_;  // retained, in registration order
+    std::vector<EventListener*> touchOrder_, keyOrder_;
+    std::vector<TouchListener*> claimed_;  // retained while they hold the touch
+    uint64_t orderTreeGeneration_ = 0;
+    const void* orderScene_ = nullptr;
+    bool orderDirty_ = true;
     uint64_t generation_ = 1;
     Touch touch_;
     bool touchActive_ = false;

@@ -65,7 +65,8 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     virtual void setContentSize(const Size& s);
-    const Size& getContentSize() const { return contentSize_; }
+    // Virtual so that nodes whose size is computed lazily (labels) bring it up to date.
+    virtual const Size& getContentSize() const { return contentSize_; }
 
     virtual void setScale(float s);
     void setScale(float sx, float sy);
@@ -171,9 +172,17 @@ public:
     // Draws this node itself (not its children); `world` maps content space to design space.
     virtual void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color);
 
+    // Bumped whenever any parent/child link or z-order changes (cached orders compare it).
+    static uint64_t treeGeneration() { return treeGeneration_; }
+    // Position in the running scene's drawing order, assigned by the event dispatcher.
+    int drawOrder() const { return drawOrder_; }
+
 protected:
     Node();
     friend class Scene;
+    friend class EventDispatcher;
+    friend class Director;
+    void cleanupTree();  // cleanup() on this node and every descendant
     void setRunningRecursive(bool entering);
     void markSortDirty() { sortDirty_ = true; }
     static void markVisualChange();  // tells the director the next frame must be drawn
@@ -197,6 +206,11 @@ protected:
     mutable std::vector<Node*> sorted_;
     mutable bool sortDirty_ = true;
     bool running_ = false;
+    mutable Affine transform_;
+    mutable bool transformDirty_ = true;
+    int drawOrder_ = -1;
+    static inline uint64_t treeGeneration_ = 1;
+    static inline uint64_t arrivalCounter_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // its last holder lets go.
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>

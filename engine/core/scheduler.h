@@ -33,25 +33,32 @@ public:
     Ticks nextEventIn() const;
     bool hasUpdates() const;
 
+    // Between beginStep and endStep new entries are held back and join at
+    // endStep, so whatever is scheduled during a frame first runs in the next one
+    // (the director brackets its whole frame; update() brackets itself otherwise).
+    void beginStep() { ++deferring_; }
+    void endStep();
+    void clear();  // drops everything (director reset)
+
 private:
     struct Timer {
         void* target;
         std::string key;
         Callback fn;
-        Ticks interval, delay, elapsed;
+        Ticks interval, delay, remaining;
         unsigned repeat, fired;
-        bool paused, dead, fresh;
-        uint64_t order;
+        bool paused, dead;
     };
     struct Update {
         void* target;
         Callback fn;
-        bool paused, dead, fresh;
+        bool paused, dead;
     };
-    std::vector<Timer> timers_;
-    std::vector<Update> updates_;
-    uint64_t nextOrder_ = 0;
-    bool updating_ = false;
+    void compact();
+    std::vector<Timer> timers_, newTimers_;
+    std::vector<Update> updates_, newUpdates_;
+    int deferring_ = 0;
+    bool anyDead_ = false;
 };
 
 }  // namespace engine

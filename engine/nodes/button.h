@@ -25,6 +25,7 @@ public:
 
     static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
+    ~Button() override;
     const char* typeName() const override { return "Button"; }
     std::string pictureFile() const override { return normalFile_; }
     bool isTouchTarget() const override { return true; }
@@ -46,6 +47,8 @@ public:
 
 protected:
     void updateLook();
+    void fire(TouchEventType type);
+    bool hasPressed_ = false, hasDisabled_ = false;
     Sprite* normal_ = nullptr;
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;

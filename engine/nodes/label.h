@@ -8,6 +8,7 @@
 // laid out left to right; its content size is (count x itemWidth, itemHeight).
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/node.h"
@@ -44,7 +45,8 @@ public:
     const TextStyle& style() const { return style_; }
     bool isCharMap() const { return !charMapFile_.empty(); }
 
-    // Make sure the content size is up to date (rendering is lazy).
+    // The text is rendered lazily: asking for the content size renders it when stale.
+    const Size& getContentSize() const override;
     const Size& getContentSizeNow();
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
 

@@ -13,6 +13,7 @@ class ScrollView : public Node {
 public:
     static ScrollView* create();
     bool init() override;
+    ~ScrollView() override;
     const char* typeName() const override { return "ScrollView"; }
     bool isTouchTarget() const override { return true; }
     void onEnter() override;
@@ -38,5 +39,9 @@ private:
     Node* inner_ = nullptr;
     TouchListener* listener_ = nullptr;
 };
+
+// False when `world` lies outside the view of a scroll view that contains
+// `node`: parts of its content scrolled out of sight take no touches.
+bool insideScrollClips(const Node* node, const Vec2& world);
 
 }  // namespace engine

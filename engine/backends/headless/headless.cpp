@@ -1,0 +1,89 @@
+// The headless backend: exact clock, input at design coordinates, software screenshots.
+#include "engine/backends/headless/headless.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/backends/sdl/sdl_media.h"
+#include "engine/core/director.h"
+#include "engine/services/audio.h"
+#include "engine/services/vm_bridge.h"
+
+namespace engine::headless {
+
+namespace {
+Ticks wholeFrames(Ticks ticks) { return (ticks + kTicksPerFrame - 1) / kTicksPerFrame; }
+
+// After every dispatch: the scene switch asked for by a handler, then the objects it let go.
+void afterInput() {
+    Director::instance().applyPendingScene();
+    AutoreleasePool::instance().drain();
+}
+}  // namespace
+
+void install(const Options& options) {
+    sdl::installMedia();
+    if (options.recordAudio) AudioEngine::instance().setBackend(std::make_unique<RecordingAudioBackend>());
+    if (options.recordVm) VmBridge::instance().setBackend(std::make_shared<RecordingVmBackend>());
+    Director& d = Director::instance();
+    d.setDesignResolutionSize(720, 1280);
+    d.setFrameSize(720, 1280);
+}
+
+void stepFrame() { Director::instance().step(kTicksPerFrame); }
+
+void advanceFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) stepFrame();
+}
+
+void advanceSeconds(double seconds) { advanceFrames(std::llround(seconds * 60.0)); }
+
+Ticks advanceToNextEvent(Ticks maxTicks) {
+    Director& d = Director::instance();
+    const Ticks due = d.nextEventIn();
+    if (due == kNoEvent || due > maxTicks) {
+        const Ticks frames = wholeFrames(std::max<Ticks>(maxTicks, 0));
+        if (frames > 0) d.step(frames * kTicksPerFrame);
+        return 0;
+    }
+    // The first frame whose end reaches the event; one step of that many frames.
+    const Ticks frames = std::max<Ticks>(1, wholeFrames(due));
+    d.step(frames * kTicksPerFrame);
+    return frames * kTicksPerFrame;
+}
+
+void touchBegan(Vec2 p) {
+    Director::instance().eventDispatcher().touchBegan(p);
+    afterInput();
+}
+
+void touchMoved(Vec2 p) {
+    Director::instance().eventDispatcher().touchMoved(p);
+    afterInput();
+}
+
+void touchEnded(Vec2 p) {
+    Director::instance().eventDispatcher().touchEnded(p);
+    afterInput();
+}
+
+void tap(Vec2 p) {
+    touchBegan(p);
+    touchEnded(p);
+}
+
+void backKey() {
+    EventDispatcher& events = Director::instance().eventDispatcher();
+    events.keyPressed(KeyCode::Back);
+    afterInput();
+    events.keyReleased(KeyCode::Back);
+    afterInput();
+}
+
+bool screenshot(const std::string& pngPath) {
+    RenderQueue queue;
+    Director::instance().buildDrawList(queue);
+    return sdl::renderToPng(queue, pngPath);
+}
+
+}  // namespace engine::headless

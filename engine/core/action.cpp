@@ -1,0 +1,636 @@
+// Actions and the action manager.
+//
+//   finite-time base ......... FiniteTimeAction::step
+//   interval actions ......... DelayTime, MoveTo/By, JumpTo/By, ScaleTo, RotateBy/To, FadeTo, TintTo, Blink, Animate
+//   instant actions .......... CallFunc, Show, Hide, RemoveSelf
+//   composites ............... Sequence, Spawn, Repeat, RepeatForever
+//   ActionManager
+#include "engine/core/action.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/node.h"
+#include "engine/nodes/sprite.h"
+
+namespace engine {
+
+namespace {
+
+template <class T, class... Args>
+T* build(Args&&... args) {
+    return makeAutoreleased<T>(std::forward<Args>(args)...);
+}
+
+inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(std::lround(lerp(static_cast<float>(a), static_cast<float>(b), t)));
+}
+inline Ticks durationOf(float seconds) { return seconds > 0 ? secondsToTicks(seconds) : 0; }
+
+}  // namespace
+
+// --- finite-time base ----------------------------------------------------------
+
+void FiniteTimeAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    done_ = false;
+    first_ = true;
+}
+
+Ticks FiniteTimeAction::step(Ticks dt) {
+    if (done_) return dt;
+    if (duration_ <= 0) {
+        first_ = false;
+        update(1.0f);
+        done_ = true;
+        return dt;
+    }
+    const Ticks use = std::clamp<Ticks>(duration_ - elapsed_, 0, std::max<Ticks>(dt, 0));
+    elapsed_ += use;
+    first_ = false;
+    const bool finished = elapsed_ >= duration_;
+    update(finished ? 1.0f : static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+    if (finished) done_ = true;
+    return dt - use;
+}
+
+// --- interval actions -----------------------------------------------------------
+
+DelayTime* DelayTime::create(float seconds) { return build<DelayTime>(seconds); }
+bool DelayTime::init(float seconds) {
+    duration_ = durationOf(seconds);
+    return true;
+}
+
+MoveTo* MoveTo::create(float seconds, const Vec2& to) { return build<MoveTo>(seconds, to); }
+bool MoveTo::init(float seconds, const Vec2& to) {
+    duration_ = durationOf(seconds);
+    to_ = to;
+    return true;
+}
+void MoveTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getPosition();
+    delta_ = to_ - from_;
+}
+void MoveTo::update(float t) {
+    if (!target_) return;
+    target_->setPosition(t >= 1.0f ? to_ : from_ + delta_ * t);
+}
+
+MoveBy* MoveBy::create(float seconds, const Vec2& by) {
+    auto* a = new (std::nothrow) MoveBy();
+    if (!a) return nullptr;
+    a->initBy(seconds, by);
+    a->autorelease();
+    return a;
+}
+bool MoveBy::initBy(float seconds, const Vec2& by) {
+    duration_ = durationOf(seconds);
+    by_ = by;
+    return true;
+}
+void MoveBy::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getPosition();
+    delta_ = by_;
+    to_ = from_ + by_;
+}
+
+JumpTo* JumpTo::create(float seconds, const Vec2& to, float height, int jumps) {
+    return build<JumpTo>(seconds, to, height, jumps);
+}
+bool JumpTo::init(float seconds, const Vec2& to, float height, int jumps) {
+    duration_ = durationOf(seconds);
+    to_ = to;
+    height_ = height;
+    jumps_ = std::max(jumps, 1);
+    return true;
+}
+void JumpTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getPosition();
+    delta_ = to_ - from_;
+}
+void JumpTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1.0f) {
+        target_->setPosition(to_);
+        return;
+    }
+    const float hop = t * static_cast<float>(jumps_);
+    const float frac = hop - std::floor(hop);
+    const float y = height_ * 4.0f * frac * (1.0f - frac);
+    target_->setPosition(from_ + delta_ * t + Vec2(0, y));
+}
+
+JumpBy* JumpBy::create(float seconds, const Vec2& by, float height, int jumps) {
+    auto* a = new (std::nothrow) JumpBy();
+    if (!a) return nullptr;
+    a->init(seconds, by, height, jumps);
+    a->by_ = by;
+    a->autorelease();
+    return a;
+}
+void JumpBy::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getPosition();
+    delta_ = by_;
+    to_ = from_ + by_;
+}
+
+ScaleTo* ScaleTo::create(float seconds, float s) { return build<ScaleTo>(seconds, s, s); }
+ScaleTo* ScaleTo::create(float seconds, float sx, float sy) { return build<ScaleTo>(seconds, sx, sy); }
+bool ScaleTo::init(float seconds, float sx, float sy) {
+    duration_ = durationOf(seconds);
+    toX_ = sx;
+    toY_ = sy;
+    return true;
+}
+void ScaleTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    fromX_ = target->getScaleX();
+    fromY_ = target->getScaleY();
+}
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1.0f) target_->setScale(toX_, toY_);
+    else target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t));
+}
+
+RotateBy* RotateBy::create(float seconds, float degrees) { return build<RotateBy>(seconds, degrees); }
+bool RotateBy::init(float seconds, float degrees) {
+    duration_ = durationOf(seconds);
+    by_ = degrees;
+    return true;
+}
+void RotateBy::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getRotation();
+}
+void RotateBy::update(float t) {
+    if (target_) target_->setRotation(from_ + by_ * t);
+}
+
+RotateTo* RotateTo::create(float seconds, float degrees) { return build<RotateTo>(seconds, degrees); }
+bool RotateTo::init(float seconds, float degrees) {
+    duration_ = durationOf(seconds);
+    to_ = degrees;
+    return true;
+}
+void RotateTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getRotation();
+}
+void RotateTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1.0f) {
+        target_->setRotation(to_);
+        return;
+    }
+    // The short way round.
+    float diff = std::fmod(to_ - from_, 360.0f);
+    if (diff > 180.0f) diff -= 360.0f;
+    if (diff < -180.0f) diff += 360.0f;
+    target_->setRotation(from_ + diff * t);
+}
+
+FadeTo* FadeTo::create(float seconds, uint8_t opacity) { return build<FadeTo>(seconds, opacity); }
+bool FadeTo::init(float seconds, uint8_t opacity) {
+    duration_ = durationOf(seconds);
+    to_ = opacity;
+    return true;
+}
+void FadeTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+void FadeTo::update(float t) {
+    if (target_) target_->setOpacity(t >= 1.0f ? to_ : lerpByte(from_, to_, t));
+}
+
+FadeIn* FadeIn::create(float seconds) {
+    auto* a = new (std::nothrow) FadeIn();
+    if (!a) return nullptr;
+    a->init(seconds, 255);
+    a->autorelease();
+    return a;
+}
+
+FadeOut* FadeOut::create(float seconds) {
+    auto* a = new (std::nothrow) FadeOut();
+    if (!a) return nullptr;
+    a->init(seconds, 0);
+    a->autorelease();
+    return a;
+}
+
+TintTo* TintTo::create(float seconds, Color3B to) { return build<TintTo>(seconds, to); }
+bool TintTo::init(float seconds, Color3B to) {
+    duration_ = durationOf(seconds);
+    to_ = to;
+    return true;
+}
+void TintTo::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    from_ = target->getColor();
+}
+void TintTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1.0f) target_->setColor(to_);
+    else target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+}
+
+Blink* Blink::create(float seconds, int blinks) { return build<Blink>(seconds, blinks); }
+bool Blink::init(float seconds, int blinks) {
+    duration_ = durationOf(seconds);
+    blinks_ = std::max(blinks, 1);
+    return true;
+}
+void Blink::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    originalVisible_ = target->isVisible();
+}
+void Blink::update(float t) {
+    if (!target_) return;
+    if (t >= 1.0f) {
+        target_->setVisible(originalVisible_);
+        return;
+    }
+    // The duration falls into 2 x blinks equal phases: toggled away from the
+    // start state in even phases, back to it in odd ones.
+    const Ticks phase = (elapsed_ * 2 * blinks_) / std::max<Ticks>(duration_, 1);
+    target_->setVisible(phase % 2 == 0 ? !originalVisible_ : originalVisible_);
+}
+void Blink::stop() {
+    if (target_) target_->setVisible(originalVisible_);
+    FiniteTimeAction::stop();
+}
+
+Animation* Animation::create(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
+    return build<Animation>(files, delayPerUnit, loops);
+}
+bool Animation::init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
+    frames_ = files;
+    delay_ = std::max(delayPerUnit, 0.0f);
+    loops_ = std::max(loops, 1u);
+    return true;
+}
+
+Animate* Animate::create(Animation* animation) { return build<Animate>(animation); }
+bool Animate::init(Animation* animation) {
+    if (!animation) return false;
+    animation_ = animation;
+    animation_->retain();
+    duration_ = durationOf(animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops()));
+    return true;
+}
+Animate::~Animate() {
+    if (animation_) animation_->release();
+}
+void Animate::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    shown_ = -1;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    original_ = sprite ? sprite->getFile() : std::string();
+}
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(target_);
+    if (!sprite || animation_->frames().empty()) return;
+    const Ticks frames = static_cast<Ticks>(animation_->frames().size());
+    const Ticks total = frames * animation_->loops();
+    Ticks index = duration_ > 0 ? (elapsed_ * total) / duration_ : total - 1;
+    if (index >= total) index = total - 1;
+    const int frame = static_cast<int>(index % frames);
+    if (frame != shown_) {
+        shown_ = frame;
+        sprite->setTexture(animation_->frames()[static_cast<size_t>(frame)]);
+    }
+}
+void Animate::stop() {
+    if (auto* sprite = dynamic_cast<Sprite*>(target_); sprite && animation_->restoreOriginalFrame() && !original_.empty())
+        sprite->setTexture(original_);
+    FiniteTimeAction::stop();
+}
+
+// --- instant actions ---------------------------------------------------------------
+
+CallFunc* CallFunc::create(std::function<void()> fn) { return build<CallFunc>(std::move(fn)); }
+bool CallFunc::init(std::function<void()> fn) {
+    fn_ = std::move(fn);
+    return true;
+}
+void CallFunc::update(float) {
+    called_ = true;
+    if (fn_) fn_();
+}
+
+Show* Show::create() { return build<Show>(); }
+void Show::update(float) {
+    if (target_) target_->setVisible(true);
+}
+
+Hide* Hide::create() { return build<Hide>(); }
+void Hide::update(float) {
+    if (target_) target_->setVisible(false);
+}
+
+RemoveSelf* RemoveSelf::create() { return build<RemoveSelf>(); }
+void RemoveSelf::update(float) {
+    if (target_) target_->removeFromParent(true);
+}
+
+// --- composites -----------------------------------------------------------------------
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return build<Sequence>(std::vector<FiniteTimeAction*>(actions));
+}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return build<Sequence>(actions); }
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    duration_ = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        actions_.push_back(a);
+        duration_ += a->getDurationTicks();
+    }
+    return true;
+}
+Sequence::~Sequence() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+void Sequence::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    current_ = 0;
+    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+}
+Ticks Sequence::step(Ticks dt) {
+    if (done_) return dt;
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[current_];
+        dt = a->step(dt);
+        if (!target_) return 0;  // stopped from inside the step
+        if (!a->isDone()) return 0;
+        a->stop();
+        if (++current_ < actions_.size()) actions_[current_]->startWithTarget(target_);
+    }
+    done_ = true;
+    return dt;
+}
+Ticks Sequence::nextEventIn() const {
+    if (done_) return kNoEvent;
+    return current_ < actions_.size() ? actions_[current_]->nextEventIn() : 0;
+}
+void Sequence::stop() {
+    if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();
+    FiniteTimeAction::stop();
+}
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return build<Spawn>(std::vector<FiniteTimeAction*>(actions));
+}
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    duration_ = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        actions_.push_back(a);
+        duration_ = std::max(duration_, a->getDurationTicks());
+    }
+    return true;
+}
+Spawn::~Spawn() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+void Spawn::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+}
+Ticks Spawn::step(Ticks dt) {
+    if (done_) return dt;
+    Ticks left = dt;
+    bool all = true;
+    for (FiniteTimeAction* a : actions_) {
+        if (a->isDone()) continue;
+        const Ticks rest = a->step(dt);
+        if (!target_) return 0;
+        if (a->isDone()) {
+            a->stop();
+            left = std::min(left, rest);
+        } else {
+            all = false;
+        }
+    }
+    if (!all) return 0;
+    done_ = true;
+    return left;
+}
+Ticks Spawn::nextEventIn() const {
+    if (done_) return kNoEvent;
+    Ticks best = kNoEvent;
+    for (const FiniteTimeAction* a : actions_)
+        if (!a->isDone()) best = std::min(best, a->nextEventIn());
+    return best == kNoEvent ? 0 : best;
+}
+void Spawn::stop() {
+    if (target_)
+        for (FiniteTimeAction* a : actions_)
+            if (!a->isDone()) a->stop();
+    FiniteTimeAction::stop();
+}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return build<Repeat>(action, times); }
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) return false;
+    inner_ = action;
+    inner_->retain();
+    times_ = times;
+    duration_ = action->getDurationTicks() * static_cast<Ticks>(times);
+    return true;
+}
+Repeat::~Repeat() {
+    if (inner_) inner_->release();
+}
+void Repeat::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    count_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
+}
+Ticks Repeat::step(Ticks dt) {
+    if (done_) return dt;
+    while (count_ < times_) {
+        dt = inner_->step(dt);
+        if (!target_) return 0;
+        if (!inner_->isDone()) return 0;
+        inner_->stop();
+        if (++count_ < times_) inner_->startWithTarget(target_);
+    }
+    done_ = true;
+    return dt;
+}
+Ticks Repeat::nextEventIn() const {
+    if (done_) return kNoEvent;
+    return count_ < times_ ? inner_->nextEventIn() : 0;
+}
+void Repeat::stop() {
+    if (target_ && count_ < times_ && !inner_->isDone()) inner_->stop();
+    FiniteTimeAction::stop();
+}
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return build<RepeatForever>(action); }
+bool RepeatForever::init(FiniteTimeAction* action) {
+    if (!action) return false;
+    inner_ = action;
+    inner_->retain();
+    return true;
+}
+RepeatForever::~RepeatForever() {
+    if (inner_) inner_->release();
+}
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+Ticks RepeatForever::step(Ticks dt) {
+    for (;;) {
+        dt = inner_->step(dt);
+        if (!target_) return 0;
+        if (!inner_->isDone()) return 0;
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        if (inner_->getDurationTicks() <= 0) return 0;  // an instant body runs once a frame
+    }
+}
+Ticks RepeatForever::nextEventIn() const { return inner_->nextEventIn(); }
+void RepeatForever::stop() {
+    if (target_) inner_->stop();
+    Action::stop();
+}
+
+// --- ActionManager ------------------------------------------------------------------------
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (e.action == action && !e.dead) return;  // already running
+    action->retain();
+    action->startWithTarget(target);
+    (deferring_ ? added_ : entries_).push_back(Entry{action, target, paused, false});
+}
+
+void ActionManager::kill(Entry& e) {
+    if (e.dead) return;
+    e.dead = true;
+    anyDead_ = true;
+    e.action->stop();
+}
+
+void ActionManager::compact() {
+    if (!anyDead_ || deferring_) return;
+    anyDead_ = false;
+    for (auto* list : {&entries_, &added_}) {
+        for (Entry& e : *list)
+            if (e.dead) e.action->release();
+        std::erase_if(*list, [](const Entry& e) { return e.dead; });
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.target == target) kill(e);
+    compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.action == action) kill(e);
+    compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (!e.dead && e.target == target && e.action->getTag() == tag) {
+                kill(e);
+                compact();
+                return;
+            }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.dead && e.target == target && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    size_t n = 0;
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.dead && e.target == target) ++n;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.target == target) e.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list)
+            if (e.target == target) e.paused = false;
+}
+
+void ActionManager::update(Ticks dt) {
+    beginStep();
+    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+        Entry& e = entries_[i];  // the vector does not grow while deferring
+        if (e.dead || e.paused) continue;
+        Node* target = e.target;
+        RetainGuard<Node> keep(target);  // its own action may remove (and free) it
+        e.action->step(dt);
+        if (!e.dead && e.action->isDone()) kill(e);
+    }
+    endStep();
+}
+
+void ActionManager::endStep() {
+    if (deferring_ > 0 && --deferring_ > 0) return;
+    compact();
+    if (!added_.empty()) {
+        for (Entry& e : added_) entries_.push_back(e);
+        added_.clear();
+    }
+}
+
+Ticks ActionManager::nextEventIn() const {
+    Ticks best = kNoEvent;
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.dead && !e.paused) best = std::min(best, std::max<Ticks>(e.action->nextEventIn(), 0));
+    return best;
+}
+
+size_t ActionManager::runningCount() const {
+    size_t n = 0;
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.dead && !e.paused) ++n;
+    return n;
+}
+
+void ActionManager::clear() {
+    for (auto* list : {&entries_, &added_})
+        for (Entry& e : *list) kill(e);
+    compact();
+}
+
+}  // namespace engine

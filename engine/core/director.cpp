@@ -1,0 +1,186 @@
+// Director: scenes, the fade between scenes, pause, the frame step and the draw list.
+#include "engine/core/director.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Director& Director::instance() {
+    // Never destroyed: nodes released while the program exits still reach it.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director() = default;
+
+// --- scenes -------------------------------------------------------------------
+
+void Director::setScene(Scene* scene) {
+    Scene* old = running_;
+    running_ = scene;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanupTree();
+    }
+    if (scene && !scene->isRunning()) scene->onEnter();
+    if (old) old->release();  // frees the old tree unless somebody else holds it
+    dirty_ = true;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_ || pending_ || fade_.active) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    setScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    cancelFade();
+    scene->retain();
+    if (pending_) pending_->release();
+    pending_ = scene;
+}
+
+void Director::replaceSceneWithFade(Scene* scene, float seconds, Color3B color) {
+    if (!scene) return;
+    const Ticks total = secondsToTicks(std::max(seconds, 0.0f));
+    if (total < 2 || !running_) {
+        replaceScene(scene);
+        return;
+    }
+    cancelFade();
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    scene->retain();
+    fade_ = Fade{scene, color, total, 0, true, false};
+    dirty_ = true;
+}
+
+void Director::cancelFade() {
+    if (!fade_.active) return;
+    if (!fade_.swapped && fade_.incoming) fade_.incoming->release();
+    fade_ = Fade{};
+    dirty_ = true;
+}
+
+void Director::advanceFade(Ticks dt) {
+    if (!fade_.active) return;
+    fade_.elapsed = std::min(fade_.total, fade_.elapsed + std::max<Ticks>(dt, 0));
+    if (!fade_.swapped && fade_.elapsed >= fade_.total / 2) {
+        fade_.swapped = true;
+        Scene* incoming = fade_.incoming;
+        fade_.incoming = nullptr;
+        setScene(incoming);  // the reference moves to running_
+    }
+    if (fade_.elapsed >= fade_.total) fade_ = Fade{};
+    dirty_ = true;
+}
+
+bool Director::isInTransition() const { return fade_.active; }
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    Scene* scene = pending_;
+    pending_ = nullptr;
+    setScene(scene);  // the reference moves to running_
+}
+
+// --- view -----------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float w, float h) {
+    design_ = Size(w, h);
+    dirty_ = true;
+}
+
+void Director::setFrameSize(float w, float h) {
+    frame_ = Size(w, h);
+    dirty_ = true;
+}
+
+Vec2 Director::frameToDesign(Vec2 p) const {
+    const float fw = frame_.width > 0 ? frame_.width : design_.width;
+    const float fh = frame_.height > 0 ? frame_.height : design_.height;
+    return {p.x * design_.width / fw, design_.height - p.y * design_.height / fh};
+}
+
+// --- loop -------------------------------------------------------------------------
+
+void Director::step(Ticks dt) {
+    dt = std::max<Ticks>(dt, 0);
+    // Whatever this frame schedules or starts first runs in the next one, so
+    // that one long step and many short ones agree.
+    scheduler_.beginStep();
+    actions_.beginStep();
+    applyPendingScene();
+    advanceFade(dt);
+    if (!paused_ && animating_) {
+        scheduler_.update(dt);
+        actions_.update(dt);
+    }
+    now_ += dt;
+    frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
+    applyPendingScene();
+    actions_.endStep();
+    scheduler_.endStep();
+    AutoreleasePool::instance().drain();
+}
+
+Ticks Director::nextEventIn() const {
+    if (pending_) return 0;
+    Ticks best = kNoEvent;
+    if (fade_.active) best = fade_.swapped ? fade_.total - fade_.elapsed : fade_.total / 2 - fade_.elapsed;
+    if (!paused_ && animating_) {
+        best = std::min(best, scheduler_.nextEventIn());
+        best = std::min(best, actions_.nextEventIn());
+    }
+    return std::max<Ticks>(best, 0);
+}
+
+void Director::buildDrawList(RenderQueue& queue) {
+    queue.clear();
+    if (running_) running_->visit(queue, Affine(), 255, Color3B::white());
+    if (fade_.active) {
+        const Ticks half = std::max<Ticks>(fade_.total / 2, 1);
+        const Ticks level = fade_.swapped ? fade_.total - fade_.elapsed : fade_.elapsed;
+        const Ticks alpha = std::clamp<Ticks>((level * 255) / half, 0, 255);
+        DrawCommand c;
+        c.size = design_;
+        c.color = Color4B(fade_.color.r, fade_.color.g, fade_.color.b, static_cast<uint8_t>(alpha));
+        queue.push(c);
+    }
+    dirty_ = false;
+}
+
+void Director::reset() {
+    cancelFade();
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    if (running_) {
+        Scene* s = running_;
+        running_ = nullptr;
+        if (s->isRunning()) s->onExit();
+        s->cleanupTree();
+        s->release();
+    }
+    actions_.clear();
+    scheduler_.clear();
+    events_.removeAll();
+    for (int i = 0; i < 16 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
+    TextureCache::instance().purge();
+    paused_ = false;
+    ended_ = false;
+    animating_ = true;
+    now_ = 0;
+    frames_ = 0;
+    dirty_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Reference counting and the autorelease pool.
+#include "engine/core/object.h"
+
+namespace engine {
+
+void Object::release() {
+    if (--refCount_ == 0) delete this;
+}
+
+Object* Object::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    // Never destroyed: objects may still be released while the program exits.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
+}
+
+void AutoreleasePool::drain() {
+    if (objects_.empty()) return;
+    // Releasing may free objects whose destructors autorelease others: those wait.
+    std::vector<Object*> batch;
+    batch.swap(objects_);
+    for (Object* o : batch) o->release();
+    if (objects_.empty()) {
+        batch.clear();
+        objects_.swap(batch);  // keep the capacity for the next frame
+    }
+}
+
+}  // namespace engine

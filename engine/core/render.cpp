@@ -1,0 +1,77 @@
+// Textures, the texture cache, clip rectangles and the installed media hooks.
+#include "engine/core/render.h"
+
+#include <algorithm>
+
+#include "engine/services/file_utils.h"
+
+namespace engine {
+
+namespace {
+ImageDecoder gDecoder = nullptr;
+TextRenderer* gTextRenderer = nullptr;
+}  // namespace
+
+Texture::Texture(std::string key, std::shared_ptr<Image> image) : key_(std::move(key)), image_(std::move(image)) {}
+
+Texture::~Texture() {
+    if (rendererData && rendererFree) rendererFree(rendererData);
+}
+
+void setImageDecoder(ImageDecoder decoder) { gDecoder = decoder; }
+void setTextRenderer(TextRenderer* renderer) { gTextRenderer = renderer; }
+TextRenderer* textRenderer() { return gTextRenderer; }
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+Texture* TextureCache::get(const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second;
+    if (!gDecoder) return nullptr;
+    const std::string full = FileUtils::instance().fullPathForFilename(file);
+    if (full.empty()) return nullptr;  // not cached: the file may appear later (downloads)
+    auto image = std::make_shared<Image>();
+    if (!gDecoder(full, *image) || image->width <= 0 || image->height <= 0) return nullptr;
+    auto* t = new Texture(file, std::move(image));
+    textures_.emplace(file, t);
+    return t;
+}
+
+Texture* TextureCache::add(const std::string& key, Image image) {
+    remove(key);
+    auto* t = new Texture(key, std::make_shared<Image>(std::move(image)));
+    textures_.emplace(key, t);
+    return t;
+}
+
+void TextureCache::remove(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return;
+    Texture* t = it->second;
+    textures_.erase(it);
+    t->release();
+}
+
+void TextureCache::purge() {
+    auto all = std::move(textures_);
+    textures_.clear();
+    for (auto& [key, t] : all) t->release();
+}
+
+void RenderQueue::pushClip(const Rect& worldRect) {
+    Rect r = worldRect;
+    if (!clipStack_.empty()) {
+        const Rect& outer = clips[static_cast<size_t>(clipStack_.back())];
+        const float x0 = std::max(r.minX(), outer.minX()), y0 = std::max(r.minY(), outer.minY());
+        const float x1 = std::min(r.maxX(), outer.maxX()), y1 = std::min(r.maxY(), outer.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips.push_back(r);
+    clipStack_.push_back(static_cast<int>(clips.size()) - 1);
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+// Label: lazily rendered text, or cells of a character map.
+#include "engine/nodes/label.h"
+
+namespace engine {
+
+namespace {
+Label* makeLabel() {
+    auto* l = new (std::nothrow) Label();
+    if (!l) return nullptr;
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+}  // namespace
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, const Size& dimensions,
+                                   TextHAlign h, TextVAlign v) {
+    Label* l = makeLabel();
+    if (!l) return nullptr;
+    l->text_ = text;
+    l->style_.font = font;
+    l->style_.fontIsFile = false;
+    l->style_.size = size;
+    l->style_.dimensions = dimensions;
+    l->style_.hAlign = h;
+    l->style_.vAlign = v;
+    return l;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, const Size& dimensions,
+                            TextHAlign h, TextVAlign v) {
+    Label* l = createWithSystemFont(text, fontFile, size, dimensions, h, v);
+    if (l) l->style_.fontIsFile = true;
+    return l;
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar) {
+    Label* l = makeLabel();
+    if (!l) return nullptr;
+    l->charMapFile_ = charMapFile;
+    l->itemW_ = std::max(itemWidth, 0);
+    l->itemH_ = std::max(itemHeight, 0);
+    l->startChar_ = startChar;
+    return l;
+}
+
+bool Label::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+Label::~Label() {
+    if (texture_) texture_->release();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::setTextColor(const Color4B& c) {
+    if (c == style_.color) return;
+    style_.color = c;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::setSystemFontSize(float size) {
+    if (size == style_.size) return;
+    style_.size = size;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::setDimensions(float width, float height) {
+    const Size d(std::max(width, 0.0f), std::max(height, 0.0f));
+    if (d == style_.dimensions) return;
+    style_.dimensions = d;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::setAlignment(TextHAlign h, TextVAlign v) {
+    if (h == style_.hAlign && v == style_.vAlign) return;
+    style_.hAlign = h;
+    style_.vAlign = v;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::enableOutline(const Color4B& c, int width) {
+    style_.outline = std::max(width, 0);
+    style_.outlineColor = c;
+    stale_ = true;
+    markVisualChange();
+}
+
+void Label::enableBold() {
+    if (style_.bold) return;
+    style_.bold = true;
+    stale_ = true;
+    markVisualChange();
+}
+
+const Size& Label::getContentSize() const {
+    if (stale_) const_cast<Label*>(this)->refresh();
+    return contentSize_;
+}
+
+const Size& Label::getContentSizeNow() { return getContentSize(); }
+
+void Label::refresh() {
+    stale_ = false;
+    if (texture_) {
+        texture_->release();
+        texture_ = nullptr;
+    }
+    if (isCharMap()) {
+        texture_ = TextureCache::instance().get(charMapFile_);
+        if (texture_) texture_->retain();
+        Node::setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_)));
+        return;
+    }
+    Image image;
+    TextRenderer* renderer = textRenderer();
+    const bool ok = !text_.empty() && renderer && renderer->render(style_, text_, image) && image.width > 0 &&
+                    image.height > 0 && image.rgba.size() >= static_cast<size_t>(image.width) * image.height * 4;
+    Size size = style_.dimensions;
+    if (ok) {
+        if (size.width <= 0) size.width = static_cast<float>(image.width);
+        if (size.height <= 0) size.height = static_cast<float>(image.height);
+        texture_ = new Texture("label:" + text_, std::make_shared<Image>(std::move(image)));
+    }
+    Node::setContentSize(size);
+}
+
+void Label::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {
+    if (stale_) refresh();
+    if (!texture_) return;
+    DrawCommand c;
+    c.texture = texture_;
+    c.world = world;
+    c.color = Color4B(color.r, color.g, color.b, opacity);
+    c.node = this;
+    if (isCharMap()) {
+        if (itemW_ <= 0 || itemH_ <= 0) return;
+        const int cols = std::max(texture_->width() / itemW_, 1);
+        const int rows = std::max(texture_->height() / itemH_, 1);
+        c.size = Size(static_cast<float>(itemW_), static_cast<float>(itemH_));
+        for (size_t i = 0; i < text_.size(); ++i) {
+            const int index = static_cast<unsigned char>(text_[i]) - startChar_;
+            if (index < 0 || index >= cols * rows) continue;
+            c.source = Rect(static_cast<float>((index % cols) * itemW_), static_cast<float>((index / cols) * itemH_),
+                            static_cast<float>(itemW_), static_cast<float>(itemH_));
+            c.offset = Vec2(static_cast<float>(i) * static_cast<float>(itemW_), 0);
+            queue.push(c);
+        }
+        return;
+    }
+    const Size pic = texture_->size();
+    c.source = Rect(0, 0, pic.width, pic.height);
+    c.size = pic;
+    const float spareW = contentSize_.width - pic.width, spareH = contentSize_.height - pic.height;
+    c.offset.x = style_.hAlign == TextHAlign::Left ? 0 : style_.hAlign == TextHAlign::Center ? spareW / 2 : spareW;
+    c.offset.y = style_.vAlign == TextVAlign::Bottom ? 0 : style_.vAlign == TextVAlign::Center ? spareH / 2 : spareH;
+    queue.push(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// Sprite and ColorRect.
+#include "engine/nodes/sprite.h"
+
+#include "engine/core/director.h"
+
+namespace engine {
+
+Sprite* Sprite::create() { return makeAutoreleased<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new (std::nothrow) Sprite();
+    if (!s) return nullptr;
+    if (!s->initWithFile(file)) {
+        delete s;
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    if (!init()) return false;
+    setTexture(file);
+    return true;  // a missing picture leaves an empty sprite
+}
+
+Sprite::~Sprite() {
+    if (texture_) texture_->release();
+}
+
+void Sprite::setTexture(const std::string& file) {
+    Texture* t = file.empty() ? nullptr : TextureCache::instance().get(file);
+    if (t) t->retain();
+    if (texture_) texture_->release();
+    texture_ = t;
+    file_ = file;
+    rect_ = t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
+    setContentSize(rect_.size);
+    markVisualChange();
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    rect_ = rect;
+    setContentSize(rect.size);
+    markVisualChange();
+}
+
+void Sprite::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {
+    if (!texture_ && !file_.empty()) return;  // the picture is missing
+    if (contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    DrawCommand c;
+    c.texture = texture_;
+    c.source = rect_;
+    c.size = contentSize_;
+    c.world = world;
+    if (flipX_) c.world = c.world * Affine{-1, 0, 0, 1, contentSize_.width, 0};
+    if (flipY_) c.world = c.world * Affine{1, 0, 0, -1, 0, contentSize_.height};
+    c.color = Color4B(color.r, color.g, color.b, opacity);
+    c.node = this;
+    queue.push(c);
+}
+
+ColorRect* ColorRect::create(const Color4B& color, float width, float height) {
+    return makeAutoreleased<ColorRect>(color, width, height);
+}
+
+ColorRect* ColorRect::create(const Color4B& color) {
+    const Size s = Director::instance().getVisibleSize();
+    return create(color, s.width, s.height);
+}
+
+bool ColorRect::init(const Color4B& color, float width, float height) {
+    if (!Node::init()) return false;
+    color_ = Color3B(color.r, color.g, color.b);
+    opacity_ = color.a;
+    setContentSize(Size(width, height));
+    return true;
+}
+
+void ColorRect::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {
+    if (contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    DrawCommand c;
+    c.size = contentSize_;
+    c.world = world;
+    c.color = Color4B(color.r, color.g, color.b, opacity);
+    c.node = this;
+    queue.push(c);
+}
+
+}  // namespace engine
