@@ -1,0 +1,125 @@
+// InGame creation and the start-up routine.
+#include "game/match/InGame.h"
+
+#include <cstdio>
+
+#include "engine/core/object.h"
+#include "game/match/InGameInternal.h"
+
+using namespace ingame;
+
+engine::Scene* InGame::CreateScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    InGame* layer = InGame::create();
+    if (!layer) return scene;
+    const auto& scale = Data().GetScreenScale();
+    layer->setScale(scale.x, scale.y);
+    scene->addChild(layer);
+    return scene;
+}
+
+InGame* InGame::create() { return engine::makeAutoreleased<InGame>(); }
+
+InGame* InGame::Running() {
+    engine::Scene* scene = Dir().getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<InGame*>(child)) return layer;
+    return nullptr;
+}
+
+bool InGame::init() {
+    // 1. layer and key listener
+    if (!engine::Layer::init()) return false;
+    auto* keys = engine::KeyListener::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) { onKeyReleased(key, event); };
+    Dir().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    hDatahandler& dh = Data();
+    // 2. back-key flags: only the match screen is armed
+    for (int i = 0; i <= 6; ++i) dh.backKeyEnable[i] = false;
+    dh.backKeyEnable[7] = true;
+    // 3. no music during a match
+    hSound::Sound_StopBg();
+    // 4.
+    comLevel = dh.aiLevel;
+    dh.isInGame = true;
+    mapKind = dh.mapKind;
+    // 5. who the program plays
+    const int mode = dh.gameStyle.gameMode;
+    const int players = dh.gameStyle.totalPlayer;
+    for (bool& c : isComputer) c = false;
+    if (mode == GAMEMODE_VSCOM) {
+        if (players == 2) {
+            isComputer[COLOR_BLUE] = true;
+        } else {
+            for (int c = 1; c < players && c < 4; ++c) isComputer[c] = true;
+        }
+    } else if (mode == GAMEMODE_BATTLE) {
+        isComputer[COLOR_GREEN] = isComputer[COLOR_BLUE] = isComputer[COLOR_YELLOW] = true;
+    }
+    // 6. the screen
+    UISet();
+    // 7.
+    for (int i = 0; i < 4; ++i) {
+        dh.teamRank[i] = 0;
+        sixCount[i] = 0;
+        noMoveCount[i] = 0;
+        itemUse[i] = ITEM_NONE;
+    }
+    selectedMal = nullptr;
+    diceValue = 0;
+    // 8. the board
+    switch (mapKind) {
+        case MAPKIND_BASIC: BasicMapRoadMake(); break;
+        case MAPKIND_PARCHEESI: ParcheesiMapRoadMake(); break;
+        case MAPKIND_SHORT: ShortMapRoadMake(); break;
+        default: break;
+    }
+    // 9. red throws first unless a saved match says otherwise
+    turnKind = TURN_RED_DICE;
+    SavedGameSetting();
+    // 10. first turn (also saves)
+    SetTurnImage(turnKind, true);
+    // 11. a full screen shows again
+    SendHost(80, 0);
+    // 12. per-frame routine
+    scheduleUpdate();
+    return true;
+}
+
+int InGame::TotalPlayer() const { return Data().gameStyle.totalPlayer; }
+int InGame::GameMode() const { return Data().gameStyle.gameMode; }
+
+rules::Position InGame::CurrentPosition() const {
+    rules::Position pos{};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i) pos[c][i] = mal[c][i].roadIndex;
+    return pos;
+}
+
+int InGame::CellOf(const stMal& m) const {
+    if (m.color < 0 || m.color > 3) return 0;
+    const std::vector<int>& road = colorRoad[m.color];
+    if (m.roadIndex < 0 || m.roadIndex >= static_cast<int>(road.size())) return 0;
+    return road[m.roadIndex];
+}
+
+std::string InGame::MalPicture(int color, int number) {
+    static const char* kStems[4] = {"red", "green", "blue", "yellow"};
+    if (color < 0 || color > 3) color = 0;
+    if (number < 1) number = 1;
+    if (number > 4) number = 4;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "ingame/object_%s%d.webp", kStems[color], number);
+    return buf;
+}
+
+void InGame::SetMalPicture(stMal& m, int number) {
+    if (!m.menuItem) return;
+    const std::string file = MalPicture(m.color, number);
+    if (m.menuItem->pictureFile() == file) return;
+    m.menuItem->setNormalImage(engine::Sprite::create(file));
+    m.menuItem->setSelectedImage(engine::Sprite::create(file));
+}

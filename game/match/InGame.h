@@ -1,0 +1,150 @@
+// InGame: the match scene's layer. It holds the whole state and rules of one
+// match: the sixteen pieces, whose turn it is, the die, the items, the
+// computer player, the screen and the per-turn save.
+//
+// The methods are spread over files by subject:
+//   InGame.cpp         creation and the start-up routine
+//   InGameRoads.cpp    the three road makers (tables in BoardRoads.h)
+//   InGameTurn.cpp     turn start, throw, die value, throw decision, per-frame routine
+//   InGameMove.cpp     picking a piece, the walk, the end of a walk, shine markers
+//   InGameCapture.cpp  captures, sending home, shared-cell displays
+//   InGameAI.cpp       the computer player and auto play
+//   InGameItems.cpp    the three die items
+//   InGameEnd.cpp      the end of the match and its ranking
+//   InGameScreen.cpp   the screen layout, tutorial pointer, top bar, back key
+//   InGameResume.cpp   putting a saved match back on the board
+// The rules themselves are pure functions in MatchRules.h.
+//
+// Ownership: every node belongs to the scene tree; the fields below are plain
+// references that live as long as the layer. The layer lives until another
+// scene replaces the match scene. State that outlives it is in hDatahandler.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
+#include "engine/nodes/button.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/sprite.h"
+#include "game/match/BoardRoads.h"
+#include "game/match/MatchRules.h"
+#include "game/match/MatchTypes.h"
+
+class InGame : public engine::Layer {
+public:
+    // A new scene holding one InGame layer scaled by the data store's screen scale.
+    static engine::Scene* CreateScene();
+    static InGame* create();
+    bool init() override;
+    const char* typeName() const override { return "InGame"; }
+    // The InGame layer of the running scene, or null.
+    static InGame* Running();
+
+    // --- board roads ---
+    void BasicMapRoadMake();
+    void ParcheesiMapRoadMake();
+    void ShortMapRoadMake();
+    void ParcheesRoadMakeSupport(float v);
+    void ShortRoadMakeSupport(float v);
+    static stPosition FloatToStPostion(float x, float y, bool safe, bool home);
+    static float GetDistance(engine::Vec2 a, engine::Vec2 b);
+
+    // --- turn cycle ---
+    void SetTurnImage(e_TurnKind kind, bool save);
+    void AutoMoveSchedule();
+    void DiceCallback(engine::Object* sender);
+    static int DiceResultFunc(e_ItemUse use, int noMove);
+    void DiceThrowEnd();
+    void update(float dt) override;
+
+    // --- piece selection and movement ---
+    void MalCallback(engine::Object* sender);
+    void MalMove_R();
+    void MalMove_G();
+    void MalMove_B();
+    void MalMove_Y();
+    void MalMoveFinish();
+    void EraseSelectCircle();
+
+    // --- capture and stacking ---
+    bool MalOverlapCheck();
+    void GoHome(stMal& mal);
+    void CallOverlapAction(stMal& mal, bool arrived);
+    void MalOverlapAction(int cell);
+    void MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos);
+
+    // --- computer player, auto play, items ---
+    void AIMalMove(int color, int value);
+    void AutoButtonClick(int slot);
+    void ItemBtListener(engine::Object* sender, engine::TouchEventType type);
+    void ItemBtImage(bool enable);
+
+    // --- end, screen, resume ---
+    void GameEnd();
+    void UISet();
+    void SetTutorialImage(int kind);
+    void MenuUICallback(engine::Object* sender);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void SavedGameSetting();
+
+    // --- helpers of our own ---
+    int Goal() const { return board::StepCount(mapKind); }
+    int TotalPlayer() const;
+    int GameMode() const;
+    rules::Position CurrentPosition() const;
+    // Cell index (into roadCells) under a piece; 0 in the yard or when out of range.
+    int CellOf(const stMal& mal) const;
+    bool IsGameOver() const { return gameOver; }
+    int ThrowCount() const { return throwCount; }
+    int CaptureCount() const { return captureCount; }
+    static std::string MalPicture(int color, int number);
+
+    // --- match state ---
+    stMal mal[4][4];
+    bool isComputer[4] = {false, false, false, false};
+    stMal* selectedMal = nullptr;
+    e_TurnKind turnKind = TURN_RED_DICE;
+    int diceValue = 0;
+    int sixCount[4] = {0, 0, 0, 0};
+    int noMoveCount[4] = {0, 0, 0, 0};
+    e_ItemUse itemUse[4] = {ITEM_NONE, ITEM_NONE, ITEM_NONE, ITEM_NONE};
+    int comLevel = 11;
+    std::vector<stOverlapImg> overlapImgs;
+
+    // --- board ---
+    int mapKind = MAPKIND_BASIC;
+    std::vector<stPosition> roadCells;
+    std::array<std::vector<int>, 4> colorRoad;
+
+    // --- screen ---
+    engine::Sprite* boardImage = nullptr;
+    float malScale = 0.8f;
+    engine::Sprite* turnPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+    engine::Sprite* turnCheck = nullptr;
+    engine::Sprite* turnUi = nullptr;
+    engine::Label* goldLabel = nullptr;
+    std::string goldText;
+    engine::Button* itemButtons[3] = {nullptr, nullptr, nullptr};
+    engine::Button* autoButtons[4] = {nullptr, nullptr, nullptr, nullptr};
+    engine::Menu* diceMenu = nullptr;
+    engine::MenuItemSprite* diceButton = nullptr;
+    engine::Sprite* mainBg = nullptr;
+
+private:
+    void MalMoveStep(int color);
+    void AutoButtonReleased(int slot);
+    void SetMalPicture(stMal& m, int number);
+    void AddShine(engine::Vec2 pos);
+    void PassTurn(int color);
+    void ShowFinishedInYard(stMal& m, bool animated);
+    void OpenPausePopup();
+    int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
+
+    bool gameOver = false;
+    int throwCount = 0;
+    int captureCount = 0;
+};

@@ -1,0 +1,121 @@
+// Captures, sending pieces home, and the side-by-side display of cells held by
+// several colours (a pool of stOverlapImg records kept for the whole match).
+#include "engine/core/action.h"
+#include "game/match/InGame.h"
+#include "game/match/InGameInternal.h"
+
+using namespace ingame;
+
+namespace {
+constexpr int kColorOfImg[4] = {COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW};
+constexpr const char* kImgNames[4] = {"red", "blue", "green", "yellow"};
+}  // namespace
+
+bool InGame::MalOverlapCheck() {
+    stMal* p = selectedMal;
+    if (!p || !p->menu) return false;
+    const engine::Vec2 here = p->menu->getPosition();
+    const std::vector<int> order = rules::CaptureTestOrder(p->color, TotalPlayer());
+    bool captured = false;
+    for (int i = 0; i < 4; ++i) {
+        for (int o : order) {
+            stMal& q = mal[o][i];
+            if (q.roadIndex == 0 || !q.menu) continue;
+            if (GetDistance(q.menu->getPosition(), here) > 0.001f) continue;
+            const int cell = CellOf(q);
+            if (cell >= 0 && cell < static_cast<int>(roadCells.size()) && roadCells[cell].isSafe) continue;
+            GoHome(q);
+            captured = true;
+        }
+    }
+    return captured;
+}
+
+void InGame::GoHome(stMal& m) {
+    m.roadIndex = 0;
+    PlayEffect("sound/ogg/8.ogg");
+    SetMalPicture(m, 1);
+    noMoveCount[m.color] = 0;
+    m.overlap = 0;
+    ++captureCount;
+    if (m.menu) m.menu->runAction(engine::JumpTo::create(0.5f, m.yardPos, 150, 1));
+    if (m.menuItem) m.menuItem->runAction(engine::ScaleTo::create(0.5f, 1.0f));
+}
+
+void InGame::CallOverlapAction(stMal& m, bool arrived) {
+    if (!m.menu) return;
+    const engine::Vec2 here = m.menu->getPosition();
+    for (stOverlapImg& rec : overlapImgs) {
+        if (GetDistance(rec.cellPos, here) > 0.001f) continue;
+        for (engine::Sprite* img : rec.malImg) {
+            if (!img) continue;
+            img->stopAllActions();
+            img->setVisible(false);
+        }
+        rec.isUse = false;
+    }
+    if (!arrived) return;
+    MalOverlapAction(CellOf(m));
+    const int from = m.roadIndex - diceValue;
+    if (from >= 1 && from < static_cast<int>(colorRoad[m.color].size())) MalOverlapAction(colorRoad[m.color][from]);
+}
+
+void InGame::MalOverlapAction(int cell) {
+    if (cell <= 0 || cell >= static_cast<int>(roadCells.size())) return;
+    int count[4] = {0, 0, 0, 0};
+    bool any = false;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i)
+            if (mal[c][i].roadIndex != 0 && CellOf(mal[c][i]) == cell) {
+                ++count[c];
+                any = true;
+            }
+    if (!any) return;
+
+    stOverlapImg* rec = nullptr;
+    for (stOverlapImg& r : overlapImgs)
+        if (!r.isUse) { rec = &r; break; }
+    if (!rec) {
+        stOverlapImg fresh;
+        for (int k = 0; k < 4; ++k) {
+            engine::Sprite* img = engine::Sprite::create(MalPicture(kColorOfImg[k], 1));
+            img->setScale(malScale);
+            img->setVisible(false);
+            img->setName(kImgNames[k]);
+            if (boardImage) boardImage->addChild(img, 100);
+            fresh.malImg[k] = img;
+        }
+        overlapImgs.push_back(fresh);
+        rec = &overlapImgs.back();
+    }
+    rec->isUse = true;
+    int kinds = 0;
+    std::vector<engine::Sprite*> shown;
+    for (int k = 0; k < 4; ++k) {
+        const int c = kColorOfImg[k];
+        const std::string file = MalPicture(c, count[c] > 0 ? count[c] : 1);
+        if (rec->malImg[k] && rec->malImg[k]->getFile() != file) rec->malImg[k]->setTexture(file);
+        if (count[c] > 0) {
+            ++kinds;
+            shown.push_back(rec->malImg[k]);
+        }
+    }
+    const stPosition& pos = roadCells[cell];
+    rec->cellPos = engine::Vec2(pos.x, pos.y);
+    rec->cellIndex = cell;
+    rec->kindCount = kinds;
+    MalOverlapKind(kinds, shown, rec->cellPos);
+}
+
+void InGame::MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos) {
+    if (k <= 1) return;
+    const std::vector<float> xs = rules::SpreadOffsets(k);
+    for (size_t i = 0; i < imgs.size() && i < xs.size(); ++i) {
+        engine::Sprite* img = imgs[i];
+        if (!img) continue;
+        img->setVisible(true);
+        img->setOpacity(255);
+        img->setPosition(pos.x + xs[i], pos.y);
+        img->setLocalZOrder(101 + static_cast<int>(i));
+    }
+}

@@ -1,0 +1,30 @@
+// The end of a match: ranking into the data store and the result popup.
+#include "game/match/InGame.h"
+#include "game/match/InGameInternal.h"
+#include "game/ui/ResultPopup.h"
+#include "game/ui/ReviewPopup.h"
+
+using namespace ingame;
+
+void InGame::GameEnd() {
+    if (gameOver) return;
+    gameOver = true;
+    if (diceMenu) diceMenu->stopAllActions();
+    hDatahandler& dh = Data();
+    std::array<int, 4> teamRank{};
+    std::array<bool, 4> isUser{};
+    for (int i = 0; i < 4; ++i) {
+        teamRank[i] = dh.teamRank[i];
+        isUser[i] = dh.gameStyle.isUser[i];
+    }
+    const std::array<int, 4> score = rules::EndScores(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(), teamRank);
+    const std::array<int, 4> ranked = rules::RankColors(score, isUser);
+    for (int m = 0; m < 4; ++m) {
+        dh.teamRank[m] = rules::TeamCode(ranked[m]);
+        dh.gameStyle.rankNameArray[m] = dh.gameStyle.nameArray[ranked[m]];
+    }
+    dh.isInGame = false;
+    if (ResultPopup* result = ResultPopup::create()) addChild(result, 1000);
+    if (dh.GetReviewScore() <= 1)
+        if (ReviewPopup* review = ReviewPopup::create()) addChild(review, 1001);
+}

@@ -1,0 +1,28 @@
+// Shortcuts shared by the InGame source files: the data store, sound and host
+// messages, and a few node helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/director.h"
+#include "game/data/hDatahandler.h"
+#include "game/host/hNetworkMessage.h"
+#include "game/sound/hSound.h"
+
+namespace ingame {
+
+inline hDatahandler& Data() { return *hDatahandler::getInstance(); }
+inline void PlayEffect(const char* file) { hSound::getInstance()->Sound_Effect(file); }
+inline void SendHost(int code, int value) { hNetworkMessage::JniMessage(code, value); }
+
+inline engine::Director& Dir() { return engine::Director::instance(); }
+
+// Menu items carry small integer codes in their user data.
+inline void* CodeToUserData(int code) { return reinterpret_cast<void*>(static_cast<intptr_t>(code)); }
+inline int UserDataToCode(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
+
+
+inline const engine::Color3B kGrey{128, 128, 128};
+
+}  // namespace ingame

@@ -1,0 +1,306 @@
+// Turn cycle: opening a turn, the throw, the die value, what the value allows,
+// passing the turn, and the per-frame routine.
+#include <cstdio>
+
+#include "engine/core/action.h"
+#include "engine/services/random.h"
+#include "game/match/InGame.h"
+#include "game/match/InGameInternal.h"
+#include "game/ui/PausePopup.h"
+
+using namespace ingame;
+
+namespace {
+std::string DicePicture(int d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "ingame/dice%d.webp", d);
+    return buf;
+}
+bool IsThrowPhase(int kind) { return kind == 0 || kind == 3 || kind == 6 || kind == 9; }
+}  // namespace
+
+void InGame::SetTurnImage(e_TurnKind kind, bool save) {
+    // A colour whose pieces are all home is skipped; this loop replaces the
+    // recursion and stops should every colour in play be finished.
+    for (int guard = 0; guard < 5; ++guard) {
+        hDatahandler& dh = Data();
+        if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
+        if (save) {
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i < 4; ++i) {
+                    dh.malPos[c * 4 + i] = mal[c][i].roadIndex;
+                    dh.malOverlap[c * 4 + i] = mal[c][i].overlap;
+                }
+            dh.currentTurn = static_cast<int>(turnKind);
+        }
+        dh.InGameSave();
+        EraseSelectCircle();
+        if (!IsThrowPhase(kind)) return;
+        const int c = rules::ColorOfTurn(kind);
+
+        if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
+
+        int finished = 0;
+        for (int col = 0; col < 4; ++col)
+            for (int i = 0; i < 4; ++i) {
+                if (mal[col][i].menu) mal[col][i].menu->setLocalZOrder(col == c ? 50 : 40);
+                if (col == c && mal[col][i].roadIndex == Goal()) ++finished;
+            }
+        if (finished == 4) {
+            turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), c), 0));
+            kind = turnKind;
+            save = true;
+            continue;
+        }
+
+        for (int col = 0; col < 4; ++col)
+            for (int i = 0; i < 4; ++i)
+                if (mal[col][i].menu) mal[col][i].menu->setEnabled(col == c);
+
+        for (int col = 0; col < 4; ++col) {
+            engine::Sprite* panel = turnPanels[col];
+            if (!panel) continue;
+            panel->stopAllActions();
+            if (col == c) {
+                panel->setColor(engine::Color3B::white());
+                panel->setOpacity(255);
+            } else {
+                panel->setOpacity(150);
+                panel->setColor(rules::IsColorInPlay(TotalPlayer(), col) ? kGrey : engine::Color3B::black());
+            }
+        }
+
+        if (turnCheck && turnUi) {
+            float f = 0.1f;
+            switch (c) {
+                case COLOR_GREEN: f = mapKind == MAPKIND_PARCHEESI ? 0.9f : 0.27f; break;
+                case COLOR_BLUE: f = 0.73f; break;
+                case COLOR_YELLOW: f = mapKind == MAPKIND_PARCHEESI ? 0.27f : 0.9f; break;
+                default: break;
+            }
+            const engine::Size us = turnUi->getContentSize();
+            turnCheck->setPosition(f * us.width, 0.35f * us.height);
+            turnCheck->stopAllActions();
+            turnCheck->setVisible(true);
+            if (isComputer[c]) {
+                ItemBtImage(false);
+                std::vector<engine::FiniteTimeAction*> steps{engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)};
+                if (dh.gameStyle.gameMode == GAMEMODE_BATTLE)
+                    steps.push_back(engine::DelayTime::create(static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0))));
+                steps.push_back(engine::CallFunc::create([this] { AutoMoveSchedule(); }));
+                turnCheck->runAction(engine::Sequence::create(steps));
+            } else {
+                ItemBtImage(true);
+                turnCheck->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
+            }
+        }
+
+        if (diceMenu && turnUi) {
+            const engine::Size us = turnUi->getContentSize();
+            const engine::Vec2 p(0.5f * us.width, 0.48f * us.height);
+            diceMenu->stopAllActions();
+            diceMenu->setPosition(p);
+            diceMenu->setVisible(true);
+            diceMenu->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                {engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2), engine::DelayTime::create(2.5f)})));
+        }
+
+        // Shared-cell displays: the colour about to play rightmost and on top.
+        static constexpr int kImgOfColor[4] = {0, 2, 1, 3};  // malImg order is red, blue, green, yellow
+        for (stOverlapImg& rec : overlapImgs) {
+            if (!rec.isUse) continue;
+            engine::Sprite* mine = rec.malImg[kImgOfColor[c]];
+            if (!mine || !mine->isVisible()) continue;
+            std::vector<float> xs;
+            std::vector<int> zs;
+            switch (rec.kindCount) {
+                case 4: xs = {12, 4, -4, -12}; zs = {104, 103, 102, 101}; break;
+                case 3: xs = {10, 0, -10}; zs = {103, 102, 101}; break;
+                case 2: xs = {5, -5}; zs = {102, 101}; break;
+                default: break;
+            }
+            if (xs.empty()) continue;
+            mine->setPosition(rec.cellPos.x + xs[0], rec.cellPos.y);
+            mine->setLocalZOrder(zs[0]);
+            size_t slot = 1;
+            for (int col = 0; col < 4 && slot < xs.size(); ++col) {
+                if (col == c) continue;
+                engine::Sprite* other = rec.malImg[kImgOfColor[col]];
+                if (!other || !other->isVisible()) continue;
+                other->setPosition(rec.cellPos.x + xs[slot], rec.cellPos.y);
+                other->setLocalZOrder(zs[slot]);
+                ++slot;
+            }
+        }
+        return;
+    }
+}
+
+void InGame::AutoMoveSchedule() {
+    if (IsThrowPhase(turnKind)) {
+        const int c = ThrowColor();
+        if (isComputer[c]) DiceCallback(nullptr);
+        else ItemBtImage(true);
+        return;
+    }
+    DiceCallback(nullptr);
+}
+
+void InGame::DiceCallback(engine::Object* sender) {
+    if (!IsThrowPhase(turnKind)) return;
+    const int c = ThrowColor();
+    if (sender && isComputer[c]) return;
+    // One throw at a time: the phase only changes when the animation ends.
+    if (turnUi && turnUi->getChildByName("diceAni")) return;
+
+    hDatahandler& dh = Data();
+    PlayEffect("sound/ogg/3.ogg");
+    if (engine::Node* finger = getChildByName("finger")) {
+        finger->removeFromParent();
+        if (dh.isTutorial != 0) {
+            dh.isTutorial = 10;
+            if (itemButtons[2])
+                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price"))) price->setString("1000");
+            dh.SaveData(true);
+        } else {
+            dh.isTutorial = 1;
+        }
+    }
+    ItemBtImage(false);
+    if (!turnUi || !diceMenu) return;
+    const engine::Size us = turnUi->getContentSize();
+    diceMenu->setPosition(0.5f * us.width, 0.48f * us.height);
+    diceMenu->setVisible(false);
+
+    engine::Sprite* ani = engine::Sprite::create("ingame/diceani00.webp");
+    ani->setPosition(diceMenu->getPosition());
+    ani->setName("diceAni");
+    turnUi->addChild(ani);
+    std::vector<std::string> frames;
+    for (int i = 0; i < 12; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "ingame/diceani%02d.webp", i);
+        frames.push_back(buf);
+    }
+    ani->runAction(engine::Sequence::create(
+        {engine::Animate::create(engine::Animation::create(frames, 0.03f)), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
+}
+
+int InGame::DiceResultFunc(e_ItemUse use, int noMove) {
+    hDatahandler& dh = Data();
+    if (use == ITEM_NONE && dh.isTutorial == 1 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) {
+        dh.isTutorial = 2;
+        return 6;
+    }
+    return rules::DrawDice(use, noMove);
+}
+
+void InGame::PassTurn(int color) {
+    turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), color), 0));
+    SetTurnImage(turnKind, true);
+}
+
+void InGame::AddShine(engine::Vec2 pos) {
+    if (!boardImage) return;
+    engine::Sprite* shine = engine::Sprite::create("ingame/select2.webp");
+    shine->setName("shine");
+    shine->setScale(malScale * 0.7f);
+    const engine::Vec2 p(pos.x, pos.y + 0.4f * shine->getContentSize().height);
+    shine->setPosition(p);
+    boardImage->addChild(shine, 200);
+    shine->runAction(engine::RepeatForever::create(engine::JumpTo::create(1.5f, p, 20, 2)));
+}
+
+void InGame::DiceThrowEnd() {
+    if (turnUi) turnUi->removeChildByName("diceAni");
+    if (!IsThrowPhase(turnKind)) {
+        if (diceMenu) diceMenu->setVisible(true);
+        return;
+    }
+    hDatahandler& dh = Data();
+    const int c = ThrowColor();
+    const int G = Goal();
+    const int d = DiceResultFunc(itemUse[c], noMoveCount[c]);
+    itemUse[c] = ITEM_NONE;
+    ++throwCount;
+    if (c == COLOR_RED && dh.isTutorial == 2 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) {
+        dh.isTutorial = 3;
+        SetTutorialImage(102);
+    }
+
+    // Shine markers: first the shared-cell pictures of this colour, then lone pieces.
+    static constexpr int kImgOfColor[4] = {0, 2, 1, 3};
+    std::vector<int> markedCells;
+    bool markedPiece[4] = {false, false, false, false};
+    for (const stOverlapImg& rec : overlapImgs) {
+        engine::Sprite* img = rec.malImg[kImgOfColor[c]];
+        if (!img || !img->isVisible()) continue;
+        AddShine(img->getPosition());
+        markedCells.push_back(rec.cellIndex);
+        for (int i = 0; i < 4; ++i) {
+            if (mal[c][i].roadIndex != 0 && CellOf(mal[c][i]) == rec.cellIndex) {
+                markedPiece[i] = true;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const stMal& m = mal[c][i];
+        if (markedPiece[i]) continue;
+        if (!((d == 6 || m.roadIndex != 0) && m.roadIndex + d <= G)) continue;
+        const int cell = CellOf(m);
+        bool onMarked = false;
+        for (int mc : markedCells) onMarked = onMarked || mc == cell;
+        if (onMarked) continue;
+        bool dup = false;
+        for (int j = 0; j < i; ++j) dup = dup || (m.roadIndex != 0 && mal[c][j].roadIndex == m.roadIndex);
+        if (dup) continue;
+        if (m.menu) AddShine(m.menu->getPosition());
+    }
+
+    std::array<int, 4> roads{};
+    for (int i = 0; i < 4; ++i) roads[i] = mal[c][i].roadIndex;
+    const rules::ThrowOutcome out = rules::DecideThrow(roads, G, d, sixCount[c], noMoveCount[c]);
+    sixCount[c] = out.sixCount;
+    noMoveCount[c] = out.noMoveCount;
+    if (out.canMove) {
+        diceValue = d;
+        turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(c, 1));
+        AIMalMove(c, d);
+    } else {
+        PassTurn(c);
+    }
+
+    if (diceButton) {
+        diceButton->setNormalImage(engine::Sprite::create(DicePicture(d)));
+        diceButton->setSelectedImage(engine::Sprite::create(DicePicture(d)));
+    }
+    if (diceMenu) diceMenu->setVisible(true);
+}
+
+void InGame::update(float) {
+    hDatahandler& dh = Data();
+    const int gold = dh.GetGold();
+    const std::string text = dh.CreateNumToCommaStr(gold);
+    if (goldLabel && text != goldText) {
+        goldLabel->setString(text);
+        goldText = text;
+        if (gold > 99999) goldLabel->setSystemFontSize(25);
+    }
+    if (dh.isPauseRequest) {
+        dh.isPauseRequest = false;
+        if (!getChildByName("pausepopup") && !getChildByName("shoppopup")) {
+            for (int i = 0; i <= 7; ++i) dh.backKeyEnable[i] = true;
+            PlayEffect("sound/ogg/1.ogg");
+            OpenPausePopup();
+        }
+    }
+}
+
+void InGame::OpenPausePopup() {
+    Dir().pause();
+    if (PausePopup* popup = PausePopup::create()) {
+        popup->setName("pausepopup");
+        addChild(popup, 9999);
+    }
+}

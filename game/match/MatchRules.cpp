@@ -1,0 +1,281 @@
+#include "game/match/MatchRules.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/services/random.h"
+
+namespace rules {
+
+namespace {
+constexpr int kModeOffline = 101;
+
+// Next colour by colour index, for 2, 3 and 4 players; -1 for an absent colour.
+constexpr int kOrderWide[3][4] = {
+    {2, -1, 0, -1},  // red -> blue -> red
+    {1, 2, 0, -1},   // red -> green -> blue -> red
+    {1, 2, 3, 0},    // red -> green -> blue -> yellow -> red
+};
+constexpr int kOrderParcheesi[3][4] = {
+    {2, -1, 0, -1},  // red -> blue -> red
+    {2, 0, 1, -1},   // red -> blue -> green -> red
+    {3, 0, 1, 2},    // red -> yellow -> blue -> green -> red
+};
+}  // namespace
+
+bool IsColorInPlay(int totalPlayer, int color) {
+    switch (color) {
+        case 0:
+        case 2: return true;
+        case 1: return totalPlayer > 2;
+        case 3: return totalPlayer > 3;
+        default: return false;
+    }
+}
+
+int NextColor(int mapKind, int totalPlayer, int color) {
+    const int p = totalPlayer <= 2 ? 0 : totalPlayer == 3 ? 1 : 2;
+    if (color < 0 || color > 3) return 0;
+    const int next = mapKind == MAPKIND_PARCHEESI ? kOrderParcheesi[p][color] : kOrderWide[p][color];
+    // An absent colour never holds the turn; should it, the turn goes back to red.
+    return next < 0 ? 0 : next;
+}
+
+int TeamCode(int color) {
+    static constexpr int kCodes[4] = {105, 107, 106, 108};
+    return (color >= 0 && color < 4) ? kCodes[color] : 0;
+}
+
+int ColorOfTeamCode(int code) {
+    switch (code) {
+        case 105: return 0;
+        case 107: return 1;
+        case 106: return 2;
+        case 108: return 3;
+        default: return -1;
+    }
+}
+
+int DrawDice(int itemUse, int noMoveCount) {
+    switch (itemUse) {
+        case 1: return engine::randomInt(1, 2);
+        case 2: return engine::randomInt(3, 4);
+        case 3: return engine::randomInt(5, 6);
+        default: return noMoveCount > 3 ? 6 : engine::randomInt(1, 6);
+    }
+}
+
+ThrowOutcome DecideThrow(const std::array<int, 4>& roads, int goal, int d, int sixCount, int noMoveCount) {
+    ThrowOutcome out;
+    if (d < 6) {
+        for (int i = 0; i < 4; ++i) {
+            const int r = roads[i];
+            if (r == 0) {
+                if (i == 3) {
+                    out.sixCount = 0;
+                    out.noMoveCount = noMoveCount + 1;
+                    return out;
+                }
+                continue;
+            }
+            if (r + d <= goal) {
+                out.canMove = true;
+                return out;
+            }
+            if (i == 3) return out;  // both counters 0
+        }
+        return out;
+    }
+    bool any = false;
+    for (int r : roads) any = any || r + 6 <= goal;
+    if (sixCount < 2 && any) {
+        out.canMove = true;
+        out.sixCount = sixCount + 1;
+        out.noMoveCount = 0;
+    }
+    return out;
+}
+
+int ProgressTotal(const std::array<int, 4>& roads, int goal) {
+    int total = 0;
+    for (int r : roads) total += r + (r == goal ? 1000 : 0);
+    return total;
+}
+
+int BoardView::Cell(int color, int k) const {
+    if (!roads || color < 0 || color > 3) return 0;
+    const std::vector<int>& road = (*roads)[color];
+    return (k >= 0 && k < static_cast<int>(road.size())) ? road[k] : 0;
+}
+
+AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, int level) {
+    AiChoice out;
+    const int G = board.goal;
+    const bool v13 = level == 13, v12 = level == 12, v11 = level == 11;
+    auto w = [&](int a13, int a12, int a11) { return v13 ? a13 : v12 ? a12 : v11 ? a11 : 0; };
+    auto cellFlags = [&](int k) -> stPosition {
+        const int idx = board.Cell(c, k);
+        if (!board.cells || idx < 0 || idx >= static_cast<int>(board.cells->size())) return {};
+        return (*board.cells)[idx];
+    };
+    // Whether opponent piece number j of any opponent colour stands on cell X.
+    auto opponentOn = [&](int j, int cellIndex, int* who) {
+        static constexpr int kOrder[4] = {0, 2, 1, 3};  // red, blue, green, yellow
+        for (int o : kOrder) {
+            if (o == c) continue;
+            const int r = pos[o][j];
+            if (r != 0 && board.Cell(o, r) == cellIndex) {
+                if (who) *who = o;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    std::vector<int> movable;  // road indices of the pieces that pass the first two rules
+    std::array<bool, 4> listed{};
+    for (int i = 0; i < 4; ++i) {
+        const int r = pos[c][i];
+        const int t = r + d;
+        int& s = out.score[i];
+        if (r == G || t > G) { s = -200; continue; }
+        if (d < 6 && r == 0) { s = -200; continue; }
+        if (d == 6 && r == 0) s += w(90, 90, 20);
+        movable.push_back(r);
+        listed[i] = true;
+        const stPosition here = cellFlags(r);
+        if (here.isSafe) s += w(-30, -30, -5);
+        for (int j = 0; j < 4; ++j) {
+            for (int k = 1; k <= 4 && k <= r; ++k) {
+                if (opponentOn(j, board.Cell(c, r - k), nullptr)) { s += w(10, 10, 1); break; }
+            }
+        }
+        if (here.isHomeColumn) s += w(-50, -50, 0);
+        const stPosition land = cellFlags(t);
+        if (land.isSafe) s += w(60, 60, 10);
+        for (int j = 0; j < 4; ++j) {
+            for (int m = 1; m <= 3 && t + m <= G; ++m) {
+                if (opponentOn(j, board.Cell(c, t + m), nullptr)) { s += w(3, 3, 5); break; }
+            }
+        }
+        if (!land.isSafe) {
+            const int target = board.Cell(c, t);
+            for (int j = 0; j < 4; ++j) {
+                int who = -1;
+                if (opponentOn(j, target, &who)) {
+                    s += w(50, 13, -5);
+                    out.captureValue[i] = ProgressTotal(pos[who], G);
+                    break;
+                }
+            }
+        }
+        for (int j = 0; j < 4; ++j) {
+            for (int m = 1; m <= 3 && m <= t; ++m) {
+                if (opponentOn(j, board.Cell(c, t - m), nullptr)) { s += w(-10, -10, 10); break; }
+            }
+        }
+        if (t == G) s += w(100, 40, -10);
+    }
+
+    int best = -1;
+    for (int i = 0; i < 4; ++i)
+        if (out.captureValue[i] > 0 && (best < 0 || out.captureValue[i] > out.captureValue[best])) best = i;
+    if (best >= 0) out.score[best] += w(15, 15, -5);
+
+    // Progress order: the furthest movable piece first, equal indices in piece order.
+    if (level == 11 || level == 12 || level == 13) {
+        const int bonus[4] = {10, w(6, 6, 8), w(3, 3, 6), 0};
+        std::array<bool, 4> ranked{};
+        int rank = 0;
+        std::vector<int> sorted = movable;
+        std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+        for (int r : sorted) {
+            for (int i = 0; i < 4; ++i) {
+                if (!listed[i] || ranked[i] || pos[c][i] != r || r + d > G) continue;
+                ranked[i] = true;
+                if (rank < 4) out.score[i] += bonus[rank];
+                ++rank;
+            }
+        }
+    }
+
+    auto canMove = [&](int i) {
+        const int r = pos[c][i];
+        return r + d <= G && (r >= 1 || d == 6);
+    };
+    int choice = 0;
+    if (d < 6) {
+        for (int i = 0; i < 4; ++i)
+            if (pos[c][i] >= 1 && pos[c][i] + d <= G) { choice = i; break; }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i == choice || !canMove(i)) continue;
+        if (!(out.score[choice] > out.score[i])) choice = i;
+    }
+    out.choice = choice;
+    return out;
+}
+
+std::vector<int> CaptureTestOrder(int mover, int totalPlayer) {
+    std::vector<int> order;
+    switch (mover) {
+        case 0:
+            order.push_back(2);
+            if (totalPlayer > 2) order.push_back(1);
+            if (totalPlayer == 4) order.push_back(3);
+            break;
+        case 1:
+            order = {0, 2};
+            if (totalPlayer == 4) order.push_back(3);
+            break;
+        case 2:
+            order.push_back(0);
+            if (totalPlayer > 2) order.push_back(1);
+            if (totalPlayer == 4) order.push_back(3);
+            break;
+        case 3: order = {0, 1, 2}; break;
+        default: break;
+    }
+    return order;
+}
+
+std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos, int goal,
+                             const std::array<int, 4>& teamRank) {
+    std::array<int, 4> score{};
+    for (int c = 0; c < 4; ++c) {
+        const bool inPlay = IsColorInPlay(totalPlayer, c);
+        if (gameMode == kModeOffline) {
+            if (!inPlay) { score[c] = -20000; continue; }
+            score[c] = 0;
+            for (int k = 0; k <= totalPlayer - 2 && k < 4; ++k)
+                if (teamRank[k] == TeamCode(c)) { score[c] = 10000 - 1000 * k; break; }
+        } else {
+            score[c] = (inPlay ? 0 : -20000) + ProgressTotal(pos[c], goal);
+        }
+    }
+    return score;
+}
+
+std::array<int, 4> RankColors(const std::array<int, 4>& score, const std::array<bool, 4>& isUser) {
+    std::vector<int> list;
+    for (int c = 0; c < 4; ++c) {
+        auto it = list.begin();
+        for (; it != list.end(); ++it) {
+            if (score[*it] < score[c]) break;
+            if (score[*it] == score[c] && isUser[c]) break;
+        }
+        list.insert(it, c);
+    }
+    return {list[0], list[1], list[2], list[3]};
+}
+
+std::vector<float> SpreadOffsets(int k) {
+    switch (k) {
+        case 2: return {-5, 5};
+        case 3: return {-10, 0, 10};
+        case 4: return {-12, -4, 4, 12};
+        default: return {};
+    }
+}
+
+}  // namespace rules
