@@ -6,11 +6,18 @@
 // (`data`, `match`, `hostlog`, ...) next to its code.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Node;
+}
 
 namespace zirk::driver {
 
@@ -46,5 +53,64 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err);
 
 // JSON string escaping for the dump commands.
 std::string jsonQuote(const std::string& s);
+
+// --- launch options ---------------------------------------------------------
+
+// What the command line asked for. The game-side options (language, country,
+// host, promotion address) are applied by launch hooks in the files that own
+// them; an option that was not given is empty.
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;                  // "-" = standard input
+    std::string writable;                // --writable (ZIRK_WRITABLE_DIR when empty is FileUtils' business)
+    std::optional<uint32_t> seed;        // --seed
+    std::optional<int> lang;             // --lang, a language index
+    std::optional<std::string> country;  // --country, e.g. "KR", "DE"
+    std::optional<std::string> host;     // --host NAME
+    std::optional<std::string> promoUrl; // --promo-url URL
+};
+
+// The options of the running program (empty until the command line is parsed).
+const LaunchOptions& launchOptions();
+
+// Hooks run after the engine is set up and before the game launches, in
+// registration order.
+using LaunchHook = std::function<void(const LaunchOptions&)>;
+std::vector<LaunchHook>& launchHooks();
+struct LaunchHookRegistrar {
+    explicit LaunchHookRegistrar(LaunchHook fn) { launchHooks().push_back(std::move(fn)); }
+};
+// ZIRK_LAUNCH_HOOK([](const zirk::driver::LaunchOptions& o) { if (o.lang) ...; });
+#define ZIRK_LAUNCH_HOOK(fn) \
+    static ::zirk::driver::LaunchHookRegistrar ZIRK_DRIVER_CONCAT(zirkLaunchHook_, __LINE__)(fn)
+void runLaunchHooks(const LaunchOptions& options);
+
+// Parses the command line (argv[0] is the program). False with a message on a bad option.
+bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
+
+// Applies writable folder and seed, runs the hooks and launches the game
+// headless (engine::headless) before running the script; returns the exit status.
+int runHeadless(const LaunchOptions& options);
+// The whole program: parse, then the window or the headless driver.
+int desktopMain(int argc, char** argv);
+
+// --- scene queries (the core commands use them; other commands may too) -----
+
+// A selector: `name=N`, `tag=N`, `picture=FILE`, `text=T`, chained with `>`
+// for descendants ("name=popup > tag=3"). The words are those after the
+// command name. False with a message when it cannot be parsed.
+struct SelectorPart {
+    enum class Key { Name, Tag, Picture, Text } key = Key::Name;
+    std::string value;
+    int tag = 0;
+};
+bool parseSelector(const std::vector<std::string>& words, std::vector<SelectorPart>& out, std::string& error);
+// Every node of the running scene matching the selector, in drawing order (topmost last).
+std::vector<engine::Node*> matchNodes(const std::vector<SelectorPart>& selector);
+bool isVisibleInTree(const engine::Node* node);
+// Takes touches itself or has a listener bound to it.
+bool isTouchable(const engine::Node* node);
+// The node and its subtree as one line of JSON.
+std::string dumpNode(engine::Node* node);
 
 }  // namespace zirk::driver

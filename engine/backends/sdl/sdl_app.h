@@ -1,0 +1,25 @@
+// The desktop window: an SDL window and renderer running the director at 60
+// frames per second, the mouse as the finger and Esc / Backspace as the back key.
+//
+// The engine does not know the game, so the program hands in what to call at
+// launch and on the application events (the desktop platform wires these to
+// its application object).
+#pragma once
+
+#include <functional>
+
+namespace engine::sdl {
+
+struct WindowHooks {
+    std::function<void()> launch;                       // start the game (sets the first scene)
+    std::function<void()> enterBackground;              // window minimised
+    std::function<void()> enterForeground;              // window restored
+    std::function<void(int, int)> screenSizeChanged;    // new drawable size in pixels
+};
+
+// Opens the window "Zirk" (portrait 720 x 1280 scaled to fit the usable area
+// of the monitor, resizable), installs media and audio, launches the game and
+// runs until the director ends or the window is closed. Returns the exit status.
+int runWindowed(const WindowHooks& hooks);
+
+}  // namespace engine::sdl
