@@ -91,6 +91,12 @@ void Director::applyPendingScene() {
     setScene(scene);  // the reference moves to running_
 }
 
+// --- engine state ----------------------------------------------------------------
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+void Director::end() { ended_ = true; }
+
 // --- view -----------------------------------------------------------------------
 
 void Director::setDesignResolutionSize(float w, float h) {
