@@ -30,14 +30,16 @@ public:
     static void JniMessage(int code, int value);
     // "doStringMessage" (ILjava/lang/String;)V: code, text.
     static void SendStringMessage(int code, const std::string& text);
-    // "doMsgToast" (Ljava/lang/String;)V: the text, cut to 127 bytes.
+    // "doMsgToast" (Ljava/lang/String;)V: the text, cut to 127 bytes (on a character boundary).
     static void SetToastMsg(const std::string& text);
     // "doGameCall" (Ljava/lang/String;)V: a package id, cut to 127 bytes.
     static void MoreGameCall(const std::string& text);
     // "doSavedGame_Save" (Ljava/lang/String;Ljava/lang/String;)V: "quovantZirkData",
-    // path (cut to 255 bytes); sent only while the data store's isSignIn is true.
+    // path; sent only while the data store's isSignIn is true. A path longer than
+    // 255 bytes is not sent (a cut path would name another file).
     static void GooSavedGame_Save(const std::string& path);
-    // "doSavedGame_Load", same signature and arguments; sent whatever the sign-in state.
+    // "doSavedGame_Load", same signature, arguments and path rule; sent whatever
+    // the sign-in state.
     static void GooSavedGame_Load(const std::string& path);
 
     // --- the host's answers (game/host/hNetworkMessageReceive.cpp) -----------------------

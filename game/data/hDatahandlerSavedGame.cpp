@@ -1,0 +1,164 @@
+// hDatahandler: the saved-match files "vsComData.json" and "offlineData.json".
+//
+// A load is all or nothing: every member is read and checked into a copy
+// first, and only a file whose every value this program could have written
+// changes the store.
+#include <json/json.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "engine/services/file_utils.h"
+#include "game/data/DataFiles.h"
+#include "game/data/hDatahandler.h"
+#include "game/match/BoardRoads.h"
+
+const char* hDatahandler::SavedGameFileName(int mode) {
+    switch (mode) {
+        case GAMEMODE_VSCOM: return "vsComData.json";
+        case GAMEMODE_OFFLINE: return "offlineData.json";
+        default: return "";
+    }
+}
+
+namespace {
+
+std::string Numbered(const char* stem, int i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%s%d", stem, i);
+    return key;
+}
+
+// Reads members with defaults and remembers whether any present member had
+// the wrong type.
+struct Reader {
+    const Json::Value& root;
+    bool typeError = false;
+
+    const Json::Value* Find(const std::string& key) {
+        const Json::Value* v = root.find(key.data(), key.data() + key.size());
+        return v;
+    }
+    int Int(const std::string& key, int fallback) {
+        const Json::Value* v = Find(key);
+        if (!v) return fallback;
+        if (!v->isInt()) {
+            typeError = true;
+            return fallback;
+        }
+        return v->asInt();
+    }
+    bool Bool(const std::string& key, bool fallback) {
+        const Json::Value* v = Find(key);
+        if (!v) return fallback;
+        if (!v->isBool()) {
+            typeError = true;
+            return fallback;
+        }
+        return v->asBool();
+    }
+    std::string String(const std::string& key, const std::string& fallback) {
+        const Json::Value* v = Find(key);
+        if (!v) return fallback;
+        if (!v->isString()) {
+            typeError = true;
+            return fallback;
+        }
+        return v->asString();
+    }
+};
+
+}  // namespace
+
+void hDatahandler::InGameSave() {
+    if (gameStyle.gameMode == GAMEMODE_BATTLE) return;
+    const std::string file = SavedGameFileName(gameStyle.gameMode);
+    if (file.empty()) return;
+
+    Json::Value root(Json::objectValue);
+    root["totalplayer"] = gameStyle.totalPlayer;
+    root["gamecost"] = gameCost;
+    for (int i = 0; i < 4; ++i) root[Numbered("isuser", i)] = gameStyle.isUser[i];
+    root["gamemode"] = gameStyle.gameMode;
+    root["mapkind"] = mapKind;
+    for (int i = 0; i < 4; ++i) root[Numbered("namearray", i)] = gameStyle.nameArray[i];
+    for (int i = 0; i < 4; ++i) root[Numbered("teamrank", i)] = teamRank[i];
+    root["ailevel"] = aiLevel;
+    root["currentturn"] = currentTurn;
+    for (int i = 0; i < kMalCount; ++i) {
+        root[Numbered("malpos", i)] = malPos[i];
+        root[Numbered("maloverlap", i)] = malOverlap[i];
+    }
+    // A failed write leaves the previous save whole; nothing is reported.
+    engine::FileUtils::instance().writeFileAtomic(writablePath + file, datafiles::StyledText(root));
+}
+
+void hDatahandler::InGameLoad(int mode) {
+    if (mode == GAMEMODE_BATTLE) return;
+    const std::string file = SavedGameFileName(mode);
+    if (file.empty()) return;
+
+    Json::Value root;
+    if (!datafiles::ReadJsonObject(writablePath + file, root)) return;
+
+    Reader in{root};
+    const int totalPlayer = in.Int("totalplayer", 4);
+    const int cost = in.Int("gamecost", 0);
+    std::array<bool, 4> isUser{};
+    for (int i = 0; i < 4; ++i) isUser[i] = in.Bool(Numbered("isuser", i), i == 0);
+    const int gameMode = in.Int("gamemode", mode);
+    const int map = in.Int("mapkind", 0);
+    std::array<std::string, 4> names;
+    for (int i = 0; i < 4; ++i) names[i] = in.String(Numbered("namearray", i), i == 0 ? "PLAYER1" : "COMPUTER1");
+    std::array<int, 4> ranks{};
+    for (int i = 0; i < 4; ++i) ranks[i] = in.Int(Numbered("teamrank", i), 0);
+    const int level = in.Int("ailevel", 13);
+    const int turn = in.Int("currentturn", 0);
+    std::array<int, kMalCount> pos{}, overlap{};
+    for (int i = 0; i < kMalCount; ++i) {
+        pos[i] = in.Int(Numbered("malpos", i), 0);
+        overlap[i] = in.Int(Numbered("maloverlap", i), 1);
+    }
+
+    // Refuse what this program could not have written: resuming it would put
+    // pieces off the board or hand the turn to a colour that does not exist.
+    if (in.typeError) return;
+    if (!board::IsValidMapKind(map)) return;
+    if (totalPlayer < 2 || totalPlayer > 4) return;
+    if (gameMode != mode) return;
+    if (turn < 0 || turn > 11) return;
+    const int steps = board::StepCount(map);
+    for (int i = 0; i < kMalCount; ++i) {
+        if (pos[i] < 0 || pos[i] > steps) return;
+        if (overlap[i] < 0 || overlap[i] > 4) return;
+    }
+
+    gameStyle.totalPlayer = totalPlayer;
+    gameCost = cost;
+    gameStyle.isUser = isUser;
+    gameStyle.gameMode = gameMode;
+    mapKind = map;
+    gameStyle.nameArray = names;
+    teamRank = ranks;
+    aiLevel = level;
+    currentTurn = turn;
+    malPos = pos;
+    malOverlap = overlap;
+    isLoadGame = true;
+}
+
+bool hDatahandler::IsSavedGameExist(int mode) {
+    const std::string file = SavedGameFileName(mode);
+    if (file.empty()) return false;
+    FILE* f = std::fopen((writablePath + file).c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void hDatahandler::DeleteIngameSaveFile(int mode) {
+    const std::string file = SavedGameFileName(mode);
+    if (file.empty()) return;
+    engine::FileUtils::instance().removeFile(writablePath + file);
+}

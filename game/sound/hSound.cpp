@@ -1,0 +1,51 @@
+// hSound: effects and the menus' background tune on the engine's audio service.
+#include "game/sound/hSound.h"
+
+#include "engine/services/audio.h"
+#include "game/data/hDatahandler.h"
+
+namespace {
+constexpr const char* kMenuMusic = "sound/ogg/9.ogg";
+constexpr const char* kPreloadedEffects[] = {
+    "sound/ogg/9.ogg", "sound/ogg/1.ogg", "sound/ogg/2.ogg", "sound/ogg/3.ogg", "sound/ogg/4.ogg",
+    "sound/ogg/5.ogg", "sound/ogg/6.ogg", "sound/ogg/7.ogg", "sound/ogg/8.ogg",
+};
+}  // namespace
+
+hSound* hSound::getInstance() {
+    static hSound* instance = nullptr;
+    if (!instance) {
+        instance = new hSound();
+        instance->init();
+    }
+    return instance;
+}
+
+bool hSound::init() {
+    bgmName.clear();
+    auto& audio = engine::AudioEngine::instance();
+    audio.preloadBackgroundMusic(kMenuMusic);
+    audio.setBackgroundMusicVolume(0.2f);
+    for (const char* file : kPreloadedEffects) audio.preloadEffect(file);
+    return true;
+}
+
+void hSound::Sound_Effect(const std::string& file) {
+    if (!hDatahandler::getInstance()->effectSound) return;
+    engine::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void hSound::Sound_StartBg(const std::string& file) {
+    if (!hDatahandler::getInstance()->bgmSound) return;
+    auto& audio = engine::AudioEngine::instance();
+    if (audio.isBackgroundMusicPlaying()) {
+        if (bgmName == file) return;
+        audio.stopBackgroundMusic();
+    }
+    bgmName = file;
+    audio.playBackgroundMusic(file, true);
+}
+
+void hSound::Sound_PauseBg() { engine::AudioEngine::instance().pauseBackgroundMusic(); }
+
+void hSound::Sound_StopBg() { engine::AudioEngine::instance().stopBackgroundMusic(); }
