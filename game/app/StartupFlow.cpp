@@ -2,15 +2,8 @@
 
 #include "engine/core/director.h"
 #include "engine/services/key_value_store.h"
-
-#if __has_include("game/data/hDatahandler.h")
 #include "game/data/hDatahandler.h"
-#define ZIRK_HAVE_DATA 1
-#endif
-#if __has_include("game/ui/MainMenuScene.h")
 #include "game/ui/MainMenuScene.h"
-#define ZIRK_HAVE_MAIN_MENU 1
-#endif
 
 namespace startup {
 
@@ -22,22 +15,9 @@ void SetAppFirst(int value) {
     store.flush();
 }
 
-engine::Vec2 ScreenScale() {
-#ifdef ZIRK_HAVE_DATA
-    const auto& s = hDatahandler::getInstance()->screenScale;
-    return {s.x, s.y};
-#else
-    return {1, 1};
-#endif
-}
+engine::Vec2 ScreenScale() { return hDatahandler::getInstance()->screenScale; }
 
-int LanguageCode() {
-#ifdef ZIRK_HAVE_DATA
-    return hDatahandler::getInstance()->languageCode;
-#else
-    return 0;
-#endif
-}
+int LanguageCode() { return hDatahandler::getInstance()->languageCode; }
 
 engine::Scene* SceneWith(engine::Layer* layer) {
     if (!layer) return nullptr;
@@ -53,13 +33,7 @@ void Replace(engine::Scene* scene) {
     if (scene) engine::Director::instance().replaceScene(scene);
 }
 
-engine::Scene* MainMenu() {
-#ifdef ZIRK_HAVE_MAIN_MENU
-    return MainMenuScene::CreateScene();
-#else
-    return nullptr;
-#endif
-}
+engine::Scene* MainMenu() { return MainMenuScene::CreateScene(); }
 
 // The cross-promotion component (MoreManager::isMoreViewOk) is not in the game
 // yet: until it is, the panel is never ready and the intro always leads to the

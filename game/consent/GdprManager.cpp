@@ -54,10 +54,22 @@ void GdprManager::purgeGdprManager() {
     old->release();
 }
 
-GdprManager::InfoServer GdprManager::defaultInfoServer() {
-    InfoServer server;
-    server.host = ZIRK_GDPR_INFO_HOST;
+namespace {
+GdprManager::InfoServer& configuredInfoServer() {
+    static GdprManager::InfoServer server = [] {
+        GdprManager::InfoServer s;
+        s.host = ZIRK_GDPR_INFO_HOST;
+        return s;
+    }();
     return server;
+}
+}  // namespace
+
+GdprManager::InfoServer GdprManager::defaultInfoServer() { return configuredInfoServer(); }
+
+void GdprManager::setDefaultInfoServer(const InfoServer& server) {
+    configuredInfoServer() = server;
+    if (gInstance) gInstance->setInfoServer(server);
 }
 
 bool GdprManager::init() {

@@ -39,8 +39,9 @@ public:
     void goDetailView();
 
     // The GDPR information server of the learn-more page. The host name is a
-    // build setting (ZIRK_GDPR_INFO_HOST, empty when not given); a desktop or
-    // test run may set another one.
+    // build setting (ZIRK_GDPR_INFO_HOST, empty when not given); a desktop run
+    // may set another one before the launch (setDefaultInfoServer), a test on
+    // the running manager (setInfoServer).
     struct InfoServer {
         std::string scheme = "http";
         std::string host;
@@ -48,6 +49,7 @@ public:
         std::string path = "/GdprServer/aosdesc.html";
     };
     static InfoServer defaultInfoServer();
+    static void setDefaultInfoServer(const InfoServer& server);  // also for a manager already made
     void setInfoServer(const InfoServer& server) { infoServer_ = server; }
     const InfoServer& infoServer() const { return infoServer_; }
     // The learn-more address, or "" when the server is not configured properly.
