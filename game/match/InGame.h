@@ -101,6 +101,8 @@ public:
     bool IsGameOver() const { return gameOver; }
     int ThrowCount() const { return throwCount; }
     int CaptureCount() const { return captureCount; }
+    // Colour indices in the order GameEnd ranked them (valid once IsGameOver()).
+    const std::array<int, 4>& FinalRanking() const { return finalRanking; }
     static std::string MalPicture(int color, int number);
 
     // --- match state ---
@@ -147,4 +149,5 @@ private:
     bool gameOver = false;
     int throwCount = 0;
     int captureCount = 0;
+    std::array<int, 4> finalRanking{0, 1, 2, 3};
 };

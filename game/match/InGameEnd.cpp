@@ -19,6 +19,7 @@ void InGame::GameEnd() {
     }
     const std::array<int, 4> score = rules::EndScores(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(), teamRank);
     const std::array<int, 4> ranked = rules::RankColors(score, isUser);
+    finalRanking = ranked;
     for (int m = 0; m < 4; ++m) {
         dh.teamRank[m] = rules::TeamCode(ranked[m]);
         dh.gameStyle.rankNameArray[m] = dh.gameStyle.nameArray[ranked[m]];
