@@ -123,7 +123,7 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err) {
             result = it->second(words);
         } catch (const std::out_of_range& e) {
             // A rigged value outside the range the game drew from.
-            err << "zirk: line " << lineNo << ": " << words[0] << ": " << e.what() << std::endl;
+            err << "zirk: line " << lineNo << ": " << words[0] << ": value out of range: " << e.what() << std::endl;
             return 2;
         } catch (const std::exception& e) {
             err << "zirk: line " << lineNo << ": " << words[0] << ": unexpected error: " << e.what() << std::endl;
