@@ -308,12 +308,13 @@ void Canvas::drawScaled(const Canvas& src, Rect dst, float opacity) {
 }
 
 void Canvas::drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale,
-                             float opacity) {
+                             float opacity, float scaleY) {
+    if (scaleY <= 0) scaleY = scale;
     float a = angleDeg * kPi / 180, ca = std::cos(a), sa = std::sin(a);
-    float hw = src.width() / 2.0f * scale, hh = src.height() / 2.0f * scale;
+    float hw = src.width() / 2.0f * scale, hh = src.height() / 2.0f * scaleY;
     float ext = std::sqrt(hw * hw + hh * hh) + 1;
     Box b = clipBox({cx - ext, cy - ext, 2 * ext, 2 * ext}, w_, h_, 0);
-    int n = scale < 0.75f ? 2 : 1;
+    int n = std::min(scale, scaleY) < 0.75f ? 2 : 1;
     for (int y = b.y0; y < b.y1; ++y)
         for (int x = b.x0; x < b.x1; ++x) {
             float acc[4] = {0, 0, 0, 0};
@@ -322,7 +323,7 @@ void Canvas::drawTransformed(const Canvas& src, float cx, float cy, float angleD
                     float dx = x + (i + 0.5f) / n - cx, dy = y + (j + 0.5f) / n - cy;
                     // inverse rotation (screen rotation is clockwise for positive angles)
                     float u = (dx * ca + dy * sa) / scale + src.width() / 2.0f;
-                    float v = (-dx * sa + dy * ca) / scale + src.height() / 2.0f;
+                    float v = (-dx * sa + dy * ca) / scaleY + src.height() / 2.0f;
                     float s[4];
                     sample(src, u, v, s);
                     for (int c = 0; c < 4; ++c) acc[c] += s[c];

@@ -53,8 +53,9 @@
 //               blurred(radius) returns a blurred copy.
 //               shadowed(layer, ...) = dropShadow + draw in one call.
 //  Compositing: draw(src, x, y, opacity), drawScaled(src, rect, opacity),
-//               drawTransformed(src, cx, cy, angleDeg, scale, opacity)
-//               (src centred at (cx, cy)), tint(color) multiplies rgb.
+//               drawTransformed(src, cx, cy, angleDeg, scale, opacity[, scaleY])
+//               (src centred at (cx, cy), scaled then turned clockwise),
+//               tint(color) multiplies rgb, setOpacity(a).
 //               multiplyAlpha(mask) uses another canvas's alpha as a mask.
 //  Text:        drawText(utf8, box, TextStyle) - real fonts through SDL_ttf:
 //               Font::Bold (Liberation Sans Bold), Font::Regular (Liberation
@@ -188,7 +189,7 @@ public:
     void draw(const Canvas& src, float x, float y, float opacity = 1);
     void drawScaled(const Canvas& src, Rect dst, float opacity = 1);
     void drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale,
-                         float opacity = 1);
+                         float opacity = 1, float scaleY = 0);  // scaleY 0 = scale
     void dropShadow(const Canvas& layer, float x, float y, float dx, float dy, float blur,
                     Color c);
     // Shadow under layer, then layer itself, both placed at (x, y).

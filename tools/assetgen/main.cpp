@@ -1,6 +1,7 @@
 // assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N]
 //          [--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]
 //   or   assetgen --convert PICTURE OUT.png
+//   or   assetgen --out DIR --preview NAME OUT.png   (a screen composed from DIR)
 // Runs every registered asset group (in parallel) into DIR.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -53,7 +54,7 @@ void writeSheet(const std::filesystem::path& outDir, const std::string& file, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, src, only, sheet, sheetOnly, convertIn, convertOut;
+    std::string out, src, only, sheet, sheetOnly, convertIn, convertOut, previewName, previewOut;
     bool list = false, zoom = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
         else if (a == "--sheet-only") sheetOnly = next();
         else if (a == "--jobs") jobs = unsigned(std::max(1, std::atoi(next().c_str())));
         else if (a == "--list") list = true;
-        else if (a == "--convert") {
+        else if (a == "--preview") {
+            previewName = next();
+            previewOut = next();
+        } else if (a == "--convert") {
             convertIn = next();
             convertOut = next();
         }
@@ -95,6 +99,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "assetgen: %s\n", e.what());
             return 1;
         }
+    }
+    if (!previewName.empty()) {  // --preview NAME OUT.png: compose a screen from DIR's files
+        for (const auto& [name, fn] : registeredPreviews())
+            if (name == previewName) {
+                try {
+                    Canvas c = fn(out);
+                    std::vector<uint8_t> png = encodePng(c);
+                    FILE* f = std::fopen(previewOut.c_str(), "wb");
+                    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size()) return 1;
+                    std::fclose(f);
+                    return 0;
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "assetgen: preview: %s\n", e.what());
+                    return 1;
+                }
+            }
+        std::fprintf(stderr, "assetgen: no preview named %s\n", previewName.c_str());
+        return 2;
     }
     std::vector<AssetGroup> todo = registeredGroups();
     std::sort(todo.begin(), todo.end(), [](const AssetGroup& a, const AssetGroup& b) { return a.name < b.name; });

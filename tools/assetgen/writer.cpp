@@ -34,6 +34,20 @@ bool registerGroup(const char* name, GroupFn fn) {
 
 const std::vector<AssetGroup>& registeredGroups() { return groups(); }
 
+namespace {
+std::vector<std::pair<std::string, PreviewFn>>& previews() {
+    static std::vector<std::pair<std::string, PreviewFn>> p;
+    return p;
+}
+}  // namespace
+
+bool registerPreview(const char* name, PreviewFn fn) {
+    previews().emplace_back(name, std::move(fn));
+    return true;
+}
+
+const std::vector<std::pair<std::string, PreviewFn>>& registeredPreviews() { return previews(); }
+
 std::vector<std::string> writtenPaths() {
     std::lock_guard<std::mutex> lock(g_pathsMutex);
     return {g_paths.begin(), g_paths.end()};

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/canvas.h"
+
 namespace assetgen {
 
-class Canvas;
 class Sound;
 
 // Writes one group's files under the output folder. Paths are relative
@@ -50,6 +51,12 @@ const std::vector<AssetGroup>& registeredGroups();
 // Every path written so far in this run (sorted), for the contact sheet.
 std::vector<std::string> writtenPaths();
 
+// Previews: a function composing a screen from generated files (for looking
+// at how pictures fit together): `assetgen --out DIR --preview NAME OUT.png`.
+using PreviewFn = std::function<Canvas(const std::filesystem::path& assetsDir)>;
+bool registerPreview(const char* name, PreviewFn fn);
+const std::vector<std::pair<std::string, PreviewFn>>& registeredPreviews();
+
 // Encoders and decoders (codec.cpp).
 std::vector<uint8_t> encodeWebp(const Canvas& c, bool lossless, float quality);
 std::vector<uint8_t> encodePng(const Canvas& c);
@@ -62,3 +69,5 @@ Canvas decodeImageFile(const std::filesystem::path& file);  // .webp or .png
 // Registers fn (void(AssetWriter&)) under a group name at program start.
 #define ZIRK_ASSET_GROUP(name, fn) \
     static const bool ZIRK_ASSET_GROUP_CAT(zirkAssetGroup_, __LINE__) = ::assetgen::registerGroup(name, fn)
+#define ZIRK_ASSET_PREVIEW(name, fn) \
+    static const bool ZIRK_ASSET_GROUP_CAT(zirkAssetPreview_, __LINE__) = ::assetgen::registerPreview(name, fn)
