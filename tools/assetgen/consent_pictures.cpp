@@ -7,7 +7,7 @@
 // check box is wide enough to tap, its tick sits at (50, 35) of the box; the
 // GDPR board holds the title near its top, the text at 0.6 of its height, the
 // learn-more link at (0.85, 0.43) and the buttons at 0.19 (one centred, or two
-// at 0.26 and 0.74).
+// at 0.26 and 0.74); the options popup's GDPR button matches its neighbours.
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/assetgen/assetgen.h"
+#include "tools/assetgen/ui_kit.h"
 
 namespace assetgen {
 namespace {
@@ -138,21 +139,28 @@ Canvas board() {
     return c;
 }
 
+// The privacy shield: blue, with a gold star, filling the square `b`.
+void shield(Canvas& c, Rect b) {
+    const float u = b.w / 76;
+    std::vector<Point> s = {{8, 10}, {38, 2}, {68, 10}, {64, 44}, {38, 74}, {12, 44}};
+    for (Point& p : s) p = {b.x + p.x * u, b.y + p.y * u};
+    style::withShadow(c, [&](Canvas& l) {
+        l.fillPolygon(s, Paint::vertical(style::team(2).light, style::team(2).base));
+        l.strokePolygon(s, 3 * u, style::team(2).dark);
+        style::goldStar(l, b.x + 38 * u, b.y + 36 * u, 15 * u);
+    }, 2, 3);
+}
+
 // A title on the header band: a shield badge and the word.
-Canvas title(const std::string& word, bool shield) {
+Canvas title(const std::string& word, bool withShield) {
     Canvas c(440, 80);
     float x = 0;
-    if (shield) {
-        std::vector<Point> s = {{8, 10}, {38, 2}, {68, 10}, {64, 44}, {38, 74}, {12, 44}};
-        style::withShadow(c, [&](Canvas& l) {
-            l.fillPolygon(s, Paint::vertical(style::team(2).light, style::team(2).base));
-            l.strokePolygon(s, 3, style::team(2).dark);
-            style::goldStar(l, 38, 36, 15);
-        }, 2, 3);
+    if (withShield) {
+        shield(c, {0, 0, 76, 76});
         x = 84;
     }
     TextStyle st = TextStyle::title(56);
-    st.align = shield ? Align::Left : Align::Center;
+    st.align = withShield ? Align::Left : Align::Center;
     c.drawText(word, {x, 4, 440 - x, 72}, st);
     return c;
 }
@@ -164,10 +172,10 @@ Canvas content(const std::vector<std::string>& texts) {
 }
 
 Canvas learnMore() {
-    Canvas c(190, 48);
-    TextStyle st = TextStyle::dark(28);
+    Canvas c(164, 48);
+    TextStyle st = TextStyle::dark(27);
     st.color = style::team(2).dark;
-    const Rect ink = c.drawText("Learn more", {4, 2, 182, 40}, st);
+    const Rect ink = c.drawText("Learn more", {4, 2, 156, 40}, st);
     c.fillRect({ink.x, ink.bottom() + 1, ink.w, 3}, style::team(2).dark);
     return c;
 }
@@ -221,6 +229,8 @@ void makeConsent(AssetWriter& out) {
     out.webp("gdpr/bt_disagree.webp", button(270, style::ButtonKind::Negative, "DISAGREE"));
     out.webp("gdpr/bt_yes.webp", button(270, style::ButtonKind::Negative, "YES"));
     out.webp("gdpr/bt_no.webp", button(270, style::ButtonKind::Positive, "NO"));
+    // The options popup's way in, sized like its other wide buttons.
+    out.webp("gdpr/bt_option_gdpr.webp", ui::labelButton(440, 108, style::ButtonKind::Negative, "GDPR", shield, 40));
 }
 
 }  // namespace
