@@ -133,7 +133,11 @@ JNIEnv* currentEnv(JavaVM* vm) {
     if (rc != JNI_EDETACHED) return nullptr;
     JNIEnv* attached = nullptr;
     // The NDK declares the first argument as JNIEnv**, the JDK as void**.
-    if (vm->AttachCurrentThread(reinterpret_cast<decltype(&attached)>(&attached), nullptr) != JNI_OK) return nullptr;
+#ifdef __ANDROID__
+    if (vm->AttachCurrentThread(&attached, nullptr) != JNI_OK) return nullptr;
+#else
+    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK) return nullptr;
+#endif
     tlsAttachment.vm = vm;
     return attached;
 }
