@@ -18,6 +18,9 @@ namespace assetgen {
 
 namespace {
 std::mutex g_textMutex;
+// Script fonts picked by pickFont, beyond the public Font kinds.
+constexpr Font kFontThai = static_cast<Font>(100);
+constexpr Font kFontDeva = static_cast<Font>(101);
 
 struct FontCache {
     std::map<std::pair<int, int>, TTF_Font*> fonts;  // (font kind, pixel size)
@@ -35,16 +38,35 @@ TTF_Font* openFont(Font kind, int size) {
     if (it != g_cache.fonts.end()) return it->second;
     std::string path = kind == Font::Bold      ? systemFontPath("LiberationSans-Bold.ttf")
                        : kind == Font::Regular ? systemFontPath("LiberationSans-Regular.ttf")
+                       : kind == kFontThai     ? systemFontPath("NotoSansThai-Regular.ttf")
+                       : kind == kFontDeva     ? systemFontPath("NotoSansDevanagari-Regular.ttf")
                                                : systemFontPath("wqy-microhei.ttc");
     TTF_Font* f = TTF_OpenFontIndex(path.c_str(), size, 0);
     if (!f) throw std::runtime_error("cannot open font " + path + ": " + TTF_GetError());
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    // Thai and Devanagari need their script set for HarfBuzz to shape them.
+    if (kind == kFontThai) TTF_SetFontScriptName(f, "Thai");
+    if (kind == kFontDeva) TTF_SetFontScriptName(f, "Deva");
     g_cache.fonts[key] = f;
     return f;
 }
 
+// Text holding Thai or Devanagari letters is drawn with the Noto font of that
+// script (these fonts have no Latin letters or digits: draw those apart).
+bool hasScript(const std::string& s, uint32_t first, uint32_t last) {
+    for (size_t i = 0; i + 2 < s.size(); ++i) {
+        const unsigned char c = s[i];
+        if ((c >> 4) != 14) continue;
+        const uint32_t cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        if (cp >= first && cp <= last) return true;
+    }
+    return false;
+}
+
 Font pickFont(const std::string& text, Font wanted) {
     if (wanted == Font::Cjk || wanted == Font::CjkAuto) return Font::Cjk;
+    if (hasScript(text, 0x0E00, 0x0E7F)) return kFontThai;
+    if (hasScript(text, 0x0900, 0x097F)) return kFontDeva;
     return hasCjk(text) ? Font::Cjk : wanted;
 }
 
