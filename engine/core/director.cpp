@@ -123,14 +123,16 @@ void Director::step(Ticks dt) {
     // that one long step and many short ones agree.
     scheduler_.beginStep();
     actions_.beginStep();
+    // The clock first: callbacks of this step see the time at its end, which is
+    // the same whether the step is one frame or a jump over many.
+    now_ += dt;
+    frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
     applyPendingScene();
     advanceFade(dt);
     if (!paused_ && animating_) {
         scheduler_.update(dt);
         actions_.update(dt);
     }
-    now_ += dt;
-    frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
     applyPendingScene();
     actions_.endStep();
     scheduler_.endStep();

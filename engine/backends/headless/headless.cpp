@@ -46,9 +46,12 @@ Ticks advanceToNextEvent(Ticks maxTicks) {
         if (frames > 0) d.step(frames * kTicksPerFrame);
         return 0;
     }
-    // The first frame whose end reaches the event; one step of that many frames.
+    // Nothing happens before the frame whose end reaches the event: one step
+    // over the quiet frames, then that frame on its own, so whatever runs in it
+    // sees every node exactly as frame stepping would have left it.
     const Ticks frames = std::max<Ticks>(1, wholeFrames(due));
-    d.step(frames * kTicksPerFrame);
+    if (frames > 1) d.step((frames - 1) * kTicksPerFrame);
+    d.step(kTicksPerFrame);
     return frames * kTicksPerFrame;
 }
 

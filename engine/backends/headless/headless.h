@@ -28,9 +28,9 @@ void advanceSeconds(double seconds);  // llround(seconds * 60) frames
 // Jumps whole frames up to the first frame at which something is due, at most
 // maxTicks ahead, and runs that frame. Returns the ticks advanced (0 when
 // nothing is due within maxTicks: then it advances maxTicks rounded up to frames).
-// The jump is one director step of many frames: timers, actions and scene
-// changes come out exactly as with frame stepping; per-frame updates run once,
-// with the whole jump as their dt.
+// The quiet frames before that one are a single director step: timers,
+// actions and scene changes come out exactly as with frame stepping, while
+// per-frame updates run once for them, with their whole length as dt.
 Ticks advanceToNextEvent(Ticks maxTicks);
 
 // Input at design coordinates (y up). Each applies pending scene changes after dispatch.

@@ -1,0 +1,197 @@
+// Time: action timings, scheduler semantics, and frame stepping against
+// jumping to the next event.
+#include <sstream>
+#include <string>
+
+#include "engine/core/action.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using TimeTest = EngineTest;
+
+TEST_F(TimeTest, AJumpEndsExactlyOnItsTargetAtItsDuration) {
+    const Vec2 target(123.4f, 567.8f);
+    for (bool oneStep : {false, true}) {
+        Node* n = Node::create();
+        n->setPosition(3.3f, 7.7f);
+        scene->addChild(n);
+        n->runAction(JumpTo::create(0.2f, target, 50, 2));
+        if (oneStep) {
+            Director::instance().step(12000);
+        } else {
+            headless::advanceFrames(11);
+            EXPECT_NE(n->getPosition(), target);
+            EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+            headless::stepFrame();
+        }
+        EXPECT_EQ(n->getPosition(), target) << (oneStep ? "one step" : "frames");
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(TimeTest, SequencesHandOnTheRestOfAStepAndCallFuncsFireWhenTheActionBeforeEnds) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<uint64_t> calls;
+    n->runAction(Sequence::create({
+        DelayTime::create(0.005f),  // 300 ticks
+        MoveBy::create(0.02f, {120, 0}),  // 1200 ticks
+        CallFunc::create([&] { calls.push_back(Director::instance().frames()); }),
+        MoveTo::create(0.25f, {0, 0}),
+        CallFunc::create([&] { calls.push_back(Director::instance().frames()); }),
+    }));
+    headless::stepFrame();
+    EXPECT_FLOAT_EQ(n->getPositionX(), 70.0f);  // 700 of the 1200 ticks of the move
+    headless::stepFrame();
+    EXPECT_FLOAT_EQ(n->getPositionX(), 120.0f - 120.0f * 500 / 15000);
+    EXPECT_EQ(calls, (std::vector<uint64_t>{2}));
+    headless::advanceFrames(14);
+    EXPECT_EQ(calls, (std::vector<uint64_t>{2}));
+    headless::stepFrame();  // 1500 + 15000 ticks in all: the second call fires in frame 17
+    EXPECT_EQ(calls, (std::vector<uint64_t>{2, 17}));
+    EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+}
+
+TEST_F(TimeTest, RepeatsAndRepeatForever) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int ticks = 0;
+    n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; })})));
+    Node* m = Node::create();
+    scene->addChild(m);
+    m->runAction(Repeat::create(MoveBy::create(0.1f, {10, 0}), 3));
+    headless::advanceSeconds(1.0);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    EXPECT_FLOAT_EQ(m->getPositionX(), 30.0f);
+    EXPECT_EQ(m->getNumberOfRunningActions(), 0u);
+    headless::advanceSeconds(100.0);
+    EXPECT_EQ(ticks, 1010);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(TimeTest, BlinkLeavesTheNodeAsItWasWhenItEndsOrIsStopped) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Blink::create(0.5f, 3));
+    int hiddenFrames = 0;
+    for (int i = 0; i < 30; ++i) {
+        headless::stepFrame();
+        if (!n->isVisible()) ++hiddenFrames;
+    }
+    // Hidden in the first half of each of the three blinks (the first one seen
+    // from frame 1 on), visible again at the end.
+    EXPECT_EQ(hiddenFrames, 4 + 5 + 5);
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+
+    Action* blink = n->runAction(Sequence::create({Blink::create(1.0f, 2), DelayTime::create(1.0f)}));
+    headless::advanceFrames(3);
+    ASSERT_FALSE(n->isVisible());
+    n->stopAction(blink);
+    EXPECT_TRUE(n->isVisible());
+
+    n->setVisible(false);  // a hidden node blinks visible and ends hidden
+    n->runAction(Blink::create(0.1f, 1));
+    headless::stepFrame();
+    EXPECT_TRUE(n->isVisible());
+    headless::advanceFrames(5);
+    EXPECT_FALSE(n->isVisible());
+}
+
+TEST_F(TimeTest, TimersFireOnTimeAndEntriesAddedDuringAFrameStartInTheNext) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<std::string> log;
+    auto stamp = [&](const std::string& what) {
+        log.push_back(what + "@" + std::to_string(Director::instance().frames()));
+    };
+    n->scheduleOnce([&](float) {
+        stamp("once");
+        n->scheduleOnce([&](float) { stamp("chained"); }, 0.0f, "chained");
+        n->runAction(Sequence::create({DelayTime::create(1.0f / 60), CallFunc::create([&] { stamp("action"); })}));
+    }, 0.05f, "once");
+    n->schedule([&](float dt) { stamp("every"); EXPECT_FLOAT_EQ(dt, 0.1f); }, 0.1f, 1, 0.0f, "twice");
+    headless::advanceFrames(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"once@3", "chained@4", "action@4", "every@6", "every@12"}));
+    EXPECT_FALSE(n->isScheduled("twice"));
+
+    // A callback that reschedules its own key replaces itself cleanly.
+    int count = 0;
+    std::function<void(float)> again = [&](float) {
+        if (++count < 3) n->scheduleOnce(again, 0.1f, "again");
+    };
+    n->scheduleOnce(again, 0.1f, "again");
+    headless::advanceSeconds(1);
+    EXPECT_EQ(count, 3);
+}
+
+// A little world of chained actions, callbacks and timers that logs what
+// happens and when; run once frame by frame and once jumping between events.
+std::string runWorld(bool jump) {
+    Director& d = Director::instance();
+    d.reset();
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    std::ostringstream log;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    auto note = [&log, &d](const char* what, Node* n) {
+        log << what << " t=" << d.now() << " f=" << d.frames() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
+            << " v=" << n->isVisible() << "\n";
+    };
+    a->runAction(Sequence::create({
+        JumpTo::create(0.2f, {100, 50}, 30, 2),
+        CallFunc::create([&] { note("jumped", a); }),
+        DelayTime::create(0.37f),
+        CallFunc::create([&] {
+            note("waited", a);
+            a->scheduleOnce([&](float) {
+                note("timer", a);
+                b->runAction(Sequence::create({MoveBy::create(0.33f, {7, 9}), CallFunc::create([&] { note("moved", b); })}));
+            }, 0.13f, "t");
+        }),
+        Blink::create(0.45f, 3),
+        CallFunc::create([&] { note("blinked", a); }),
+    }));
+    b->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.27f), CallFunc::create([&] { note("beat", b); })})));
+    b->schedule([&](float) { note("tick", b); }, 0.41f, 4, 0.05f, "tick");
+
+    const Ticks end = 3 * kTicksPerSecond;
+    while (d.now() < end) {
+        if (jump) headless::advanceToNextEvent(end - d.now());
+        else headless::stepFrame();
+    }
+    note("end", a);
+    note("end", b);
+    return log.str();
+}
+
+TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
+    const std::string frames = runWorld(false);
+    const std::string jumps = runWorld(true);
+    EXPECT_EQ(frames, jumps);
+    EXPECT_NE(frames.find("moved"), std::string::npos);
+    EXPECT_NE(frames.find("blinked"), std::string::npos);
+    // The jump lands on whole frames and reports how far it went.
+    Director& d = Director::instance();
+    d.reset();
+    Scene* s = Scene::create();
+    d.runWithScene(s);
+    Node* n = Node::create();
+    s->addChild(n);
+    n->runAction(DelayTime::create(0.105f));  // 6300 ticks: due in frame 7
+    EXPECT_EQ(d.nextEventIn(), 6300);
+    EXPECT_EQ(headless::advanceToNextEvent(60000), 7000);
+    EXPECT_EQ(d.frames(), 7u);
+    EXPECT_EQ(d.nextEventIn(), kNoEvent);
+    EXPECT_EQ(headless::advanceToNextEvent(2500), 0);
+    EXPECT_EQ(d.now(), 10000);
+}
+
+}  // namespace
+}  // namespace enginetest
