@@ -1,0 +1,90 @@
+// Shared fixture of the host tests: a fresh writable folder per case, a
+// recording VM bridge, the data store and hNetworkMessage re-initialised from
+// that folder, and a clean director.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/vm_bridge.h"
+#include "game/data/hDatahandler.h"
+#include "game/host/hNetworkMessage.h"
+
+namespace hosttest {
+
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void Spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// "currentgold" of a profile file, or -1 when the file has none.
+inline int GoldInFile(const std::string& path) {
+    const std::string text = Slurp(path);
+    const size_t at = text.find("\"currentgold\" : ");
+    if (at == std::string::npos) return -1;
+    return std::stoi(text.substr(at + 16));
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& fu = engine::FileUtils::instance();
+        if (base_.empty()) base_ = fu.getWritablePath();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = base_ + "case-" + info->test_suite_name() + "-" + info->name() + "/w/";
+        for (char& c : dir) if (c == '\\') c = '-';
+        ASSERT_TRUE(fu.createDirectory(dir));
+        fu.setWritablePath(dir);
+        engine::Director::instance().reset();
+        vm = std::make_shared<engine::RecordingVmBackend>();
+        engine::VmBridge::instance().setBackend(vm);
+        data = hDatahandler::getInstance();
+        data->init();
+        net = hNetworkMessage::getInstance();
+        net->init();
+        vm->calls.clear();
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::VmBridge::instance().setBackend(nullptr);
+    }
+
+    // The recorded calls as "method(arg,arg)" texts, and forget them.
+    std::vector<std::string> Sent() {
+        std::vector<std::string> out;
+        for (const auto& c : vm->takeCalls()) {
+            std::string s = c.method + "(";
+            for (size_t i = 0; i < c.args.size(); ++i) {
+                if (i) s += ",";
+                std::visit([&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::string>) s += v;
+                    else s += std::to_string(v);
+                }, c.args[i]);
+            }
+            out.push_back(s + ")");
+        }
+        return out;
+    }
+    std::string Profile() const { return dir + "zirkdata.json"; }
+
+    std::string dir;
+    std::shared_ptr<engine::RecordingVmBackend> vm;
+    hDatahandler* data = nullptr;
+    hNetworkMessage* net = nullptr;
+
+private:
+    static inline std::string base_;
+};
+
+}  // namespace hosttest
