@@ -12,8 +12,8 @@
 // Files, all in `writablePath`, each written whole and atomically (a crash
 // leaves the old or the new file, never a torn one):
 //   "zirkdata.json"     the profile (22 members)
-//   "vsComData.json"    the saved vs-computer match (52 members)
-//   "offlineData.json"  the saved offline match (52 members)
+//   "vsComData.json"    the saved vs-computer match (50 members)
+//   "offlineData.json"  the saved offline match (50 members)
 // A profile that exists but cannot be read as a profile object is kept as
 // "zirkdata.json.bad" before a fresh one is written over it.
 //

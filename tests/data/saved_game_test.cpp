@@ -1,0 +1,223 @@
+// Saved matches: "vsComData.json" and "offlineData.json".
+#include <json/json.h>
+
+#include "data_fixture.h"
+
+namespace {
+
+using datatest::DataTest;
+using datatest::Exists;
+using datatest::Slurp;
+using datatest::Spit;
+
+// A recognisable state that no load of the test files below produces.
+void Sentinel(hDatahandler& dh) {
+    dh.gameStyle.totalPlayer = 3;
+    dh.gameStyle.isUser = {false, true, false, true};
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.gameStyle.nameArray = {"s0", "s1", "s2", "s3"};
+    dh.gameCost = 77;
+    dh.mapKind = 1;
+    dh.teamRank = {1, 2, 3, 4};
+    dh.aiLevel = 12;
+    dh.currentTurn = 4;
+    for (int i = 0; i < 16; ++i) {
+        dh.malPos[i] = i;
+        dh.malOverlap[i] = i % 4 + 1;
+    }
+    dh.isLoadGame = false;
+}
+
+void ExpectSentinel(const hDatahandler& dh) {
+    EXPECT_EQ(dh.gameStyle.totalPlayer, 3);
+    EXPECT_EQ(dh.gameStyle.isUser, (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(dh.gameStyle.gameMode, GAMEMODE_VSCOM);
+    EXPECT_EQ(dh.gameStyle.nameArray[1], "s1");
+    EXPECT_EQ(dh.gameCost, 77);
+    EXPECT_EQ(dh.mapKind, 1);
+    EXPECT_EQ(dh.teamRank, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(dh.aiLevel, 12);
+    EXPECT_EQ(dh.currentTurn, 4);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(dh.malPos[i], i);
+        EXPECT_EQ(dh.malOverlap[i], i % 4 + 1);
+    }
+    EXPECT_FALSE(dh.isLoadGame);
+}
+
+TEST_F(DataTest, SaveAndLoadRoundTrip) {
+    hDatahandler& dh = Start();
+    dh.gameStyle.gameMode = GAMEMODE_OFFLINE;
+    dh.gameStyle.totalPlayer = 2;
+    dh.gameStyle.isUser = {true, false, true, false};
+    dh.gameStyle.nameArray = {"Ann", "PLAYER2", "Bø", "PLAYER4"};
+    dh.mapKind = 2;
+    dh.gameCost = 0;
+    dh.aiLevel = 11;
+    dh.currentTurn = 7;
+    dh.teamRank = {105, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        dh.malPos[i] = (i * 3) % 46;
+        dh.malOverlap[i] = i % 5;
+    }
+    dh.InGameSave();
+    const std::string path = dir + "offlineData.json";
+    ASSERT_TRUE(Exists(path));
+    EXPECT_FALSE(Exists(dir + "vsComData.json"));
+    const std::string bytes = Slurp(path);
+    dh.InGameSave();
+    EXPECT_EQ(Slurp(path), bytes);  // no change, same bytes
+
+    Json::Value v;
+    ASSERT_TRUE(Json::Reader().parse(bytes, v));
+    // totalplayer, gamecost, 4 isuser, gamemode, mapkind, 4 namearray, 4 teamrank,
+    // ailevel, currentturn, 16 malpos, 16 maloverlap.
+    EXPECT_EQ(v.getMemberNames().size(), 50u);
+    EXPECT_EQ(bytes.rfind("{\n   \"ailevel\" : 11,\n   \"currentturn\" : 7,\n", 0), 0u);
+    EXPECT_NE(bytes.find("   \"maloverlap10\" : 0,\n   \"maloverlap11\" : 1,"), std::string::npos);
+
+    Sentinel(dh);
+    EXPECT_TRUE(dh.IsSavedGameExist(GAMEMODE_OFFLINE));
+    dh.InGameLoad(GAMEMODE_OFFLINE);
+    EXPECT_TRUE(dh.isLoadGame);
+    EXPECT_EQ(dh.gameStyle.gameMode, GAMEMODE_OFFLINE);
+    EXPECT_EQ(dh.gameStyle.totalPlayer, 2);
+    EXPECT_EQ(dh.gameStyle.isUser, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(dh.gameStyle.nameArray[2], "Bø");
+    EXPECT_EQ(dh.mapKind, 2);
+    EXPECT_EQ(dh.gameCost, 0);
+    EXPECT_EQ(dh.teamRank[0], 105);
+    EXPECT_EQ(dh.currentTurn, 7);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(dh.malPos[i], (i * 3) % 46);
+        EXPECT_EQ(dh.malOverlap[i], i % 5);
+    }
+
+    dh.DeleteIngameSaveFile(GAMEMODE_OFFLINE);
+    EXPECT_FALSE(dh.IsSavedGameExist(GAMEMODE_OFFLINE));
+    dh.DeleteIngameSaveFile(GAMEMODE_OFFLINE);  // nothing there: nothing happens
+}
+
+TEST_F(DataTest, OnlyGamemodeLoadsDefaults) {
+    hDatahandler& dh = Start();
+    Spit(dir + "vsComData.json", "{ \"gamemode\": 100 }");
+    Sentinel(dh);
+    dh.InGameLoad(GAMEMODE_VSCOM);
+    ASSERT_TRUE(dh.isLoadGame);
+    EXPECT_EQ(dh.gameStyle.totalPlayer, 4);
+    EXPECT_EQ(dh.gameStyle.isUser, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(dh.gameStyle.nameArray, (std::array<std::string, 4>{"PLAYER1", "COMPUTER1", "COMPUTER1", "COMPUTER1"}));
+    EXPECT_EQ(dh.aiLevel, 13);
+    EXPECT_EQ(dh.mapKind, 0);
+    EXPECT_EQ(dh.gameCost, 0);
+    EXPECT_EQ(dh.teamRank, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(dh.currentTurn, 0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(dh.malPos[i], 0);
+        EXPECT_EQ(dh.malOverlap[i], 1);
+    }
+}
+
+TEST_F(DataTest, BattleAndUnknownModesHaveNoFile) {
+    hDatahandler& dh = Start();
+    for (int mode : {int(GAMEMODE_BATTLE), 99, 0}) {
+        SCOPED_TRACE(mode);
+        dh.gameStyle.gameMode = mode;
+        dh.InGameSave();
+        EXPECT_FALSE(dh.IsSavedGameExist(mode));
+        Sentinel(dh);
+        dh.InGameLoad(mode);
+        dh.gameStyle.gameMode = GAMEMODE_VSCOM;  // Sentinel's mode, for the comparison
+        ExpectSentinel(dh);
+        dh.DeleteIngameSaveFile(mode);
+    }
+    EXPECT_FALSE(Exists(dir + "vsComData.json"));
+    EXPECT_FALSE(Exists(dir + "offlineData.json"));
+}
+
+TEST_F(DataTest, MissingFileLeavesLoadFlagAsItWas) {
+    hDatahandler& dh = Start();
+    EXPECT_FALSE(dh.IsSavedGameExist(GAMEMODE_VSCOM));
+    for (bool flag : {false, true}) {
+        dh.isLoadGame = flag;
+        dh.InGameLoad(GAMEMODE_VSCOM);
+        EXPECT_EQ(dh.isLoadGame, flag);
+    }
+}
+
+TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
+    struct Case { const char* what; std::string json; int mode; };
+    const Case cases[] = {
+        {"not JSON", "{ \"gamemode\": 100", 100},
+        {"an array", "[100]", 100},
+        {"mapkind 3", "{ \"mapkind\": 3 }", 100},
+        {"mapkind -1", "{ \"mapkind\": -1 }", 100},
+        {"one player", "{ \"totalplayer\": 1 }", 100},
+        {"five players", "{ \"totalplayer\": 5 }", 100},
+        {"another mode", "{ \"gamemode\": 101 }", 100},
+        {"battle mode in the offline file", "{ \"gamemode\": 102 }", 101},
+        {"past the goal, basic", "{ \"mapkind\": 0, \"malpos3\": 58 }", 100},
+        {"past the goal, short", "{ \"mapkind\": 2, \"malpos15\": 46 }", 101},
+        {"negative position", "{ \"malpos0\": -1 }", 100},
+        {"stack of five", "{ \"maloverlap7\": 5 }", 100},
+        {"negative stack", "{ \"maloverlap0\": -1 }", 100},
+        {"turn 12", "{ \"currentturn\": 12 }", 100},
+        {"turn -1", "{ \"currentturn\": -1 }", 100},
+        {"string number", "{ \"ailevel\": \"13\" }", 100},
+        {"number as flag", "{ \"isuser0\": 1 }", 100},
+        {"number as name", "{ \"namearray1\": 7 }", 100},
+        {"real position", "{ \"malpos2\": 1.5 }", 100},
+        {"huge number", "{ \"gamecost\": 1e20 }", 100},
+        {"null member", "{ \"totalplayer\": null }", 100},
+    };
+    hDatahandler& dh = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spit(dir + hDatahandler::SavedGameFileName(c.mode), c.json);
+        Sentinel(dh);
+        dh.InGameLoad(c.mode);
+        ExpectSentinel(dh);
+    }
+}
+
+TEST_F(DataTest, BoundaryValuesAreAccepted) {
+    struct Case { const char* what; std::string json; int mode; };
+    const Case cases[] = {
+        {"goal of the Parcheesi board", "{ \"gamemode\": 100, \"mapkind\": 1, \"malpos0\": 72 }", 100},
+        {"goal of the basic board", "{ \"malpos15\": 57, \"maloverlap15\": 4 }", 100},
+        {"captured piece, yellow moving", "{ \"gamemode\": 101, \"maloverlap3\": 0, \"currentturn\": 11 }", 101},
+        {"two players, short board", "{ \"totalplayer\": 2, \"mapkind\": 2, \"malpos8\": 45 }", 101},
+    };
+    hDatahandler& dh = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spit(dir + hDatahandler::SavedGameFileName(c.mode), c.json);
+        dh.isLoadGame = false;
+        dh.InGameLoad(c.mode);
+        EXPECT_TRUE(dh.isLoadGame);
+        EXPECT_EQ(dh.gameStyle.gameMode, c.mode);
+    }
+}
+
+TEST_F(DataTest, LongSavedMatchIsReadWhole) {
+    hDatahandler& dh = Start();
+    std::string text = "{ \"gamemode\": 100,\n// " + std::string(5000, '-') + "\n\"currentturn\": 9 }";
+    Spit(dir + "vsComData.json", text);
+    dh.InGameLoad(GAMEMODE_VSCOM);
+    EXPECT_TRUE(dh.isLoadGame);
+    EXPECT_EQ(dh.currentTurn, 9);
+}
+
+TEST_F(DataTest, FailedSaveKeepsPreviousMatch) {
+    hDatahandler& dh = Start();
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.currentTurn = 3;
+    dh.InGameSave();
+    const std::string before = Slurp(dir + "vsComData.json");
+    dh.currentTurn = 6;
+    engine::FileUtils::instance().failNthWrite(1);
+    dh.InGameSave();
+    EXPECT_EQ(Slurp(dir + "vsComData.json"), before);
+}
+
+}  // namespace
