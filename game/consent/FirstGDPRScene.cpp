@@ -29,10 +29,10 @@ bool FirstGDPRScene::init() {
     black->setScale(1.0f / scale.x, 1.0f / scale.y);
     addChild(black);
 
-    if (!GdprManager::getInstance()->isShowGdpr) {
-        startup::Replace(IntroLayer::createScene());
-        return true;
-    }
+    // Not needed: the intro follows as soon as this scene is on screen (a
+    // replacement asked for now would be overridden by whoever runs this scene).
+    showing_ = GdprManager::getInstance()->isShowGdpr;
+    if (!showing_) return true;
 
     auto listener = [this](engine::Object* sender, engine::TouchEventType type) { BtListener(sender, type); };
     engine::Sprite* board = gdpr::AddBoard(this);
@@ -40,6 +40,11 @@ bool FirstGDPRScene::init() {
     gdpr::AddButton(board, gdpr::kLearnMore, 0.85f, 0.43f, gdpr::GDPR_BT_LEARN_MORE, listener);
     gdpr::AddButton(board, gdpr::kAgreeStart, 0.5f, 0.19f, gdpr::GDPR_BT_AGREE, listener);
     return true;
+}
+
+void FirstGDPRScene::onEnter() {
+    engine::Layer::onEnter();
+    if (!showing_) startup::Replace(IntroLayer::createScene());
 }
 
 void FirstGDPRScene::BtListener(engine::Object* sender, engine::TouchEventType type) {

@@ -17,7 +17,11 @@ public:
     static engine::Scene* createScene();
     static FirstGDPRScene* create();
     bool init() override;
+    void onEnter() override;
 
     void BtListener(engine::Object* sender, engine::TouchEventType type);
     void KeyReleased(engine::KeyCode code, engine::Event* event);
+
+private:
+    bool showing_ = false;
 };
