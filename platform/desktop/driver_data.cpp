@@ -1,0 +1,127 @@
+// Driver commands of the data store and the host traffic:
+//   data     every field of hDatahandler under its own name, as one line of JSON
+//   hostlog  the host calls recorded since the last hostlog (class, method,
+//            signature, arguments), as one line of JSON: {"calls":[...]}
+#include <json/json.h>
+
+#include <memory>
+#include <sstream>
+
+#include "engine/services/vm_bridge.h"
+#include "game/data/hDatahandler.h"
+#include "platform/desktop/driver.h"
+
+namespace {
+
+template <class T, size_t N>
+Json::Value Array(const std::array<T, N>& values) {
+    Json::Value a(Json::arrayValue);
+    for (const T& v : values) a.append(v);
+    return a;
+}
+
+std::string OneLine(const Json::Value& v) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, v);
+}
+
+Json::Value DataJson(const hDatahandler& dh) {
+    Json::Value d(Json::objectValue);
+    d["gold"] = dh.gold;
+    d["writablePath"] = dh.writablePath;
+    d["isYoutubeBt"] = dh.isYoutubeBt;
+    d["reviewScore"] = dh.reviewScore;
+    Json::Value scale(Json::objectValue);
+    scale["x"] = dh.screenScale.x;
+    scale["y"] = dh.screenScale.y;
+    d["screenScale"] = scale;
+    Json::Value style(Json::objectValue);
+    style["totalPlayer"] = dh.gameStyle.totalPlayer;
+    style["isUser"] = Array(dh.gameStyle.isUser);
+    style["gameMode"] = dh.gameStyle.gameMode;
+    style["rankNameArray"] = Array(dh.gameStyle.rankNameArray);
+    style["nameArray"] = Array(dh.gameStyle.nameArray);
+    d["gameStyle"] = style;
+    d["mapKind"] = dh.mapKind;
+    d["gameCost"] = dh.gameCost;
+    d["teamRank"] = Array(dh.teamRank);
+    d["userName"] = dh.userName;
+    d["nation"] = dh.nation;
+    d["languageCode"] = dh.languageCode;
+    Json::Value names(Json::arrayValue);
+    for (const auto& n : dh.npcNames) names.append(n);
+    d["npcNames"] = names;
+    d["uuid"] = dh.uuid;
+    d["shortUuid"] = dh.shortUuid;
+    d["shopOpenKind"] = dh.shopOpenKind;
+    d["aiLevel"] = dh.aiLevel;
+    d["isTutorial"] = dh.isTutorial;
+    d["isInGame"] = dh.isInGame;
+    d["isPauseRequest"] = dh.isPauseRequest;
+    d["maxGold"] = dh.maxGold;
+    d["firstCompletion"] = dh.firstCompletion;
+    d["vsComPlayCount"] = dh.vsComPlayCount;
+    d["vsComWinCount"] = dh.vsComWinCount;
+    d["offlinePlayCount"] = dh.offlinePlayCount;
+    d["offlineWinCount"] = dh.offlineWinCount;
+    d["battlePlayCount"] = dh.battlePlayCount;
+    d["battleWinCount"] = dh.battleWinCount;
+    d["lastConnectYear"] = dh.lastConnectYear;
+    d["lastConnectMonth"] = dh.lastConnectMonth;
+    d["lastConnectDay"] = dh.lastConnectDay;
+    d["bgmSound"] = dh.bgmSound;
+    d["effectSound"] = dh.effectSound;
+    d["isSignIn"] = dh.isSignIn;
+    d["vsComNum"] = dh.vsComNum;
+    d["vsComMapNum"] = dh.vsComMapNum;
+    d["offlinePlayerNum"] = dh.offlinePlayerNum;
+    d["offlineMapNum"] = dh.offlineMapNum;
+    d["backKeyEnable"] = Array(dh.backKeyEnable);
+    d["malPos"] = Array(dh.malPos);
+    d["malOverlap"] = Array(dh.malOverlap);
+    d["currentTurn"] = dh.currentTurn;
+    d["isLoadGame"] = dh.isLoadGame;
+    d["isRewardAdReady"] = dh.isRewardAdReady;
+    return d;
+}
+
+Json::Value ArgJson(const engine::VmValue& v) {
+    return std::visit(
+        [](const auto& x) -> Json::Value {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, long long>)
+                return Json::Int64(x);
+            else
+                return Json::Value(x);
+        },
+        v);
+}
+
+}  // namespace
+
+ZIRK_DRIVER_COMMAND("data", [](const std::vector<std::string>& args) {
+    if (args.size() != 1) return zirk::driver::CommandResult::fail("data: takes no arguments");
+    return zirk::driver::CommandResult::print(OneLine(DataJson(*hDatahandler::getInstance())));
+});
+
+ZIRK_DRIVER_COMMAND("hostlog", [](const std::vector<std::string>& args) {
+    if (args.size() != 1) return zirk::driver::CommandResult::fail("hostlog: takes no arguments");
+    auto* recorder = dynamic_cast<engine::RecordingVmBackend*>(engine::VmBridge::instance().backend());
+    if (!recorder) return zirk::driver::CommandResult::fail("hostlog: host calls are not being recorded");
+    Json::Value calls(Json::arrayValue);
+    for (const engine::VmCall& c : recorder->takeCalls()) {
+        Json::Value call(Json::objectValue);
+        call["class"] = c.className;
+        call["method"] = c.method;
+        call["signature"] = c.signature;
+        Json::Value a(Json::arrayValue);
+        for (const auto& v : c.args) a.append(ArgJson(v));
+        call["args"] = a;
+        calls.append(call);
+    }
+    Json::Value out(Json::objectValue);
+    out["calls"] = calls;
+    return zirk::driver::CommandResult::print(OneLine(out));
+});
