@@ -332,6 +332,23 @@ TEST_F(Assets, EveryAssetTheGameNamesExists) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing:" << list;
 }
 
+TEST_F(Assets, AtlasPagesExist) {
+    int atlases = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+        if (e.path().extension() != ".atlas") continue;
+        ++atlases;
+        std::stringstream ss(readFile(e.path()));
+        int pages = 0;
+        for (std::string l; std::getline(ss, l);) {
+            if (l.empty() || l[0] == '#') continue;
+            ++pages;
+            EXPECT_TRUE(fs::is_regular_file(dir_ / l)) << l << " listed in " << e.path();
+        }
+        EXPECT_GT(pages, 0) << e.path();
+    }
+    EXPECT_GT(atlases, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Sizes the layouts need
 
