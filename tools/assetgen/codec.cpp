@@ -28,7 +28,7 @@ std::vector<uint8_t> encodeWebp(const Canvas& c, bool lossless, float quality) {
     WebPConfig config;
     if (!WebPConfigInit(&config)) throw std::runtime_error("WebPConfigInit failed");
     if (lossless) {
-        WebPConfigLosslessPreset(&config, 3);
+        WebPConfigLosslessPreset(&config, 1);  // level 1: a tenth larger than 3, twice as fast
         config.exact = 0;
     } else {
         config.quality = quality;
