@@ -127,6 +127,10 @@ void Director::step(Ticks dt) {
     // the same whether the step is one frame or a jump over many.
     now_ += dt;
     frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
+    if (!stepObservers_.empty()) {
+        const auto observers = stepObservers_;  // an observer may remove itself
+        for (const auto& entry : observers) entry.second();
+    }
     applyPendingScene();
     advanceFade(dt);
     if (!paused_ && animating_) {
@@ -137,6 +141,16 @@ void Director::step(Ticks dt) {
     actions_.endStep();
     scheduler_.endStep();
     AutoreleasePool::instance().drain();
+}
+
+int Director::addStepObserver(std::function<void()> fn) {
+    const int id = ++nextStepObserver_;
+    stepObservers_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Director::removeStepObserver(int id) {
+    std::erase_if(stepObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 Ticks Director::nextEventIn() const {

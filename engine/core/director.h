@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/action.h"
 #include "engine/core/clock.h"
@@ -65,6 +67,12 @@ public:
     bool needsRedraw() const { return dirty_; }
     void markDirty() { dirty_ = true; }
 
+    // Called at the end of every step, paused or not, in the order added: for
+    // platform code whose events must arrive while the engine is paused (the
+    // desktop host's answers). Returns an id for removeStepObserver.
+    int addStepObserver(std::function<void()> fn);
+    void removeStepObserver(int id);
+
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actions_; }
     EventDispatcher& eventDispatcher() { return events_; }
@@ -97,6 +105,8 @@ private:
     Ticks now_ = 0;
     uint64_t frames_ = 0;
     bool paused_ = false, ended_ = false, animating_ = true, dirty_ = true;
+    std::vector<std::pair<int, std::function<void()>>> stepObservers_;
+    int nextStepObserver_ = 0;
 };
 
 }  // namespace engine

@@ -216,13 +216,14 @@ void DesktopHost::install() {
         zirk::host::doneInappList(kProductTexts);
         zirk::host::doneRecvRewardAD();
     });
-    engine::Director::instance().scheduler().scheduleUpdate(this, [this](float) { frame(); }, false);
+    stepObserver_ = engine::Director::instance().addStepObserver([this] { frame(); });
 }
 
 void DesktopHost::uninstall() {
     if (!installed_) return;
     installed_ = false;
-    engine::Director::instance().scheduler().unscheduleUpdate(this);
+    engine::Director::instance().removeStepObserver(stepObserver_);
+    stepObserver_ = 0;
     auto& bridge = engine::VmBridge::instance();
     if (bridge.backend() == backend_.get()) bridge.setBackend(nullptr);
     backend_.reset();

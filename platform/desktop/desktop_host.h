@@ -17,9 +17,10 @@
 //     "hosttoast" at the top of the scene);
 //   - 303 and the screen messages 80..84 are only logged.
 // Answers never run inside the message that caused them: they are queued and
-// delivered by frame(), which runs every frame whether the engine is paused or
-// not (the shop pauses the engine and a purchase must still arrive). Time is
-// the director's clock, which runs on while the engine is paused.
+// delivered by frame(), which the director calls after every step whether the
+// engine is paused or not (the shop pauses the engine and a purchase must still
+// arrive), as a real host's answers arrive through the engine thread's event
+// queue. Time is the director's clock, which runs on while the engine is paused.
 //
 // Lifetime: one host per program, installed before the game launches and kept
 // until it ends; uninstall() (or the destructor) takes it off the bridge.
@@ -61,8 +62,8 @@ public:
     void install();
     void uninstall();
 
-    // Delivers the answers that are due. Called once a frame, paused or not;
-    // install() also registers it as a per-frame update for unpaused frames.
+    // Delivers the answers that are due and updates the toasts. install()
+    // registers it as a step observer of the director.
     void frame();
 
     // --- state, for the window and the tests ---------------------------------------
@@ -109,6 +110,7 @@ private:
     DesktopHostConfig config_;
     std::shared_ptr<engine::HandlerVmBackend> backend_;
     bool installed_ = false;
+    int stepObserver_ = 0;
     int language_ = 0;
     std::string country_;
     std::string cloudDir_;

@@ -72,7 +72,6 @@ TEST_F(DesktopHostTest, PurchaseIsAnsweredAfterTheMessageEvenWhilePaused) {
     Send(50, 3);
     EXPECT_EQ(data->GetGold(), gold) << "no answer inside the message";
     engine::headless::stepFrame();
-    host->frame();  // what the frame loop does while the engine is paused
     EXPECT_EQ(data->GetGold(), gold + 36000);
     EXPECT_FALSE(director.isPaused()) << "the purchase resumes the engine";
     EXPECT_EQ(GoldInFile(Profile()), gold + 36000);
