@@ -136,10 +136,13 @@ public:
     void scheduleUpdate();                    // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
-    // Calls fn once after `delay` seconds.
+    // Calls fn once after `delay` seconds (0: in the next frame).
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
     // Calls fn every `interval` seconds (0 = every frame), `repeat` + 1 times
-    // (kRepeatForever for ever), the first time after `delay` seconds.
+    // (kRepeatForever for ever), the first time after `delay` seconds (with a
+    // delay of 0: after the first interval). Scheduling a key again replaces it,
+    // also from inside its own callback. fn receives the seconds since it was
+    // last due (the frame's dt for every-frame callbacks).
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
     void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay, const std::string& key);
     void schedule(std::function<void(float)> fn, float interval, const std::string& key) {
