@@ -94,8 +94,7 @@ void Window::handle(const SDL_Event& e) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
@@ -160,7 +159,8 @@ int Window::run() {
         return 1;
     }
     installMedia();
-    if (!AudioEngine::instance().backend()) AudioEngine::instance().setBackend(createMixerAudio());
+    const bool ownAudio = !AudioEngine::instance().backend();
+    if (ownAudio) AudioEngine::instance().setBackend(createMixerAudio());
 
     int w = 0, h = 0;
     initialWindowSize(w, h);
@@ -168,7 +168,7 @@ int Window::run() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "zirk: cannot open the window: %s\n", SDL_GetError());
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -176,7 +176,7 @@ int Window::run() {
     if (!renderer_) {
         std::fprintf(stderr, "zirk: cannot create a renderer: %s\n", SDL_GetError());
         SDL_DestroyWindow(window_);
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
     }
     pixelW_ = pixelH_ = -1;
@@ -226,8 +226,8 @@ int Window::run() {
     releaseRenderer(renderer_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    AudioEngine::instance().setBackend(nullptr);
-    SDL_Quit();
+    if (ownAudio) AudioEngine::instance().setBackend(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     return 0;
 }
 
