@@ -209,6 +209,9 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
         } else if (arg == "--host") {
             if (!value(v)) return false;
             out.host = v;
+        } else if (arg == "--gdpr-host") {
+            if (!value(v)) return false;
+            out.gdprHost = v;
         } else if (arg == "--promo-url") {
             if (!value(v)) return false;
             out.promoUrl = v;

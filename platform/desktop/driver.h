@@ -66,7 +66,8 @@ struct LaunchOptions {
     std::optional<uint32_t> seed;        // --seed
     std::optional<int> lang;             // --lang, a language index
     std::optional<std::string> country;  // --country, e.g. "KR", "DE"
-    std::optional<std::string> host;     // --host NAME
+    std::optional<std::string> host;     // --host NAME: who answers host messages ("record", "desktop")
+    std::optional<std::string> gdprHost; // --gdpr-host NAME: the GDPR information server
     std::optional<std::string> promoUrl; // --promo-url URL
 };
 

@@ -1,7 +1,7 @@
 // Start-up options of the desktop program, applied before the game launches:
 //   --lang N      the interface language, delivered as the host delivers it
 //   --country CC  what the host's GDPR class answers to "gdpr_getCountry"
-//   --host NAME   the GDPR information server of the learn-more page
+//   --gdpr-host NAME  the GDPR information server of the learn-more page
 // and the driver command `startup`, which prints the start-up state:
 //   startup                     {"scene":..,"isAppFirst":..,"gdpr":{..}}
 //   startup SCENE [APPFIRST]    fails (status 2) unless the running start-up
@@ -47,9 +47,9 @@ void applyCountry(const std::string& country) {
 ZIRK_LAUNCH_HOOK([](const zirk::driver::LaunchOptions& options) {
     if (options.lang) zirk::host::doneLanguageCode(*options.lang);
     if (options.country) applyCountry(*options.country);
-    if (options.host) {
+    if (options.gdprHost) {
         GdprManager::InfoServer server = GdprManager::defaultInfoServer();
-        server.host = *options.host;
+        server.host = *options.gdprHost;
         GdprManager::setDefaultInfoServer(server);
     }
 });
