@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -151,15 +150,22 @@ private:
     std::map<FontKey, TTF_Font*> fonts_;
 };
 
-// A font file of the generated assets, else the same file from Debian's font packages.
+// A font file of the generated assets, else the same file from Debian's font
+// packages. Found once per search-path set (labels are made often).
 std::string findFontFile(const char* assetName, const char* systemPath) {
+    static std::map<std::string, std::string> found;
+    std::string key = assetName;
+    for (const std::string& dir : FileUtils::instance().getSearchPaths()) key += "|" + dir;
+    if (auto it = found.find(key); it != found.end()) return it->second;
     std::string p = FileUtils::instance().fullPathForFilename(std::string("fonts/") + assetName);
-    if (!p.empty()) return p;
-    if (FILE* f = std::fopen(systemPath, "rb")) {
-        std::fclose(f);
-        return systemPath;
+    if (p.empty()) {
+        if (FILE* f = std::fopen(systemPath, "rb")) {
+            std::fclose(f);
+            p = systemPath;
+        }
     }
-    return {};
+    if (!p.empty()) found[key] = p;
+    return p;
 }
 
 std::string faceFile(Face face, bool bold) {
