@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <deque>
+#include <filesystem>
+#include <string>
 
 #include "engine/backends/headless/headless.h"
 #include "engine/core/director.h"
 #include "engine/core/object.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/InGame.h"
@@ -26,6 +31,14 @@ struct MatchSetup {
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The match saves at every turn: keep those files in memory when the machine allows.
+        if (access("/dev/shm", W_OK) == 0) {
+            char tmpl[] = "/dev/shm/zirk-match-test-XXXXXX";
+            if (mkdtemp(tmpl)) {
+                ownDir = tmpl;
+                engine::FileUtils::instance().setWritablePath(ownDir + "/");
+            }
+        }
         engine::Director::instance().reset();
         engine::AutoreleasePool::instance().drain();
         engine::Random::instance().seed(1);
@@ -36,6 +49,10 @@ protected:
         engine::Director::instance().reset();
         engine::AutoreleasePool::instance().drain();
         engine::Random::instance().clearRig();
+        if (!ownDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(ownDir, ec);
+        }
     }
 
     hDatahandler& dh() { return *hDatahandler::getInstance(); }
@@ -107,4 +124,5 @@ protected:
     }
 
     InGame* game = nullptr;
+    std::string ownDir;
 };
