@@ -147,6 +147,7 @@ private:
     int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
 
     bool gameOver = false;
+    int shownGold = -1;  // gold amount whose text goldLabel shows
     int throwCount = 0;
     int captureCount = 0;
     std::array<int, 4> finalRanking{0, 1, 2, 3};

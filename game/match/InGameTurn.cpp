@@ -281,11 +281,14 @@ void InGame::DiceThrowEnd() {
 void InGame::update(float) {
     hDatahandler& dh = Data();
     const int gold = dh.GetGold();
-    const std::string text = dh.CreateNumToCommaStr(gold);
-    if (goldLabel && text != goldText) {
-        goldLabel->setString(text);
-        goldText = text;
-        if (gold > 99999) goldLabel->setSystemFontSize(25);
+    if (gold != shownGold) {  // the text only changes with the amount
+        shownGold = gold;
+        const std::string text = dh.CreateNumToCommaStr(gold);
+        if (goldLabel && text != goldText) {
+            goldLabel->setString(text);
+            goldText = text;
+            if (gold > 99999) goldLabel->setSystemFontSize(25);
+        }
     }
     if (dh.isPauseRequest) {
         dh.isPauseRequest = false;

@@ -118,13 +118,15 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         if (!board.cells || idx < 0 || idx >= static_cast<int>(board.cells->size())) return {};
         return (*board.cells)[idx];
     };
+    // Cell under every opponent piece (-1 in the yard), looked up once per call.
+    int oppCell[4][4];
+    for (int o = 0; o < 4; ++o)
+        for (int j = 0; j < 4; ++j) oppCell[o][j] = (o == c || pos[o][j] == 0) ? -1 : board.Cell(o, pos[o][j]);
     // Whether opponent piece number j of any opponent colour stands on cell X.
     auto opponentOn = [&](int j, int cellIndex, int* who) {
         static constexpr int kOrder[4] = {0, 2, 1, 3};  // red, blue, green, yellow
         for (int o : kOrder) {
-            if (o == c) continue;
-            const int r = pos[o][j];
-            if (r != 0 && board.Cell(o, r) == cellIndex) {
+            if (oppCell[o][j] == cellIndex) {
                 if (who) *who = o;
                 return true;
             }
