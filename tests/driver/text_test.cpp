@@ -126,7 +126,7 @@ TEST(Text, SizeColourAndBold) {
 }
 
 TEST(Text, FixedDimensionsWrapAndAlign) {
-    // Latin wraps at spaces, CJK and Thai between characters.
+    // Latin wraps at spaces, Japanese and Thai between characters.
     for (const std::string text : {"Do you want to continue the saved match?", "保存されたゲームを続けますか保存されたゲーム",
                                    "คุณต้องการเล่นเกมที่บันทึกไว้ต่อหรือไม่"}) {
         TextStyle one = styleOf(30);
@@ -139,6 +139,20 @@ TEST(Text, FixedDimensionsWrapAndAlign) {
         const Ink ink = inkOf(img);
         EXPECT_LE(ink.maxX, 249) << text;
         EXPECT_GE(ink.minX, 0) << text;
+    }
+
+    // Korean keeps its words whole: the first line ends at the space even
+    // though two more syllables would fit.
+    {
+        const Image firstWord = render(styleOf(30), "가나다라");
+        TextStyle narrow = styleOf(30);
+        narrow.dimensions = engine::Size(static_cast<float>(render(styleOf(30), "가나다라 마바").width + 4), 0);
+        const Image img = render(narrow, "가나다라 마바사아");
+        Image top = img;
+        top.height = firstWord.height;  // the first line only
+        top.rgba.resize(static_cast<size_t>(top.width) * top.height * 4);
+        EXPECT_LE(inkOf(top).maxX, firstWord.width + 2);
+        EXPECT_GE(img.height, 2 * firstWord.height);
     }
 
     TextStyle box = styleOf(30);

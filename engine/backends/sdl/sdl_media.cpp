@@ -427,7 +427,7 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
 
     const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * outline_ : 0;
 
-    // Break opportunities: after spaces, around CJK characters, between Thai
+    // Break opportunities: after spaces, around ideographs and kana, between Thai
     // syllables; never before a mark or closing punctuation.
     auto canBreakBefore = [&](size_t i) {
         if (i == 0) return false;
@@ -435,7 +435,10 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
         if (isSpace(c) || classify(c) == Script::Mark || noBreakBefore(c) || noBreakAfter(p)) return false;
         if (isSpace(p)) return true;
         const Script cs = classify(c), ps = classify(p);
-        if (isCjk(cs) || isCjk(ps)) return true;
+        // Chinese and Japanese break between characters; Korean, like Latin,
+        // between words (a word longer than the line is still cut).
+        auto ideographic = [](Script s) { return s == Script::Han || s == Script::Kana; };
+        if (ideographic(cs) || ideographic(ps)) return true;
         if (cs == Script::Thai && (ps == Script::Thai || ps == Script::Mark) && !isThaiLeadingVowel(p)) return true;
         if (p == '-' || p == '/') return cs != Script::Common;
         return false;
