@@ -103,6 +103,7 @@ protected:
         Wait(0.4);
     }
 
+public:
     // The road index of `color` that stands on the cell of `otherColor`'s road index k.
     static int SameCell(int board, int color, int otherColor, int k) {
         const board::Point sz = board::BoardPictureSize(board);
@@ -113,6 +114,7 @@ protected:
         return -1;
     }
 
+protected:
     engine::Vec2 CellPos(int color, int roadIndex) const {
         const stPosition& p = game->roadCells[game->colorRoad[color][roadIndex]];
         return {p.x, p.y};
