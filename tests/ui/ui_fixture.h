@@ -181,8 +181,17 @@ public:
     }
     int Played(const std::string& file) const {
         int n = 0;
-        for (const auto& c : audio->calls) n += c.what == "playEffect" && c.file == file;
+        for (const auto& c : audio->calls) n += c.what == "playEffect" && EndsWith(c.file, file);
         return n;
+    }
+    // Tunes started (playMusic) whose file ends with `file`.
+    int Tunes(const std::string& file) const {
+        int n = 0;
+        for (const auto& c : audio->calls) n += c.what == "playMusic" && EndsWith(c.file, file);
+        return n;
+    }
+    static bool EndsWith(const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
     }
     int Clicks() const { return Played("sound/ogg/1.ogg"); }
     void Forget() {
