@@ -278,9 +278,30 @@ public:
                               const std::vector<Script>& scriptOf, size_t from, size_t to, bool withOutline);
     int measure(const std::vector<Run>& runs, int* above = nullptr, int* below = nullptr);
 
-    std::string path_[static_cast<int>(Face::Count)];
-    TTF_Font* face_[static_cast<int>(Face::Count)] = {};
-    TTF_Font* outlineFace_[static_cast<int>(Face::Count)] = {};
+    // Faces of the current style, opened when first needed (most texts use one).
+    TTF_Font* face(int f) {
+        if (!loaded_[f]) {
+            face_[f] = fonts.get(key_[f]);
+            loaded_[f] = true;
+        }
+        return face_[f];
+    }
+    TTF_Font* outlineFace(int f) {
+        if (outline_ <= 0) return nullptr;
+        if (!loadedOutline_[f]) {
+            FontKey k = key_[f];
+            k.outline = outline_;
+            outlineFace_[f] = fonts.get(k);
+            loadedOutline_[f] = true;
+        }
+        return outlineFace_[f];
+    }
+    static constexpr int kFaces = static_cast<int>(Face::Count);
+    std::string path_[kFaces];
+    FontKey key_[kFaces];
+    bool loaded_[kFaces] = {}, loadedOutline_[kFaces] = {};
+    TTF_Font* face_[kFaces] = {};
+    TTF_Font* outlineFace_[kFaces] = {};
     int outline_ = 0;
 };
 
@@ -302,16 +323,17 @@ bool SdlTextRenderer::prepare(const TextStyle& style) {
         const bool synth = face == Face::Primary ? synthBold
                                                   : (style.bold && (face == Face::Thai || face == Face::Devanagari || face == Face::Cjk));
         path_[f] = path;
-        face_[f] = fonts.get({path, size, synth, 0});
-        outlineFace_[f] = outline_ > 0 ? fonts.get({path, size, synth, outline_}) : nullptr;
+        key_[f] = FontKey{path, size, synth, 0};
+        loaded_[f] = loadedOutline_[f] = false;
+        face_[f] = outlineFace_[f] = nullptr;
     }
-    if (!face_[0]) {
+    if (!face(0)) {
         // The named file is not a font: fall back to the system face.
         path_[0] = faceFile(Face::Primary, style.bold);
-        face_[0] = fonts.get({path_[0], size, false, 0});
-        outlineFace_[0] = outline_ > 0 ? fonts.get({faceFile(Face::Primary, style.bold), size, false, outline_}) : nullptr;
+        key_[0] = FontKey{path_[0], size, false, 0};
+        loaded_[0] = loadedOutline_[0] = false;
     }
-    return face_[0] != nullptr;
+    return face(0) != nullptr;
 }
 
 // Picks, for every character, the face that draws it: the script's own face
@@ -322,7 +344,7 @@ void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& 
                                   std::vector<Script>& scriptOf) {
     faceOf.assign(text.size(), 0);
     scriptOf.assign(text.size(), Script::Latin);
-    auto has = [&](int f, char32_t c) { return face_[f] && TTF_GlyphIsProvided32(face_[f], c); };
+    auto has = [&](int f, char32_t c) { TTF_Font* font = face(f); return font && TTF_GlyphIsProvided32(font, c); };
     int curFace = -1;
     Script curScript = Script::Common;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -344,7 +366,7 @@ void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& 
             else
                 for (int k = 0; k < static_cast<int>(Face::Count) && f < 0; ++k)
                     if (has(k, c)) f = k;
-            if (f < 0) f = face_[preferred] ? preferred : 0;
+            if (f < 0) f = face(preferred) ? preferred : 0;
             if (s == Script::Common || s == Script::Mark) {
                 // A neutral run takes the script of its face.
                 if (f == static_cast<int>(Face::Thai)) s = Script::Thai;
@@ -373,9 +395,9 @@ std::vector<Run> SdlTextRenderer::makeRuns(const std::u32string& text, const std
     for (size_t i = from; i < to; ++i) {
         if (runs.empty() || faceOf[i] != lastFace || scriptOf[i] != lastScript) {
             Run r;
-            r.font = face_[faceOf[i]];
+            r.font = face(faceOf[i]);
             r.face = faceOf[i];
-            r.outlineFont = withOutline ? outlineFace_[faceOf[i]] : nullptr;
+            r.outlineFont = withOutline ? outlineFace(faceOf[i]) : nullptr;
             r.script = scriptTag(scriptOf[i]);
             runs.push_back(std::move(r));
             lastFace = faceOf[i];
