@@ -3,6 +3,8 @@
 #include "engine/core/director.h"
 #include "engine/services/key_value_store.h"
 #include "game/data/hDatahandler.h"
+#include "game/promo/MoreManager.h"
+#include "game/promo/MoreScene.h"
 #include "game/ui/MainMenuScene.h"
 
 namespace startup {
@@ -35,11 +37,8 @@ void Replace(engine::Scene* scene) {
 
 engine::Scene* MainMenu() { return MainMenuScene::CreateScene(); }
 
-// The cross-promotion component (MoreManager::isMoreViewOk) is not in the game
-// yet: until it is, the panel is never ready and the intro always leads to the
-// main menu.
-bool CrossPromotionReady() { return false; }
+bool CrossPromotionReady() { return MoreManager::getInstance()->isMoreViewOk(); }
 
-engine::Scene* CrossPromotion() { return nullptr; }
+engine::Scene* CrossPromotion() { return MoreScene::scene(); }
 
 }  // namespace startup
