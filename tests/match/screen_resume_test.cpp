@@ -201,3 +201,35 @@ TEST_F(Resume, ShortBoardShowsFinishedPiecesGreyInTheirYards) {
 }
 
 }  // namespace
+
+namespace {
+
+using Roads = MatchTest;
+
+TEST_F(Roads, SceneBuildsTheTablesFromTheBoardPicture) {
+    for (int board : {MAPKIND_BASIC, MAPKIND_PARCHEESI, MAPKIND_SHORT}) {
+        Start({.board = board});
+        const engine::Size s = game->boardImage->getContentSize();
+        const board::Point expected = board::BoardPictureSize(board);
+        EXPECT_EQ(s.width, expected.x) << board;
+        EXPECT_EQ(s.height, expected.y) << board;
+        const board::BoardTables t = board::BuildBoardTables(board, s.width, s.height);
+        ASSERT_EQ(game->roadCells.size(), t.roadCells.size()) << board;
+        for (size_t i = 0; i < t.roadCells.size(); ++i) {
+            EXPECT_EQ(game->roadCells[i].x, t.roadCells[i].x) << board << ":" << i;
+            EXPECT_EQ(game->roadCells[i].y, t.roadCells[i].y) << board << ":" << i;
+            EXPECT_EQ(game->roadCells[i].isSafe, t.roadCells[i].isSafe) << board << ":" << i;
+            EXPECT_EQ(game->roadCells[i].isHomeColumn, t.roadCells[i].isHomeColumn) << board << ":" << i;
+        }
+        EXPECT_EQ(game->colorRoad, t.colorRoad) << board;
+        EXPECT_FLOAT_EQ(game->malScale, board == MAPKIND_PARCHEESI ? 0.6f : board == MAPKIND_SHORT ? 1.0f : 0.8f);
+        // Running a builder again gives the same tables.
+        game->ParcheesiMapRoadMake();
+        game->ShortMapRoadMake();
+        game->BasicMapRoadMake();
+        EXPECT_EQ(game->roadCells.size(), 226u);
+        EXPECT_EQ(game->colorRoad[0].size(), 58u);
+    }
+}
+
+}  // namespace
