@@ -201,13 +201,13 @@ std::string FileUtils::getStringFromFile(const std::string& nameOrPath) {
 bool FileUtils::writeFileAtomic(const std::string& fullPath, const std::string& data) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     const std::string dir = parentDir(fullPath);
-    std::string tmpl = fullPath + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
+    // One fixed temporary name per file: a write killed half-way leaves at most
+    // this one file, which the next write of the same file truncates and renames
+    // away, so interrupted saves never pile up temporaries. Not following a link
+    // keeps the write inside the folder.
+    const std::string tmpl = fullPath + ".tmp";
+    const int fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return false;
-    // mkstemp creates 0600; a player's file is readable like any other written file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
 
     bool ok;
     if (failCountdown_ > 0 && --failCountdown_ == 0) {

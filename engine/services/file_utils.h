@@ -36,9 +36,11 @@ public:
     bool readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes = 64u << 20);
     std::string getStringFromFile(const std::string& nameOrPath);  // "" on failure
 
-    // Writes a temporary file in the same directory, flushes, fsyncs, renames it
-    // over `fullPath` and fsyncs the directory. On any failure the old file is
-    // untouched, the temporary removed, and false returned.
+    // Writes the temporary file `fullPath` + ".tmp", fsyncs it, renames it over
+    // `fullPath` and fsyncs the directory. On any failure the old file is
+    // untouched, the temporary removed, and false returned. A process killed
+    // mid-write leaves at most that one temporary, reused by the next write.
+    // One writer per file at a time (the main thread).
     bool writeFileAtomic(const std::string& fullPath, const std::string& data);
     bool removeFile(const std::string& fullPath);
     bool renameFile(const std::string& from, const std::string& to);

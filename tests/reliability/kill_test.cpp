@@ -1,0 +1,166 @@
+// The app killed mid-save: a child process saves the profile and a saved match
+// in a tight loop and is killed with SIGKILL at random moments. After every kill
+// both files must parse and hold one complete state (never a mix of two), the
+// state may only have moved forward, and no temporary file may pile up.
+//
+// ZIRK_KILLS sets the number of kills (300 by default).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "engine/services/file_utils.h"
+#include "game/data/hDatahandler.h"
+#include "game/match/BoardRoads.h"
+#include "tests/reliability/file_checks.h"
+
+namespace {
+
+using reliability::CheckProfileText;
+using reliability::CheckSavedMatchText;
+using reliability::Slurp;
+
+constexpr int kSteps = 58;  // goal of the basic board
+
+// Every value of saved state k is derived from k, so a file that mixes two
+// states shows it.
+void StageState(hDatahandler& dh, int k) {
+    dh.SetGold(k);
+    dh.maxGold = k;
+    dh.vsComPlayCount = k;
+    dh.battleWinCount = k % 97;
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.gameStyle.totalPlayer = 4;
+    dh.mapKind = MAPKIND_BASIC;
+    dh.gameCost = k;
+    dh.aiLevel = 11 + k % 3;
+    dh.currentTurn = k % 12;
+    for (int i = 0; i < 16; ++i) {
+        dh.malPos[i] = (k + i) % kSteps;
+        dh.malOverlap[i] = 1 + (k + i) % 4;
+    }
+    dh.gameStyle.nameArray[1] = "N" + std::to_string(k);
+}
+
+// The child: continue from the state on disk, then save state after state.
+[[noreturn]] void SaveForever(const std::string& dir) {
+    engine::FileUtils::instance().setWritablePath(dir);
+    hDatahandler& dh = *hDatahandler::getInstance();
+    dh.init();
+    // The first round writes the state found on disk again, so the saved match
+    // is never more than one state behind the profile.
+    for (int k = dh.GetGold();; ++k) {
+        StageState(dh, k);
+        dh.SaveData(false);
+        dh.InGameSave();
+    }
+}
+
+int ProfileState(const Json::Value& p) {
+    const int k = p["currentgold"].asInt();
+    EXPECT_EQ(p["maxgold"].asInt(), k) << "profile mixes two states";
+    EXPECT_EQ(p["vscomplaycount"].asInt(), k) << "profile mixes two states";
+    EXPECT_EQ(p["battlewincount"].asInt(), k % 97) << "profile mixes two states";
+    return k;
+}
+
+int MatchState(const Json::Value& m) {
+    const int k = m["gamecost"].asInt();
+    EXPECT_EQ(m["currentturn"].asInt(), k % 12) << "saved match mixes two states";
+    EXPECT_EQ(m["ailevel"].asInt(), 11 + k % 3) << "saved match mixes two states";
+    EXPECT_EQ(m["namearray1"].asString(), "N" + std::to_string(k)) << "saved match mixes two states";
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(m["malpos" + std::to_string(i)].asInt(), (k + i) % kSteps) << "saved match mixes two states";
+        EXPECT_EQ(m["maloverlap" + std::to_string(i)].asInt(), 1 + (k + i) % 4) << "saved match mixes two states";
+    }
+    return k;
+}
+
+TEST(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
+    const char* env = std::getenv("ZIRK_KILLS");
+    const int kills = env && std::atoi(env) > 0 ? std::atoi(env) : 300;
+    const std::string dir = engine::FileUtils::instance().getWritablePath() + "kill/";
+    ASSERT_TRUE(engine::FileUtils::instance().createDirectory(dir));
+    const std::string profile = dir + "zirkdata.json";
+    const std::string match = dir + "vsComData.json";
+
+    // The first state, written whole before any kill.
+    auto& files = engine::FileUtils::instance();
+    const std::string base = files.getWritablePath();
+    files.setWritablePath(dir);
+    hDatahandler& dh = *hDatahandler::getInstance();
+    dh.init();
+    StageState(dh, 1);
+    dh.SaveData(false);
+    dh.InGameSave();
+    files.setWritablePath(base);
+
+    std::mt19937 rng(20261223);
+    // Most kills land within the first saves; a few let the child run longer.
+    std::uniform_int_distribution<int> shortDelay(0, 4000), longDelay(0, 40000);
+    int lastProfile = 0, lastMatch = 0, killsWithFiles = 0;
+    size_t mostLeftovers = 0;
+    int killsMidWrite = 0;
+    for (int i = 0; i < kills; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) SaveForever(dir);
+        usleep(static_cast<useconds_t>(i % 8 == 0 ? longDelay(rng) : shortDelay(rng)));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saving child stopped on its own (status " << status << ")";
+
+        SCOPED_TRACE("after kill " + std::to_string(i + 1));
+        const bool haveProfile = reliability::Exists(profile), haveMatch = reliability::Exists(match);
+        if (lastProfile > 0) {
+            ASSERT_TRUE(haveProfile) << "the profile disappeared";
+        }
+        if (lastMatch > 0) {
+            ASSERT_TRUE(haveMatch) << "the saved match disappeared";
+        }
+        if (haveProfile) {
+            Json::Value p;
+            const std::string why = CheckProfileText(Slurp(profile), &p);
+            ASSERT_EQ(why, "") << "torn profile";
+            const int k = ProfileState(p);
+            ASSERT_GE(k, lastProfile) << "the profile went back to an older state";
+            lastProfile = k;
+        }
+        if (haveMatch) {
+            Json::Value m;
+            const std::string why = CheckSavedMatchText(Slurp(match), &m);
+            ASSERT_EQ(why, "") << "torn saved match";
+            const int k = MatchState(m);
+            ASSERT_GE(k, lastMatch) << "the saved match went back to an older state";
+            // The profile of state k is written just before the match of state k.
+            ASSERT_TRUE(k == lastProfile || k == lastProfile - 1)
+                << "saved match " << k << " does not belong next to profile " << lastProfile;
+            lastMatch = k;
+            ++killsWithFiles;
+        }
+        const auto left = reliability::Leftovers(dir, {"zirkdata.json", "vsComData.json", "zirkdata.json.bad"});
+        // A kill may interrupt one write of each file; what it leaves must be
+        // reused or removed by the next save, never pile up.
+        ASSERT_LE(left.size(), 2u) << "temporary files pile up: " << testing::PrintToString(left);
+        mostLeftovers = std::max(mostLeftovers, left.size());
+        if (!left.empty()) ++killsMidWrite;
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(reliability::Exists(dir + "zirkdata.json.bad")) << "a killed save left a profile that did not parse";
+    EXPECT_GT(killsWithFiles, kills / 2) << "the child hardly ever got to save";
+    EXPECT_GT(lastProfile, kills / 2) << "the saved state hardly moved forward";
+    EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a write: the test proved nothing";
+    RecordProperty("kills", kills);
+    RecordProperty("final_state", lastProfile);
+    std::printf("kills %d, %d inside a write, final state %d, most leftover temporaries %zu\n", kills, killsMidWrite,
+                lastProfile, mostLeftovers);
+}
+
+}  // namespace
