@@ -147,7 +147,7 @@ namespace {
 
 const char* kUsage =
     "usage: zirk [--headless] [--writable DIR] [--seed N] [--lang N] [--country CC] [--host NAME]\n"
-    "            [--promo-url URL] [--script FILE|-]\n"
+    "            [--gdpr-host NAME] [--promo-url URL] [--script FILE|-]\n"
     "Without --headless the game opens its window. With it, the script's commands drive the game\n"
     "(one per line; '-' reads standard input).\n";
 

@@ -81,7 +81,7 @@ TEST(DriverScript, ParsesTheCommandLine) {
     LaunchOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--writable", "/tmp/w", "--seed", "42", "--lang", "15", "--country", "DE",
-                       "--host", "desk", "--promo-url", "http://127.0.0.1:1/more.json", "--script", "s.txt"},
+                       "--host", "desk", "--gdpr-host", "127.0.0.1:8080", "--promo-url", "http://127.0.0.1:1/more.json", "--script", "s.txt"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -90,6 +90,7 @@ TEST(DriverScript, ParsesTheCommandLine) {
     EXPECT_EQ(o.lang, 15);
     EXPECT_EQ(o.country, "DE");
     EXPECT_EQ(o.host, "desk");
+    EXPECT_EQ(o.gdprHost, "127.0.0.1:8080");
     EXPECT_EQ(o.promoUrl, "http://127.0.0.1:1/more.json");
     EXPECT_EQ(o.script, "s.txt");
 
@@ -104,7 +105,7 @@ TEST(DriverScript, ParsesTheCommandLine) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--lang", "16"}, {"--lang", "-1"}, {"--lang", "ko"}, {"--seed", "-3"}, {"--seed", "4294967296"},
-        {"--seed"}, {"--writable", ""}, {"--script"}, {"--fullscreen"},
+        {"--seed"}, {"--writable", ""}, {"--script"}, {"--gdpr-host"}, {"--fullscreen"},
     };
     for (const auto& args : bad) {
         error.clear();
