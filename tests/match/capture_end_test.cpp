@@ -221,3 +221,37 @@ TEST_F(Ending, OfflineMatchRunsUntilAllButOneFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+using Saving = MatchTest;
+
+TEST_F(Saving, EveryTurnStartWritesTheSavedMatch) {
+    Start({.mode = GAMEMODE_VSCOM, .players = 2});
+    const std::string file = dh().writablePath + "vsComData.json";
+    std::string text;
+    ASSERT_TRUE(engine::FileUtils::instance().readFile(file, text));  // written when the first turn opens
+    Throw(6);
+    TapPiece(COLOR_RED, 0);
+    Wait(0.6);
+    ASSERT_TRUE(engine::FileUtils::instance().readFile(file, text));
+    EXPECT_NE(text.find("\"malpos0\" : 1"), std::string::npos);
+    EXPECT_NE(text.find("\"currentturn\" : 0"), std::string::npos);
+    Throw(3);
+    TapPiece(COLOR_RED, 0);
+    Wait(1.0);
+    ASSERT_TRUE(engine::FileUtils::instance().readFile(file, text));
+    EXPECT_NE(text.find("\"malpos0\" : 4"), std::string::npos);
+    EXPECT_NE(text.find("\"currentturn\" : 6"), std::string::npos);
+}
+
+TEST_F(Saving, BattleMatchesAreNeverSaved) {
+    Start({.mode = GAMEMODE_BATTLE, .players = 4});
+    Throw(6);
+    TapPiece(COLOR_RED, 0);
+    Wait(3.0);
+    EXPECT_FALSE(engine::FileUtils::instance().isFileExist(dh().writablePath + "vsComData.json"));
+    EXPECT_FALSE(engine::FileUtils::instance().isFileExist(dh().writablePath + "offlineData.json"));
+}
+
+}  // namespace

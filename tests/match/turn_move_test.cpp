@@ -208,6 +208,22 @@ TEST_F(TurnCycle, ComputerThrowsAfterTheOpeningAndPersonsAreNeverPlayedForThem) 
     EXPECT_EQ(game->turnKind, TURN_RED_DICE);
 }
 
+TEST_F(TurnCycle, BattleComputersPauseARandomHalfSecondToASecondMore) {
+    for (int round = 0; round < 3; ++round) {
+        Start({.mode = GAMEMODE_BATTLE, .players = 4});
+        Throw(1);
+        ASSERT_EQ(game->turnKind, TURN_GREEN_DICE);
+        int frames = 0;
+        while (!game->turnUi->getChildByName("diceAni") && frames < 300) {
+            engine::headless::stepFrame();
+            ++frames;
+        }
+        const double seconds = frames / 60.0;
+        EXPECT_GE(seconds, 0.8 + 0.5 - 0.05) << round;
+        EXPECT_LE(seconds, 0.8 + 1.0 + 0.05) << round;
+    }
+}
+
 TEST_F(TurnCycle, AutoPlayInTheThrowAndTheSelectPhase) {
     Start({.mode = GAMEMODE_OFFLINE, .players = 2});
     ASSERT_NE(game->autoButtons[COLOR_BLUE], nullptr);
