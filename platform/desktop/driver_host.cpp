@@ -1,6 +1,6 @@
 // The host side of the desktop program:
-//   - which host answers the library: the desktop host in the window and with
-//     `--host desktop`; the recording host (the headless default) otherwise;
+//   - which host answers the library: `--host desktop` (the window's default)
+//     or `--host record`, the recording host (the headless default);
 //   - the driver command `host NAME ARGS...`, which delivers one host callback
 //     by its exported name without the "Java_com_quovant_zirk_Zirk_" (or
 //     "Java_com_quovant_utils_MoreManager_") prefix, as the host would:
@@ -143,7 +143,11 @@ ZIRK_DRIVER_COMMAND("host", [](const std::vector<std::string>& args) {
 ZIRK_LAUNCH_HOOK([](const zirk::driver::LaunchOptions& options) {
     // The window always has the desktop host; headless runs keep the recorder unless asked.
     const std::string host = options.host.value_or(options.headless ? "record" : "desktop");
-    if (host != "desktop") return;
+    if (host == "record") return;
+    if (host != "desktop") {
+        std::cerr << "zirk: --host takes 'desktop' or 'record', not '" << host << "'" << std::endl;
+        std::exit(2);
+    }
     zirk::desktop::DesktopHostConfig config;
     config.language = options.lang;
     config.country = options.country;

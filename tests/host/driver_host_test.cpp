@@ -100,6 +100,10 @@ TEST(DriverHostCommand, HostDesktopAnswersInsteadOfTheRecorder) {
     EXPECT_EQ(desktop.lines[0]["nation"].asString(), "DE");
     EXPECT_EQ(desktop.lines[0]["languageCode"].asInt(), 2);
     EXPECT_EQ(RunZirk("desktop2", "--host desktop", "hostlog\n").status, 2) << "nothing is recorded";
+    const ProgramRun unknown = RunZirk("unknown", "--host nonsense", "data\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--host"), std::string::npos) << unknown.err;
+    EXPECT_TRUE(unknown.lines.empty());
 
     const ProgramRun recorded = RunZirk("default", "", "advance 0.1\ndata\n");
     ASSERT_EQ(recorded.status, 0) << recorded.err;
