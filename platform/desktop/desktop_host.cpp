@@ -223,6 +223,7 @@ void DesktopHost::uninstall() {
     if (!installed_) return;
     installed_ = false;
     engine::Director::instance().removeStepObserver(stepObserver_);
+    engine::Director::instance().scheduler().unscheduleAllForTarget(this);
     stepObserver_ = 0;
     auto& bridge = engine::VmBridge::instance();
     if (bridge.backend() == backend_.get()) bridge.setBackend(nullptr);
@@ -231,8 +232,14 @@ void DesktopHost::uninstall() {
 }
 
 void DesktopHost::later(double seconds, std::function<void()> fn) {
-    const engine::Ticks now = engine::Director::instance().now();
-    queue_.push_back({now + engine::secondsToTicks(seconds), nextOrder_++, std::move(fn)});
+    auto& director = engine::Director::instance();
+    const engine::Ticks delay = engine::secondsToTicks(seconds);
+    const uint64_t order = nextOrder_++;
+    queue_.push_back({director.now() + delay, order, std::move(fn)});
+    // An empty timer at the same moment, so that jumping to the next event
+    // (the headless driver's fast mode) stops when the answer is due.
+    if (delay > 0)
+        director.scheduler().schedule(this, "answer" + std::to_string(order), [](float) {}, 0, 0, delay, false);
 }
 
 void DesktopHost::frame() {
@@ -276,6 +283,8 @@ void DesktopHost::openPage(const std::string& what, const std::string& url) {
 void DesktopHost::toast(const std::string& text) {
     const engine::Ticks now = engine::Director::instance().now();
     toasts_.push_back({text, now + engine::secondsToTicks(kToastSeconds)});
+    engine::Director::instance().scheduler().schedule(this, "toast" + std::to_string(nextOrder_++), [](float) {}, 0, 0,
+                                                      engine::secondsToTicks(kToastSeconds), false);
     showToasts();
 }
 

@@ -99,6 +99,14 @@ TEST_F(DesktopHostTest, RewardVideoPaysAfterTwoSecondsAndIsReadyAgain) {
     EXPECT_TRUE(data->isRewardAdReady);
     engine::headless::advanceSeconds(3);
     EXPECT_EQ(data->GetGold(), gold + 300) << "paid once";
+
+    // Jumping from event to event lands on the moment the video ends.
+    Send(85);
+    const engine::Ticks start = engine::Director::instance().now();
+    while (data->GetGold() == gold + 300 && engine::Director::instance().now() - start < 10 * engine::kTicksPerSecond)
+        engine::headless::advanceToNextEvent(10 * engine::kTicksPerSecond);
+    EXPECT_EQ(data->GetGold(), gold + 600);
+    EXPECT_EQ(engine::Director::instance().now() - start, engine::secondsToTicks(DesktopHost::kVideoSeconds));
 }
 
 TEST_F(DesktopHostTest, SignInTogglesAndTheCloudCopyGoesBothWays) {
