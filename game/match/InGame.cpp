@@ -106,19 +106,27 @@ int InGame::CellOf(const stMal& m) const {
     return road[m.roadIndex];
 }
 
-std::string InGame::MalPicture(int color, int number) {
-    static const char* kStems[4] = {"red", "green", "blue", "yellow"};
+const std::string& InGame::MalPicture(int color, int number) {
+    static const std::array<std::array<std::string, 4>, 4> kFiles = [] {
+        static const char* kStems[4] = {"red", "green", "blue", "yellow"};
+        std::array<std::array<std::string, 4>, 4> files;
+        for (int c = 0; c < 4; ++c)
+            for (int n = 1; n <= 4; ++n) {
+                char buf[48];
+                std::snprintf(buf, sizeof buf, "ingame/object_%s%d.webp", kStems[c], n);
+                files[c][n - 1] = buf;
+            }
+        return files;
+    }();
     if (color < 0 || color > 3) color = 0;
     if (number < 1) number = 1;
     if (number > 4) number = 4;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "ingame/object_%s%d.webp", kStems[color], number);
-    return buf;
+    return kFiles[color][number - 1];
 }
 
 void InGame::SetMalPicture(stMal& m, int number) {
     if (!m.menuItem) return;
-    const std::string file = MalPicture(m.color, number);
+    const std::string& file = MalPicture(m.color, number);
     if (m.menuItem->pictureFile() == file) return;
     m.menuItem->setNormalImage(engine::Sprite::create(file));
     m.menuItem->setSelectedImage(engine::Sprite::create(file));

@@ -103,7 +103,8 @@ public:
     int CaptureCount() const { return captureCount; }
     // Colour indices in the order GameEnd ranked them (valid once IsGameOver()).
     const std::array<int, 4>& FinalRanking() const { return finalRanking; }
-    static std::string MalPicture(int color, int number);
+    // "ingame/object_red1.webp" and its colour and number variants (number clamped to 1..4).
+    static const std::string& MalPicture(int color, int number);
 
     // --- match state ---
     stMal mal[4][4];

@@ -93,7 +93,7 @@ void InGame::MalOverlapAction(int cell) {
     std::vector<engine::Sprite*> shown;
     for (int k = 0; k < 4; ++k) {
         const int c = kColorOfImg[k];
-        const std::string file = MalPicture(c, count[c] > 0 ? count[c] : 1);
+        const std::string& file = MalPicture(c, count[c] > 0 ? count[c] : 1);
         if (rec->malImg[k] && rec->malImg[k]->getFile() != file) rec->malImg[k]->setTexture(file);
         if (count[c] > 0) {
             ++kinds;

@@ -11,10 +11,24 @@
 using namespace ingame;
 
 namespace {
-std::string DicePicture(int d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "ingame/dice%d.webp", d);
-    return buf;
+const std::string& DicePicture(int d) {
+    static const std::string kFiles[6] = {"ingame/dice1.webp", "ingame/dice2.webp", "ingame/dice3.webp",
+                                          "ingame/dice4.webp", "ingame/dice5.webp", "ingame/dice6.webp"};
+    return kFiles[(d >= 1 && d <= 6) ? d - 1 : 0];
+}
+
+// The twelve frames of the throw animation, 0.03 s each.
+const std::vector<std::string>& DiceFrames() {
+    static const std::vector<std::string> frames = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < 12; ++i) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "ingame/diceani%02d.webp", i);
+            v.push_back(buf);
+        }
+        return v;
+    }();
+    return frames;
 }
 bool IsThrowPhase(int kind) { return kind == 0 || kind == 3 || kind == 6 || kind == 9; }
 }  // namespace
@@ -176,14 +190,8 @@ void InGame::DiceCallback(engine::Object* sender) {
     ani->setPosition(diceMenu->getPosition());
     ani->setName("diceAni");
     turnUi->addChild(ani);
-    std::vector<std::string> frames;
-    for (int i = 0; i < 12; ++i) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "ingame/diceani%02d.webp", i);
-        frames.push_back(buf);
-    }
     ani->runAction(engine::Sequence::create(
-        {engine::Animate::create(engine::Animation::create(frames, 0.03f)), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
+        {engine::Animate::create(engine::Animation::create(DiceFrames(), 0.03f)), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
 }
 
 int InGame::DiceResultFunc(e_ItemUse use, int noMove) {
