@@ -75,6 +75,11 @@ size_t WebClient::outstanding() const {
     return outstanding_;
 }
 
+size_t WebClient::awaitingDelivery() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_.size();
+}
+
 size_t WebClient::deliverCompleted() {
     std::deque<Finished> ready;
     {

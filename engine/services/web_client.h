@@ -55,6 +55,8 @@ public:
     // Requests whose callback has not run yet (running, queued or finished but not delivered).
     size_t outstanding() const;
     bool idle() const { return outstanding() == 0; }
+    // Finished requests whose callback waits for the next step.
+    size_t awaitingDelivery() const;
 
     // Runs the callbacks of every finished request (main thread). Returns how many ran.
     size_t deliverCompleted();
