@@ -25,6 +25,7 @@
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/match/InGame.h"
+#include "game/sound/hSound.h"
 #include "game/ui/MainMenuScene.h"
 
 namespace uitest {
@@ -51,6 +52,8 @@ public:
         engine::VmBridge::instance().setBackend(vm);
         audio = dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
         ASSERT_NE(audio, nullptr);
+        audio->playing = audio->paused = false;  // no tune left playing by an earlier case
+        hSound::getInstance()->bgmName.clear();
         engine::Random::instance().seed(7);
         data = hDatahandler::getInstance();
         data->init();
