@@ -2,7 +2,10 @@
 // headless backend, every colour program-played, and prints one line of JSON.
 //
 //   zirk-sim --matches N [--board 0|1|2] [--players 2|3|4] [--mode vscom|offline|battle]
-//            [--level 11|12|13] [--seed S]
+//            [--level 11|12|13] [--seed S] [--saves DIR]
+//
+// The per-turn saves go to a fresh folder under DIR (default /dev/shm where it
+// is writable, else /tmp), removed at the end.
 //
 // A person's colour is switched to auto play the way its auto button does it.
 // Time jumps straight to the next timer or action. With a fixed seed every
@@ -37,11 +40,12 @@ struct Options {
     int level = 13;
     bool seeded = false;
     uint32_t seed = 0;
+    std::string saves;  // parent of the save folder; empty: memory where possible
 };
 
 const char* kUsage =
     "usage: zirk-sim --matches N [--board 0|1|2] [--players 2|3|4] [--mode vscom|offline|battle]\n"
-    "                [--level 11|12|13] [--seed S]\n";
+    "                [--level 11|12|13] [--seed S] [--saves DIR]\n";
 
 bool ParseInt(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -73,6 +77,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!ParseInt(v, 0, 4294967295L, n)) { error = "--seed wants a number 0..4294967295"; return false; }
             o.seed = static_cast<uint32_t>(n);
             o.seeded = true;
+        } else if (a == "--saves") {
+            if (!*v) { error = "--saves wants a folder"; return false; }
+            o.saves = v;
         } else if (a == "--mode") {
             const std::string m = v;
             if (m == "vscom") o.mode = GAMEMODE_VSCOM;
@@ -147,9 +154,9 @@ MatchResult PlayOne(const Options& o) {
     return r;
 }
 
-std::string MakeTempDir() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = std::string(base) + "/zirk-sim-XXXXXX";
+std::string MakeTempDir(const std::string& parent) {
+    const std::string base = !parent.empty() ? parent : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/zirk-sim-XXXXXX";
     if (!mkdtemp(tmpl.data())) return {};
     return tmpl + "/";
 }
@@ -168,7 +175,7 @@ int main(int argc, char** argv) {
         std::cerr << "zirk-sim: " << error << "\n" << kUsage;
         return 2;
     }
-    const std::string dir = MakeTempDir();
+    const std::string dir = MakeTempDir(o.saves);
     if (dir.empty()) {
         std::cerr << "zirk-sim: cannot make a temporary folder\n";
         return 2;

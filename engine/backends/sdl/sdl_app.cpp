@@ -149,6 +149,7 @@ void Window::drawFrame() {
     SDL_RenderClear(renderer_);
     renderQueue(renderer_, queue_, pixelW_, pixelH_);
     SDL_RenderPresent(renderer_);
+    if (hooks_.framePresented) hooks_.framePresented();
 }
 
 int Window::run() {

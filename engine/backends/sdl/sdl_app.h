@@ -15,6 +15,7 @@ struct WindowHooks {
     std::function<void()> enterBackground;              // window minimised
     std::function<void()> enterForeground;              // window restored
     std::function<void(int, int)> screenSizeChanged;    // new drawable size in pixels
+    std::function<void()> framePresented;               // a frame was drawn and shown (measurements)
 };
 
 // Opens the window "Zirk" (portrait 720 x 1280 scaled to fit the usable area

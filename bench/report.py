@@ -1,0 +1,185 @@
+"""Writes bench/RESULTS.md from the raw outputs bench/run collected.
+
+usage: python3 bench/report.py WORK_DIR RESULTS.md COMMAND
+Every figure is a median over repeated runs (the runs are listed per figure);
+each stands next to its budget with a verdict.
+"""
+import json, os, platform, statistics, subprocess, sys, time
+
+work, out, command = sys.argv[1], sys.argv[2], sys.argv[3]
+CAUSES = ["scene start", "turn start (with its save)", "die lands", "walk step", "animation only"]
+
+
+def load(name):
+    with open(os.path.join(work, name)) as f:
+        return json.load(f)
+
+
+def med(xs):
+    xs = [x for x in xs if x is not None]
+    return statistics.median(xs) if xs else float("nan")
+
+
+# --- raw figures -----------------------------------------------------------------
+sim = {k: [load("sim-%s-%d.json" % (k, i)) for i in (1, 2, 3)] for k in ("mem", "disk")}
+bench = load("bench.json")
+runs = {}
+for b in bench["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["run_name"], []).append(b)
+
+
+def counter(name, key):
+    return med([r.get(key) for r in runs.get(name, [])])
+
+
+def real_us(name):
+    vals = []
+    for r in runs.get(name, []):
+        t, unit = r["real_time"], r["time_unit"]
+        vals.append(t * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit])
+    return med(vals)
+
+
+def worst_of(name, key):
+    vals = [r.get(key) for r in runs.get(name, []) if r.get(key) is not None]
+    return max(vals) if vals else float("nan")
+
+
+memory = load("memory.json")
+window = load("window.json")
+
+rules_us = med([real_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
+save_mem_us = counter("BM_InGameSave/disk:0/manual_time", "median_us")
+throw_mem_us = real_us("BM_ThrowInScene/disk:0")
+frames = "BM_MatchFrames/disk:0/iterations:1"
+frames_disk = "BM_MatchFrames/disk:1/iterations:1"
+cause_runs = [int(r["worst_cause"]) for r in runs.get(frames, [])]
+cause = CAUSES[statistics.mode(cause_runs)] if cause_runs else "?"
+cause_disk_runs = [int(r["worst_cause"]) for r in runs.get(frames_disk, [])]
+cause_disk = CAUSES[statistics.mode(cause_disk_runs)] if cause_disk_runs else "?"
+startup_first = med([r["firstMs"] for r in window["startup"]])
+startup_menu = med([r["menuMs"] for r in window["startup"]])
+idle = window.get("idlePercent")
+
+rows = []
+
+
+def row(figure, value, unit, budget_text, ok, note=""):
+    verdict = "n/a" if ok is None else ("within" if ok else "**over**")
+    fmt = "%.3g" % value if isinstance(value, float) else str(value)
+    rows.append("| %s | %s %s | %s | %s | %s |" % (figure, fmt, unit, budget_text, verdict, note))
+
+
+def lt(v, b):
+    return None if v != v else v < b
+
+
+# 1. simulation
+mps_mem = med([s["matchesPerSecond"] for s in sim["mem"]])
+mps_disk = med([s["matchesPerSecond"] for s in sim["disk"]])
+throws = med([s["meanThrows"] for s in sim["mem"]])
+row("1. `zirk-sim` matches/s, 4 players, basic board, saves in memory", mps_mem, "matches/s", "at least 100",
+    None if mps_mem != mps_mem else mps_mem >= 100, "%.0f throws per match" % throws)
+row("1. `zirk-sim` matches/s, saves on the disk", mps_disk, "matches/s", "-", None)
+budget_throw = 20 * rules_us + save_mem_us
+row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
+    "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9))
+row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/disk:1"), "µs", "-", None)
+# 2. rules
+row("2. rules alone: one throw decided (legal moves + level-13 `AIMalMove` score)", rules_us, "µs", "floor of 1.", None,
+    "`rules::DecideThrow` + `rules::ScoreMoves`, 3 snapshots")
+# 3. frames
+row("3. frame, engine work: median over a whole match (60 fps)", counter(frames, "median_us"), "µs", "under 100 µs",
+    lt(counter(frames, "median_us"), 100), "%d frames a match" % counter(frames, "frames"))
+row("3. frame, engine work: worst of a whole match, saves in memory", counter(frames, "worst_us"), "µs",
+    "under 2000 µs", lt(counter(frames, "worst_us"), 2000),
+    "cause: %s; 99th percentile %.3g µs; worst of all runs %.3g µs" % (cause, counter(frames, "p99_us"), worst_of(frames, "worst_us")))
+row("3. frame, engine work: worst of a whole match, saves on the disk", counter(frames_disk, "worst_us"), "µs",
+    "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000), "cause: %s" % cause_disk)
+row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_RasterMatchFrame") / 1000, "ms", "-", None,
+    "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
+# 4. start-up
+row("4. start-up: process start to the first frame drawn", startup_first, "ms", "under 150 ms", lt(startup_first, 150),
+    "window under Xvfb, returning player; first screen: %s" % (window["startup"][0]["firstScene"] if window["startup"] else "?"))
+row("4. start-up: to the main menu taking touches, intro skipped", startup_menu, "ms", "-", None)
+# 5. memory
+peak_mib = memory["peakKiB"] / 1024.0
+row("5. peak resident memory, a match with every picture loaded", peak_mib, "MiB", "under 120 MiB", lt(peak_mib, 120),
+    "%d pictures decoded and given renderer textures" % memory["pictures"])
+# 6. saves
+for name, label in (("SaveData", "`SaveData`"), ("InGameSave", "`InGameSave`")):
+    d = "BM_%s/disk:1/manual_time" % name
+    m = "BM_%s/disk:0/manual_time" % name
+    row("6. %s on the disk, atomic write with fsync: median" % label, counter(d, "median_us") / 1000, "ms", "under 3 ms",
+        lt(counter(d, "median_us"), 3000), "worst %.3g ms" % (worst_of(d, "worst_us") / 1000))
+    row("6. %s in memory: median" % label, counter(m, "median_us"), "µs", "under 40 µs", lt(counter(m, "median_us"), 40),
+        "worst %.3g µs" % worst_of(m, "worst_us"))
+# 7. idle
+row("7. idle: desktop window on the main menu, 10 s", idle if idle is not None else float("nan"), "% of a core",
+    "under 2 %", lt(idle if idle is not None else float("nan"), 2), "`zirk` under Xvfb, /proc/PID/stat")
+
+# --- extra detail ---------------------------------------------------------------------
+detail = []
+for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step", "other"]):
+    detail.append("| %s | %.3g | %.3g | %d |" % (CAUSES[c], counter(frames, "worst_%s_us" % label),
+                                                counter(frames_disk, "worst_%s_us" % label),
+                                                counter(frames, "n_%s" % label)))
+
+cpu = "unknown"
+try:
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+except OSError:
+    pass
+load = os.getloadavg()
+git = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(out)), "rev-parse", "--short", "HEAD"],
+                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode().strip() or "?"
+
+text = """# Benchmark results
+
+Written by `bench/run` ({date}, commit {git}). Every figure is the median of repeated runs; every
+timed figure ran pinned to one core (`taskset -c 0`).
+
+- Machine: {cores} cores (`nproc`), {cpu}, {system}; load average at the end {l1:.1f} / {l5:.1f} / {l15:.1f}
+  (other work on the machine makes worst cases noisier than medians).
+- Command: `{command}`
+- Raw outputs: `zirk-sim` JSON lines, Google Benchmark JSON (`zirk-bench`), `zirk-bench-memory`,
+  `zirk-bench-startup` (see the headers of the files in `bench/`).
+
+| figure | median | budget | verdict | notes |
+| --- | --- | --- | --- | --- |
+{rows}
+
+## Worst frame of a match by what the frame did (µs)
+
+| frame | worst, saves in memory | worst, saves on the disk | frames a match |
+| --- | --- | --- | --- |
+{detail}
+
+## How each figure is taken
+
+1. `zirk-sim --matches N --seed 1` (saves in a fresh folder in /dev/shm) and with `--saves {disk}` (on
+   the disk), three runs each. One throw end to end: `BM_ThrowInScene`, from an opened turn through the
+   die, the computer's choice, the walk and its finish to the next opened turn, time jumping to each
+   due event, the computer at level 13.
+2. `BM_RulesDecideThrow`: `rules::DecideThrow` and `rules::ScoreMoves` (the pure scoring `AIMalMove`
+   calls) over three board snapshots, no scene.
+3. `BM_MatchFrames`: a whole match stepped frame by frame (1/60 s), each frame the director's step and,
+   when the frame is dirty, the draw list; pictures decoded beforehand. `BM_RasterMatchFrame`: SDL's
+   software renderer drawing the draw list of a mid-match frame into a 720 × 1280 ARGB8888 surface.
+4. `zirk-bench-startup`: the desktop program's own start-up (options, launch hooks, application
+   object, window) under Xvfb with a returning player's profile; the first frame's time is from just
+   before the process is spawned; for the menu, the intro is replaced by the main menu right after its
+   first frame, and the time from there to the menu's first frame is added.
+5. `zirk-bench-memory`: every picture of the asset folder decoded and drawn once by a software
+   renderer, then a whole match played with a frame drawn every second; VmHWM.
+6. `BM_SaveData`, `BM_InGameSave`: each call timed alone; folder in /dev/shm or {disk}.
+7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
+""".format(date=time.strftime("%Y-%m-%d %H:%M %Z"), git=git, cores=os.cpu_count(), cpu=cpu,
+           system=platform.platform(), l1=load[0], l5=load[1], l15=load[2], command=command,
+           rows="\n".join(rows), detail="\n".join(detail), disk=os.environ.get("ZIRK_BENCH_DISK_DIR", "/var/tmp"))
+with open(out, "w") as f:
+    f.write(text)

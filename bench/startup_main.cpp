@@ -1,0 +1,96 @@
+// zirk-bench-startup: start-up of the desktop window, as the real program
+// starts (same options, launch hooks and application object), with two marks
+// printed as CLOCK_MONOTONIC nanoseconds, one JSON line on standard output:
+//   firstFrameNs  the first frame drawn and shown (the first start-up screen)
+//   skipNs        right after that frame the intro is skipped: the main menu
+//                 replaces it at once, as the intro's own timer would 3 s later
+//   menuNs        the first frame of the main menu is shown; its touch
+//                 listeners are live from then on, so the menu takes touches
+// The caller notes the monotonic time just before it starts the process, so
+// start-up = firstFrameNs - spawn, and the menu without the intro =
+// (firstFrameNs - spawn) + (menuNs - skipNs). The program then ends itself.
+// Options as for `zirk` (--writable DIR, --country CC, --lang N, ...).
+#include <time.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "engine/backends/sdl/sdl_app.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/random.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/IntroLayer.h"
+#include "game/app/StartupFlow.h"
+#include "game/ui/MainMenuScene.h"
+#include "platform/desktop/driver.h"
+
+namespace {
+
+long long MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+template <class T>
+bool RunningLayerIs() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren())
+        if (dynamic_cast<T*>(child)) return true;
+    return false;
+}
+
+long long gFirst = 0, gSkip = 0, gMenu = 0;
+std::string gFirstScene;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zirk::driver::LaunchOptions options;
+    std::string error;
+    if (!zirk::driver::parseCommandLine(argc, argv, options, error) || options.headless) {
+        std::cerr << "zirk-bench-startup: " << (error.empty() ? "the window only" : error) << "\n";
+        return 2;
+    }
+    if (!options.writable.empty()) {
+        std::string dir = options.writable;
+        if (dir.back() != '/') dir.push_back('/');
+        engine::FileUtils::instance().createDirectory(dir);
+        engine::FileUtils::instance().setWritablePath(dir);
+    }
+    if (options.seed) engine::Random::instance().seed(*options.seed);
+    zirk::driver::runLaunchHooks(options);
+
+    engine::sdl::WindowHooks hooks;
+    hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
+    hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
+    hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
+    hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
+    hooks.framePresented = [] {
+        const long long now = MonotonicNs();
+        engine::Director& dir = engine::Director::instance();
+        if (!gFirst) {
+            gFirst = now;
+            engine::Scene* s = dir.getRunningScene();
+            gFirstScene = s && !s->getChildren().empty() ? s->getChildren()[0]->typeName() : "none";
+            if (RunningLayerIs<IntroLayer>()) {
+                gSkip = MonotonicNs();
+                startup::Replace(startup::MainMenu());
+                dir.applyPendingScene();
+            }
+            return;
+        }
+        if (!gMenu && RunningLayerIs<MainMenuScene>()) {
+            gMenu = now;
+            dir.end();
+        }
+    };
+    const int status = engine::sdl::runWindowed(hooks);
+    std::printf("{\"firstFrameNs\": %lld, \"skipNs\": %lld, \"menuNs\": %lld, \"firstScene\": \"%s\", \"status\": %d}\n",
+                gFirst, gSkip, gMenu, gFirstScene.c_str(), status);
+    return gMenu ? 0 : 1;
+}
