@@ -73,7 +73,16 @@ Node::~Node() {
 
 bool Node::isTouchTarget() const { return Director::instance().eventDispatcher().hasTouchListenersForTarget(this); }
 
-void Node::markVisualChange() { Director::instance().markDirty(); }
+bool Node::isShownOnScreen() const {
+    if (!running_) return false;
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+void Node::markVisualChange() const {
+    if (isShownOnScreen()) Director::instance().markDirty();
+}
 
 // --- tree -------------------------------------------------------------------
 
@@ -90,7 +99,7 @@ void Node::addChild(Node* child, int localZOrder) {
     children_.push_back(child);
     sortDirty_ = true;
     ++treeGeneration_;
-    markVisualChange();
+    if (child->visible_) markVisualChange();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -113,7 +122,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     children_.erase(it);
     sortDirty_ = true;
     ++treeGeneration_;
-    markVisualChange();
+    if (child->visible_) markVisualChange();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanupTree();
     child->parent_ = nullptr;
@@ -170,7 +179,7 @@ void Node::setLocalZOrder(int z) {
     arrival_ = ++arrivalCounter_;
     if (parent_) parent_->sortDirty_ = true;
     ++treeGeneration_;
-    markVisualChange();
+    markVisualChange();  // the node now comes after its equal-z siblings
 }
 
 const std::vector<Node*>& Node::sortedChildren() const {
@@ -280,7 +289,8 @@ void Node::setRotation(float degrees) {
 void Node::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    markVisualChange();
+    // Seen when the node's place on screen is: running, every ancestor visible.
+    if (running_ && (!parent_ || parent_->isShownOnScreen())) Director::instance().markDirty();
 }
 
 void Node::setOpacity(uint8_t o) {

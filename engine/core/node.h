@@ -179,6 +179,9 @@ public:
     static uint64_t treeGeneration() { return treeGeneration_; }
     // Position in the running scene's drawing order, assigned by the event dispatcher.
     int drawOrder() const { return drawOrder_; }
+    // True when this node is part of the running scene and it and every
+    // ancestor are visible: only then can a change of it be seen.
+    bool isShownOnScreen() const;
 
 protected:
     Node();
@@ -188,7 +191,9 @@ protected:
     void cleanupTree();  // cleanup() on this node and every descendant
     void setRunningRecursive(bool entering);
     void markSortDirty() { sortDirty_ = true; }
-    static void markVisualChange();  // tells the director the next frame must be drawn
+    // Tells the director the next frame must be drawn, when a change of this
+    // node can be seen (isShownOnScreen); changes off screen cost no frame.
+    void markVisualChange() const;
 
     Vec2 position_;
     Vec2 anchor_{0.0f, 0.0f};

@@ -120,8 +120,7 @@ void Button::updateLook() {
     disabled_->setVisible(shown == disabled_);
     const float zoom = zoomOnPress_ && highlighted_ ? 1.0f + zoomScale_ : 1.0f;
     normal_->setScale(zoom);
-    pressed_->setScale(zoom);
-    markVisualChange();
+    pressed_->setScale(zoom);  // each setter asks for a frame when it changes what is seen
 }
 
 void Button::fire(TouchEventType type) {

@@ -95,6 +95,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
 }
 
 void Label::enableOutline(const Color4B& c, int width) {
+    if (std::max(width, 0) == style_.outline && c == style_.outlineColor) return;
     style_.outline = std::max(width, 0);
     style_.outlineColor = c;
     stale_ = true;

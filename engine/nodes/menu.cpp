@@ -164,8 +164,7 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (item->getParent() != this) addChild(item);
     const Size s = item->getContentSize();
     setContentSize(s);
-    item->setPosition(s.width / 2, s.height / 2);
-    markVisualChange();
+    item->setPosition(s.width / 2, s.height / 2);  // the changes above ask for a frame themselves
 }
 
 MenuItem* MenuItemToggle::getSelectedItem() const { return items_.empty() ? nullptr : items_[index_]; }

@@ -31,7 +31,11 @@ public:
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
     bool isSelected() const { return selected_; }
-    virtual void setEnabled(bool on) { enabled_ = on; markVisualChange(); }
+    virtual void setEnabled(bool on) {
+        if (on == enabled_) return;
+        enabled_ = on;
+        markVisualChange();
+    }
     bool isEnabled() const { return enabled_; }
     Rect rect() const { return getBoundingBox(); }  // in the menu's coordinates
 

@@ -36,16 +36,19 @@ Sprite::~Sprite() {
 
 void Sprite::setTexture(const std::string& file) {
     Texture* t = file.empty() ? nullptr : TextureCache::instance().get(file);
+    const Rect full = t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
+    if (t == texture_ && file == file_ && full == rect_) return;  // the same picture: nothing to draw anew
     if (t) t->retain();
     if (texture_) texture_->release();
     texture_ = t;
     file_ = file;
-    rect_ = t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
+    rect_ = full;
     setContentSize(rect_.size);
     markVisualChange();
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    if (rect == rect_ && rect.size == contentSize_) return;
     rect_ = rect;
     setContentSize(rect.size);
     markVisualChange();

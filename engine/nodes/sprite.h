@@ -28,8 +28,16 @@ public:
     // The part of the picture shown (pixels, origin top-left); sets the content size.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return rect_; }
-    void setFlippedX(bool f) { flipX_ = f; markVisualChange(); }
-    void setFlippedY(bool f) { flipY_ = f; markVisualChange(); }
+    void setFlippedX(bool f) {
+        if (f == flipX_) return;
+        flipX_ = f;
+        markVisualChange();
+    }
+    void setFlippedY(bool f) {
+        if (f == flipY_) return;
+        flipY_ = f;
+        markVisualChange();
+    }
 
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
 

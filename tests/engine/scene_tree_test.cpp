@@ -110,8 +110,8 @@ TEST_F(TreeTest, SettersThatChangeTheLookMarkTheFrameDirty) {
     const std::vector<std::function<void()>> changes = {
         [&] { r->setPosition(5, 5); },         [&] { r->setScale(2); },
         [&] { r->setRotation(10); },           [&] { r->setOpacity(3); },
-        [&] { r->setColor(Color3B(1, 2, 3)); }, [&] { r->setVisible(false); },
-        [&] { r->setLocalZOrder(4); },         [&] { box(scene, 0, 0, 1); },
+        [&] { r->setColor(Color3B(1, 2, 3)); }, [&] { r->setLocalZOrder(4); },
+        [&] { box(scene, 0, 0, 1); },          [&] { r->setVisible(false); },  // hidden last: its changes no longer show
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         d.buildDrawList(q);
