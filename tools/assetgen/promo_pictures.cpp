@@ -56,16 +56,17 @@ Canvas background(int w, int h) {
         const float x = w * (0.1f + 0.13f * i), y = h * (0.3f + 0.08f * ((i * 5) % 7));
         c.fillCircle(x, y, 90 + 20 * (i % 3), rgba(0xFFFFFF, 0.035f));
     }
-    const float bandW = 680;
-    const Rect band = Rect::centered(w / 2.0f, 82, bandW, 116);
+    // Above the tall layout's top row (its plates reach 163 px from the top) and
+    // left of the close button in the top-right corner.
+    const Rect band = Rect::centered(w / 2.0f, 62, 540, 96);
     style::withShadow(c, [&](Canvas& l) {
-        l.fillRoundRect(band, 40, Paint::vertical(rgb(0xFFD54F), rgb(0xFF8F00)));
-        l.strokeRoundRect(band, 40, 5, style::kPanelOutline);
+        l.fillRoundRect(band, 36, Paint::vertical(rgb(0xFFD54F), rgb(0xFF8F00)));
+        l.strokeRoundRect(band, 36, 5, style::kPanelOutline);
     });
-    c.drawText("MORE GAMES", band.inset(14), TextStyle::title(62));
-    TextStyle sub = TextStyle::title(24);
+    c.drawText("MORE GAMES", band.inset(12), TextStyle::title(54));
+    TextStyle sub = TextStyle::title(22);
     sub.shadow = false;
-    c.drawText("from the makers of Zirk", {w / 2.0f - 300, 150, 600, 40}, sub);
+    c.drawText("from the makers of Zirk", {w / 2.0f - 300, 114, 600, 34}, sub);
     return c;
 }
 
