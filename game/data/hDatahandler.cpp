@@ -11,6 +11,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "game/data/DataFiles.h"
+#include "game/data/StyledObject.h"
 #include "game/host/hNetworkMessage.h"
 
 // --- 1. JSON helpers --------------------------------------------------------------
@@ -202,33 +203,33 @@ void hDatahandler::LoadData() {
 // --- 4. SaveData ------------------------------------------------------------------------
 
 void hDatahandler::SaveData(bool withCloud) {
-    Json::Value root(Json::objectValue);
-    root["battleplaycount"] = battlePlayCount;
-    root["battlewincount"] = battleWinCount;
-    root["bgmsound"] = bgmSound;
-    root["currentgold"] = gold;
-    root["effectsound"] = effectSound;
-    root["firstcompletion"] = firstCompletion;
-    root["istutorial"] = isTutorial;
-    root["lastconnectday"] = lastConnectDay;
-    root["lastconnectmonth"] = lastConnectMonth;
-    root["lastconnectyear"] = lastConnectYear;
-    root["maxgold"] = maxGold;
-    root["offlinemapnum"] = offlineMapNum;
-    root["offlineplaycount"] = offlinePlayCount;
-    root["offlineplayernum"] = offlinePlayerNum;
-    root["offlinewincount"] = offlineWinCount;
-    root["reviewscore"] = reviewScore;
-    root["shortuuid"] = shortUuid;
-    root["uuid"] = uuid;
-    root["vscommapnum"] = vsComMapNum;
-    root["vscomnum"] = vsComNum;
-    root["vscomplaycount"] = vsComPlayCount;
-    root["vscomwincount"] = vsComWinCount;
+    datafiles::StyledObject root;
+    root.Add("battleplaycount", battlePlayCount);
+    root.Add("battlewincount", battleWinCount);
+    root.Add("bgmsound", bgmSound);
+    root.Add("currentgold", gold);
+    root.Add("effectsound", effectSound);
+    root.Add("firstcompletion", firstCompletion);
+    root.Add("istutorial", isTutorial);
+    root.Add("lastconnectday", lastConnectDay);
+    root.Add("lastconnectmonth", lastConnectMonth);
+    root.Add("lastconnectyear", lastConnectYear);
+    root.Add("maxgold", maxGold);
+    root.Add("offlinemapnum", offlineMapNum);
+    root.Add("offlineplaycount", offlinePlayCount);
+    root.Add("offlineplayernum", offlinePlayerNum);
+    root.Add("offlinewincount", offlineWinCount);
+    root.Add("reviewscore", reviewScore);
+    root.Add("shortuuid", shortUuid);
+    root.Add("uuid", uuid);
+    root.Add("vscommapnum", vsComMapNum);
+    root.Add("vscomnum", vsComNum);
+    root.Add("vscomplaycount", vsComPlayCount);
+    root.Add("vscomwincount", vsComWinCount);
 
     const std::string path = writablePath + ProfileFileName();
     // A failed write leaves the previous file whole; nothing is reported.
-    engine::FileUtils::instance().writeFileAtomic(path, datafiles::StyledText(root));
+    engine::FileUtils::instance().writeFileAtomic(path, root.Text());
 
     if (withCloud) hNetworkMessage::GooSavedGame_Save(path);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/services/file_utils.h"
 #include "game/data/DataFiles.h"
+#include "game/data/StyledObject.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/BoardRoads.h"
 
@@ -76,22 +77,40 @@ void hDatahandler::InGameSave() {
     const std::string file = SavedGameFileName(gameStyle.gameMode);
     if (file.empty()) return;
 
-    Json::Value root(Json::objectValue);
-    root["totalplayer"] = gameStyle.totalPlayer;
-    root["gamecost"] = gameCost;
-    for (int i = 0; i < 4; ++i) root[Numbered("isuser", i)] = gameStyle.isUser[i];
-    root["gamemode"] = gameStyle.gameMode;
-    root["mapkind"] = mapKind;
-    for (int i = 0; i < 4; ++i) root[Numbered("namearray", i)] = gameStyle.nameArray[i];
-    for (int i = 0; i < 4; ++i) root[Numbered("teamrank", i)] = teamRank[i];
-    root["ailevel"] = aiLevel;
-    root["currentturn"] = currentTurn;
+    // Called at every turn: the text is built straight from the fields (the
+    // bytes Json::StyledWriter would write), with the numbered keys made once.
+    struct Keys {
+        std::array<std::string, 4> isUser, nameArray, teamRank;
+        std::array<std::string, kMalCount> malPos, malOverlap;
+        Keys() {
+            for (int i = 0; i < 4; ++i) {
+                isUser[i] = Numbered("isuser", i);
+                nameArray[i] = Numbered("namearray", i);
+                teamRank[i] = Numbered("teamrank", i);
+            }
+            for (int i = 0; i < kMalCount; ++i) {
+                malPos[i] = Numbered("malpos", i);
+                malOverlap[i] = Numbered("maloverlap", i);
+            }
+        }
+    };
+    static const Keys keys;
+    datafiles::StyledObject root;
+    root.Add("totalplayer", gameStyle.totalPlayer);
+    root.Add("gamecost", gameCost);
+    for (int i = 0; i < 4; ++i) root.Add(keys.isUser[i], static_cast<bool>(gameStyle.isUser[i]));
+    root.Add("gamemode", gameStyle.gameMode);
+    root.Add("mapkind", mapKind);
+    for (int i = 0; i < 4; ++i) root.Add(keys.nameArray[i], gameStyle.nameArray[i]);
+    for (int i = 0; i < 4; ++i) root.Add(keys.teamRank[i], teamRank[i]);
+    root.Add("ailevel", aiLevel);
+    root.Add("currentturn", currentTurn);
     for (int i = 0; i < kMalCount; ++i) {
-        root[Numbered("malpos", i)] = malPos[i];
-        root[Numbered("maloverlap", i)] = malOverlap[i];
+        root.Add(keys.malPos[i], malPos[i]);
+        root.Add(keys.malOverlap[i], malOverlap[i]);
     }
     // A failed write leaves the previous save whole; nothing is reported.
-    engine::FileUtils::instance().writeFileAtomic(writablePath + file, datafiles::StyledText(root));
+    engine::FileUtils::instance().writeFileAtomic(writablePath + file, root.Text());
 }
 
 void hDatahandler::InGameLoad(int mode) {
