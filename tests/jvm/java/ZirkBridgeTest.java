@@ -98,11 +98,20 @@ public final class ZirkBridgeTest {
 
         System.loadLibrary("zirk");
         NetworkJNI.setHost(new Recorder());
-        engine = Executors.newSingleThreadExecutor(r -> new Thread(r, "engine"));
+        engine = Executors.newSingleThreadExecutor(r -> {
+            Thread t = new Thread(r, "engine");
+            t.setDaemon(true);  // a failed check must not keep the VM alive
+            return t;
+        });
         zirk = new Zirk(engine);
 
-        if (mode.equals("full")) full(save);
-        else missing(save);
+        try {
+            if (mode.equals("full")) full(save);
+            else missing(save);
+        } catch (Throwable t) {
+            System.out.println("FAIL " + t);
+            System.exit(1);
+        }
 
         engine.shutdown();
         engine.awaitTermination(10, TimeUnit.SECONDS);
