@@ -19,6 +19,7 @@ WebClient& WebClient::instance() {
 }
 
 WebClient::WebClient() {
+    detail::httpInit();
     observer_ = Director::instance().addStepObserver([this] { deliverCompleted(); });
 }
 

@@ -105,6 +105,8 @@ private:
 };
 
 namespace detail {
+// Sets up the transport once; called on the main thread before any worker starts.
+void httpInit();
 // One blocking GET with the given limits; gives up early when `abort` becomes
 // true. Implemented by the transport backend (engine/backends/curl).
 WebResponse httpGet(const std::string& url, const WebLimits& limits, const std::atomic<bool>& abort);

@@ -38,15 +38,18 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->abort && t->abort->load() ? 1 : 0;  // non-zero aborts
 }
 
-void globalInit() {
+}  // namespace
+
+// libcurl (and the TLS library under it) must be set up before threads use it,
+// and on the main thread: state it keeps for the thread that set it up is
+// released at exit only for that thread.
+void httpInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
-
 WebResponse httpGet(const std::string& url, const WebLimits& limits, const std::atomic<bool>& abort) {
-    globalInit();
+    httpInit();  // already done by the client; harmless again
     WebResponse response;
     response.url = url;
     CURL* curl = curl_easy_init();
