@@ -48,7 +48,9 @@ void OptionPopup::UISet() {
     AddButton(picture, popup::Localized("option/review.webp"), 0.5f, 0.32f, TAG_REVIEW);
     if (GdprManager::getInstance()->isGdprAgree)
         AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
-    popup::Place(popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25), picture, 0.5f, 0.03f);
+    // dark on the light panel (a white version name would not be seen there)
+    popup::Place(popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14)),
+                 picture, 0.5f, 0.03f);
 }
 
 void OptionPopup::MenuCallBack(engine::Object* sender) {

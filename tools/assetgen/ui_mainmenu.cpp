@@ -70,29 +70,29 @@ Canvas goldDisplay() {
 
 Canvas title(const std::string& subtitle) {
     Canvas c(620, 270);
-    // four colour discs behind the name
+    // four pieces of the four colours above the name
     for (int i = 0; i < 4; ++i) {
         const auto t = style::team(i);
-        const float cx = 130 + i * 120.0f;
+        const float cx = 220 + i * 60.0f;
         style::withShadow(c, [&](Canvas& l) {
-            l.fillCircle(cx, 96, 54, t.dark);
-            l.fillCircle(cx, 96, 50, Paint::vertical(t.base.lighter(0.2f), t.base.darker(0.1f)));
-            style::mark(l, i, cx, 96, 34, rgba(0xFFFFFF, 0.28f));
-        }, 4, 6);
+            l.fillCircle(cx, 34, 26, t.dark);
+            l.fillCircle(cx, 34, 23, Paint::vertical(t.base.lighter(0.25f), t.base.darker(0.05f)));
+            style::mark(l, i, cx, 34, 18);
+        }, 3, 4);
     }
-    TextStyle big = TextStyle::title(132);
+    TextStyle big = TextStyle::title(128);
     big.outlineWidth = 7;
     big.outline = rgb(0x2B1B5A);
-    c.drawText("ZIRK", {0, 20, 620, 160}, big);
+    c.drawText("ZIRK", {0, 56, 620, 136}, big);
     // the subtitle ribbon
     style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({120, 188, 380, 62}, 30, rgb(0x8E5A12));
-        l.fillRoundRect({123, 191, 374, 56}, 27, Paint::vertical(style::kGoldShine, style::kGold));
+        l.fillRoundRect({120, 198, 380, 60}, 30, rgb(0x8E5A12));
+        l.fillRoundRect({123, 201, 374, 54}, 27, Paint::vertical(style::kGoldShine, style::kGold));
     }, 3, 4);
     TextStyle sub = TextStyle::title(34);
     sub.outline = rgb(0x6B3F00);
     sub.outlineWidth = 3;
-    c.drawText(subtitle, {130, 192, 360, 54}, sub);
+    c.drawText(subtitle, {130, 202, 360, 52}, sub);
     return c;
 }
 

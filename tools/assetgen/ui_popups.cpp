@@ -15,8 +15,8 @@ Canvas popupBody() {
     Canvas c(640, 420);
     style::panel(c, {8, 8, 624, 404}, 0);
     // a dark title well: the white question text is drawn over it by the game
-    c.fillRoundRect({30, 42, 580, 180}, 24, Paint::vertical(rgb(0x4A2F7A), rgb(0x2B1B5A)));
-    c.strokeRoundRect({30, 42, 580, 180}, 24, 3, style::kPanelOutline.withAlpha(0.6f));
+    c.fillRoundRect({14, 28, 612, 204}, 24, Paint::vertical(rgb(0x4A2F7A), rgb(0x2B1B5A)));
+    c.strokeRoundRect({14, 28, 612, 204}, 24, 3, style::kPanelOutline.withAlpha(0.6f));
     return c;
 }
 
@@ -38,9 +38,9 @@ Canvas optionPopup() {
     Canvas c(600, 820);
     style::panel(c, {8, 30, 584, 782}, 0);
     style::withShadow(c, [](Canvas& l) {
-        l.fillCircle(300, 40, 34, style::kPanelOutline);
-        l.fillCircle(300, 40, 30, Paint::vertical(style::kGoldShine, style::kGold));
-        ui::iconGear(l, Rect::centered(300, 40, 40, 40), rgb(0x7A4B1E));
+        l.fillCircle(300, 44, 42, style::kPanelOutline);
+        l.fillCircle(300, 44, 38, Paint::vertical(style::kGoldShine, style::kGold));
+        ui::iconGear(l, Rect::centered(300, 44, 56, 56), rgb(0x7A4B1E));
     });
     return c;
 }

@@ -15,6 +15,10 @@ using style::ButtonKind;
 Canvas setupPopup() {
     Canvas c(660, 780);
     style::panel(c, {8, 8, 644, 760}, 96);
+    // a dark well under the header, behind the white message of the battle popup
+    // (and the reward line of the result popup); the choice tiles overlap its lower edge
+    c.fillRoundRect({24, 90, 612, 144}, 26, Paint::vertical(rgb(0x4A2F7A), rgb(0x2B1B5A)));
+    c.strokeRoundRect({24, 90, 612, 144}, 26, 3, style::kPanelOutline.withAlpha(0.5f));
     return c;
 }
 
