@@ -349,3 +349,36 @@ TEST_F(UiTest, ReviewYesAndBack) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// With effects off every action still happens, without a sound.
+TEST_F(UiTest, EffectsOffActionsStillHappenSilently) {
+    data->effectSound = false;
+    StartMenu();
+    Tap(Menu(), 12);
+    ASSERT_NE(Find<ExitPopup>(), nullptr);
+    Back();
+    EXPECT_EQ(Count<ExitPopup>(), 0u);
+    Tap(Menu(), 5);
+    EXPECT_EQ(CountOf(114), 1);
+    EXPECT_EQ(Played(".ogg"), 0);
+}
+
+// Every localized picture the screens name exists in its three languages.
+TEST_F(UiTest, LocalizedPicturesExistInThreeLanguages) {
+    const char* names[] = {
+        "mainmenu/title", "mainmenu/menu_computer", "mainmenu/menu_offline", "mainmenu/menu_battle",
+        "mainmenu/menu_shop", "mainmenu/slide_achieve", "mainmenu/slide_leader", "mainmenu/slide_signin",
+        "mainmenu/slide_signout", "setup/text_computer", "setup/text_offline", "setup/text_batting",
+        "setup/button_start", "pause/continue", "pause/retry", "pause/menu", "option/reward", "option/help",
+        "option/review", "shop/text_shop", "shop/text_gold", "result/text_result"};
+    auto& files = engine::FileUtils::instance();
+    for (const char* n : names)
+        for (const char* ending : {".webp", "_kr.webp", "_ja.webp"})
+            EXPECT_TRUE(files.isFileExist(std::string(n) + ending)) << n << ending;
+}
+
+}  // namespace
+}  // namespace uitest
