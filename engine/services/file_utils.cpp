@@ -32,8 +32,17 @@ std::string parentDir(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
+// A relative folder is taken from the current directory, so that it can never be
+// mistaken for an asset name resolved through the search paths.
+std::string absoluteDir(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return dir;
+    return withSlash(cwd) + dir;
+}
+
 std::string defaultWritableDir() {
-    if (const char* env = std::getenv("ZIRK_WRITABLE_DIR"); env && *env) return withSlash(env);
+    if (const char* env = std::getenv("ZIRK_WRITABLE_DIR"); env && *env) return withSlash(absoluteDir(env));
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
         return withSlash(xdg) + "zirk/";
     if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/zirk/";
@@ -101,7 +110,7 @@ std::string FileUtils::getWritablePath() {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writable_ = dir.empty() ? std::string() : withSlash(dir);
+    writable_ = dir.empty() ? std::string() : withSlash(absoluteDir(dir));
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -42,6 +43,18 @@ TEST(FileUtils, WritablePathEndsWithSlashAndExists) {
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w.back(), '/');
     EXPECT_TRUE(FileUtils::instance().isDirectoryExist(w));
+}
+
+TEST(FileUtils, RelativeWritablePathIsTakenFromTheCurrentFolder) {
+    // A relative folder must not be resolved through the asset search paths later.
+    auto& files = FileUtils::instance();
+    const std::string before = files.getWritablePath();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    files.setWritablePath("zirk-relative-writable");
+    EXPECT_EQ(files.getWritablePath(), std::string(cwd) + "/zirk-relative-writable/");
+    files.setWritablePath(before);
+    rmdir((std::string(cwd) + "/zirk-relative-writable").c_str());
 }
 
 TEST(FileUtils, AtomicWriteReplacesWholeFile) {
