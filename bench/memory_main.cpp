@@ -34,6 +34,8 @@ long StatusKiB(const char* field) {
 
 int main() {
     bench::Setup(bench::Storage::Memory);
+    // As in the window: a picture's decoded pixels go once its renderer texture is made.
+    engine::TextureCache::instance().setKeepPixelsAfterUpload(false);
     const long startKiB = StatusKiB("VmRSS");
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);

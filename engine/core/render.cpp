@@ -12,7 +12,25 @@ ImageDecoder gDecoder = nullptr;
 TextRenderer* gTextRenderer = nullptr;
 }  // namespace
 
-Texture::Texture(std::string key, std::shared_ptr<Image> image) : key_(std::move(key)), image_(std::move(image)) {}
+Texture::Texture(std::string key, std::shared_ptr<Image> image, std::string sourcePath)
+    : key_(std::move(key)), sourcePath_(std::move(sourcePath)), image_(std::move(image)) {
+    if (image_) {
+        width_ = image_->width;
+        height_ = image_->height;
+    }
+}
+
+const Image* Texture::image() const {
+    if (!image_ && !sourcePath_.empty() && gDecoder) {
+        auto again = std::make_shared<Image>();
+        if (gDecoder(sourcePath_, *again) && again->width == width_ && again->height == height_) image_ = std::move(again);
+    }
+    return image_.get();
+}
+
+void Texture::uploaded() {
+    if (!sourcePath_.empty() && !TextureCache::instance().keepsPixelsAfterUpload()) image_.reset();
+}
 
 Texture::~Texture() {
     if (rendererData && rendererFree) rendererFree(rendererData);
@@ -36,7 +54,7 @@ Texture* TextureCache::get(const std::string& file) {
     if (full.empty()) return nullptr;  // not cached: the file may appear later (downloads)
     auto image = std::make_shared<Image>();
     if (!gDecoder(full, *image) || image->width <= 0 || image->height <= 0) return nullptr;
-    auto* t = new Texture(file, std::move(image));
+    auto* t = new Texture(file, std::move(image), full);
     textures_.emplace(file, t);
     return t;
 }

@@ -23,14 +23,22 @@ struct Image {
 
 // A picture known by file (or a generated key, e.g. a label's text). Pixels are
 // decoded once; a renderer may attach its own handle through `rendererData`.
+// A picture decoded from a file (`sourcePath`) may let its pixels go once a
+// renderer holds its own copy (uploaded()); image() then decodes the file again
+// should another renderer ask. Width and height stay known either way.
 class Texture : public Object {
 public:
-    Texture(std::string key, std::shared_ptr<Image> image);
+    Texture(std::string key, std::shared_ptr<Image> image, std::string sourcePath = {});
     ~Texture() override;
     const std::string& key() const { return key_; }
-    int width() const { return image_ ? image_->width : 0; }
-    int height() const { return image_ ? image_->height : 0; }
-    const Image* image() const { return image_.get(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixels, decoded again when they were let go; null when there are none.
+    const Image* image() const;
+    bool hasPixels() const { return image_ != nullptr; }
+    // A renderer made its own copy of the pixels: a picture from a file lets
+    // its pixels go unless the texture cache keeps them (see TextureCache).
+    void uploaded();
     Size size() const { return Size(static_cast<float>(width()), static_cast<float>(height())); }
 
     // Renderer-owned handle (e.g. an SDL_Texture) and its destructor.
@@ -39,7 +47,9 @@ public:
 
 private:
     std::string key_;
-    std::shared_ptr<Image> image_;
+    std::string sourcePath_;
+    mutable std::shared_ptr<Image> image_;
+    int width_ = 0, height_ = 0;
 };
 
 // Decodes a picture file (a full path) into pixels; installed by the backend.
@@ -58,9 +68,15 @@ public:
     void remove(const std::string& key);
     void purge();
     size_t count() const { return textures_.size(); }
+    // Whether pictures keep their decoded pixels after a renderer has its own
+    // copy (on by default: headless runs and screenshots read them; the window
+    // turns it off, which halves the memory the pictures take).
+    void setKeepPixelsAfterUpload(bool keep) { keepPixels_ = keep; }
+    bool keepsPixelsAfterUpload() const { return keepPixels_; }
 
 private:
     std::unordered_map<std::string, Texture*> textures_;
+    bool keepPixels_ = true;
 };
 
 struct DrawCommand {

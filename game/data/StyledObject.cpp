@@ -53,26 +53,36 @@ void StyledObject::Add(std::string_view key, const std::string& value) { Put(key
 
 std::string StyledObject::Text() {
     // jsoncpp orders members by their raw key bytes, a shorter key first on a
-    // common prefix; of a key given twice the last value counts.
-    std::stable_sort(members_.begin(), members_.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
-    std::vector<const Member*> shown;
-    shown.reserve(members_.size());
-    for (size_t i = 0; i < members_.size(); ++i)
-        if (i + 1 == members_.size() || members_[i + 1].key != members_[i].key) shown.push_back(&members_[i]);
-    if (shown.empty()) return "{}\n";
+    // common prefix; of a key given twice the last value counts. Sorted by
+    // index, so that no member text moves.
+    std::vector<unsigned> order(members_.size());
+    for (unsigned i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](unsigned a, unsigned b) { return members_[a].key < members_[b].key; });
     size_t size = 4;
-    for (const Member* m : shown) size += m->key.size() + m->value.size() + 10;
+    for (const Member& m : members_) size += m.key.size() + m.value.size() + 10;
     std::string out;
     out.reserve(size);
     out += "{\n";
-    for (size_t i = 0; i < shown.size(); ++i) {
+    bool first = true;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Member& m = members_[order[i]];
+        if (i + 1 < order.size() && members_[order[i + 1]].key == m.key) continue;  // a later value follows
+        if (!first) out += ",\n";
+        first = false;
         out += "   ";
-        out += Quoted(shown[i]->key);
+        if (IsPlain(m.key)) {
+            out += '"';
+            out += m.key;
+            out += '"';
+        } else {
+            out += Quoted(m.key);
+        }
         out += " : ";
-        out += shown[i]->value;
-        out += i + 1 < shown.size() ? ",\n" : "\n";
+        out += m.value;
     }
-    out += "}\n";
+    if (first) return "{}\n";
+    out += "\n}\n";
     return out;
 }
 

@@ -160,6 +160,8 @@ int Window::run() {
         return 1;
     }
     installMedia();
+    // The window's renderer keeps every picture it drew; the decoded copies can go.
+    TextureCache::instance().setKeepPixelsAfterUpload(false);
     const bool ownAudio = !AudioEngine::instance().backend();
     if (ownAudio) AudioEngine::instance().setBackend(createMixerAudio());
 
@@ -228,6 +230,7 @@ int Window::run() {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     if (ownAudio) AudioEngine::instance().setBackend(nullptr);
+    TextureCache::instance().setKeepPixelsAfterUpload(true);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     return 0;
 }

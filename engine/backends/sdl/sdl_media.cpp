@@ -691,6 +691,7 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex) {
     SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
     SDL_UpdateTexture(t, nullptr, argb.data(), img->width * 4);
+    tex->uploaded();  // the renderer has its copy now
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
