@@ -369,7 +369,7 @@ std::string DesktopHost::onJniMessage(const engine::VmCall& call) {
         case 102: openPage("the YouTube channel", "https://www.youtube.com/results?search_query=Zirk"); break;
         case 106: openPage("the review page", kStorePage); break;
         case 111: openPage("the help page", "https://play.google.com/store/apps/details?id=com.quovant.zirk#help"); break;
-        case 114: toast(std::string("Share Zirk: ") + kStorePage); note("share"); break;
+        case 114: openPage("the page to share", kStorePage); break;
         case 117: openPage("more games", "https://play.google.com/store/search?q=Quovant&c=apps"); break;
         case 107: {
             std::string list;

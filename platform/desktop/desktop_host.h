@@ -10,8 +10,9 @@
 //   - sign-in (104) toggles: signing in reports the state, then "g"; the cloud
 //     copy of the profile is a folder beside the writable directory, copied
 //     over the profile before "u" is sent; a cloud save copies the other way;
-//   - pages (101, 102, 106, 111, 117) open with xdg-open when it is there and
-//     pages are enabled, else a toast names them; 114 (share) shows the link;
+//   - pages (101, 102, 106, 111, 117, and for 114 "share" the store page)
+//     open with xdg-open when it is there and pages are enabled (the window),
+//     else a toast says where they are;
 //   - achievements (122), leaderboards (301, 302) are kept and shown on 107, 108;
 //   - toasts show for two seconds over the running scene (a label node named
 //     "hosttoast" at the top of the scene);

@@ -188,8 +188,8 @@ TEST_F(DesktopHostTest, PagesOpenWithTheBrowserOrShowWhereTheyAre) {
         return true;
     };
     Start(config);
-    for (int code : {101, 102, 106, 111, 117}) Send(code);
-    EXPECT_EQ(opened.size(), 5u);
+    for (int code : {101, 102, 106, 111, 114, 117}) Send(code);
+    EXPECT_EQ(opened.size(), 6u);
     for (const auto& url : opened) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
     EXPECT_EQ(ToastOnScreen(), "");
 
