@@ -53,6 +53,8 @@ struct Case {
     std::vector<Step> steps;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class BackKeyTable : public UiTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(BackKeyTable, ClosesOneLayerPerPress) {

@@ -137,6 +137,10 @@ struct LeaveCase {
     int reviewAfter, tutorialAfter;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << ", review " << c.reviewScore << ", tutorial " << c.tutorial;
+}
+
 class LeaveRules : public PauseTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeaveRules, ReviewScoreAndTutorial) {

@@ -53,6 +53,8 @@ struct Row {
     std::vector<std::vector<const char*>> icons;  // per box
 };
 
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
 class ResultTable : public ResultTest, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(ResultTable, RewardCountersAndLayout) {
@@ -157,6 +159,10 @@ struct AchieveCase {
     int counterBefore;  // the counter the mode counts, before this match
     std::vector<Msg> messages;
 };
+
+void PrintTo(const AchieveCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << (c.redFirst ? ", red first" : ", red not first") << ", counter before " << c.counterBefore;
+}
 
 class Achievements : public ResultTest, public ::testing::WithParamInterface<AchieveCase> {};
 

@@ -47,6 +47,8 @@ struct VsCase {
     std::array<std::string, 4> names;
 };
 
+void PrintTo(const VsCase& c, std::ostream* os) { *os << c.countButton + 1 << " computer(s), board button " << c.boardButton; }
+
 class VsComStart : public SetupTest, public ::testing::WithParamInterface<VsCase> {};
 
 TEST_P(VsComStart, WritesTheSetUpSavesAndStartsTheMatch) {

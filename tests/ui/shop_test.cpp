@@ -68,6 +68,8 @@ const Opener kOpeners[] = {
      "pauseShop", true, 82},
 };
 
+void PrintTo(const Opener& o, std::ostream* os) { *os << o.name; }
+
 class ShopOpeners : public UiTest, public ::testing::WithParamInterface<Opener> {};
 
 TEST_P(ShopOpeners, PauseWhileOpenAndCloseByOpener) {
