@@ -25,6 +25,6 @@ public final class MoreManager {
     public static native void NativeMoreSet(String osKey, String imageType, String country, String appId,
                                             String url, int screen, int noFirstShow);
 
-    /** Reports one installed package id; the panel leaves installed games out. */
+    /** Reports one installed package id; the panel shows installed games dimmed under a badge. */
     public static native void NativeInstallPackage(String packageId);
 }
