@@ -96,6 +96,7 @@ tap picture=etc/button_no.webp
 back
 tap picture=ingame/auto_off.webp
 advance 1500
+tap picture=etc/button_no.webp
 screenshot $dir/result_battle.png
 quit
 EOF

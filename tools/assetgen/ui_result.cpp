@@ -12,21 +12,26 @@ namespace {
 
 using style::ButtonKind;
 
-// "result/reward.webp": a chest full of gold, 150 x 140.
+// "result/reward.webp": a chest full of gold, 150 x 160 (the chest in the middle
+// 120 rows: the height places the reward words and amount beside it clear of
+// the first rank box).
 Canvas rewardChest() {
-    Canvas c(150, 140);
+    Canvas chest(150, 120);
+    Canvas& c = chest;
     style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({14, 58, 122, 72}, 12, rgb(0x5D3A12));
-        l.fillRoundRect({18, 62, 114, 64}, 10, Paint::vertical(rgb(0xA66A2C), rgb(0x7A4B1E)));
-        l.fillRect({18, 84, 114, 8}, style::kGoldDark);
-        for (int i = 0; i < 7; ++i) l.fillCircle(30 + i * 15.0f, 58 - (i % 2) * 6.0f, 13, Paint::vertical(style::kGoldShine, style::kGold));
-        l.fillCircle(75, 38, 16, Paint::vertical(style::kGoldShine, style::kGold));
-        style::coin(l, 52, 42, 14);
-        style::coin(l, 100, 44, 14);
-        l.fillRoundRect({66, 78, 18, 24}, 4, style::kGold);
-        l.fillCircle(75, 88, 4, rgb(0x5D3A12));
+        l.fillRoundRect({14, 44, 122, 66}, 12, rgb(0x5D3A12));
+        l.fillRoundRect({18, 48, 114, 58}, 10, Paint::vertical(rgb(0xA66A2C), rgb(0x7A4B1E)));
+        l.fillRect({18, 68, 114, 8}, style::kGoldDark);
+        for (int i = 0; i < 7; ++i) l.fillCircle(30 + i * 15.0f, 44 - (i % 2) * 6.0f, 13, Paint::vertical(style::kGoldShine, style::kGold));
+        l.fillCircle(75, 26, 16, Paint::vertical(style::kGoldShine, style::kGold));
+        style::coin(l, 52, 30, 14);
+        style::coin(l, 100, 32, 14);
+        l.fillRoundRect({66, 62, 18, 24}, 4, style::kGold);
+        l.fillCircle(75, 72, 4, rgb(0x5D3A12));
     }, 3, 5);
-    return c;
+    Canvas out(150, 160);
+    out.draw(chest, 0, 20);
+    return out;
 }
 
 // Light rays around the reward: `rays` wedges, 320 x 320.
@@ -46,14 +51,14 @@ Canvas glow(int rays, float spread) {
     return c.blurred(1.5f);
 }
 
-// A rank row, 560 x 92: the rank medal hangs on its left edge, the name is
+// A rank row, 560 x 80: the rank medal hangs on its left edge, the name is
 // right-aligned, the icon sits at 0.17.
 Canvas textBox() {
-    Canvas c(560, 92);
+    Canvas c(560, 80);
     style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({4, 4, 552, 80}, 22, style::kPanelOutline);
-        l.fillRoundRect({7, 7, 546, 74}, 19, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
-        l.fillRoundRect({10, 10, 540, 28}, 14, rgba(0xFFFFFF, 0.07f));
+        l.fillRoundRect({4, 3, 552, 70}, 20, style::kPanelOutline);
+        l.fillRoundRect({7, 6, 546, 64}, 17, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
+        l.fillRoundRect({10, 9, 540, 24}, 12, rgba(0xFFFFFF, 0.07f));
     }, 2, 4);
     return c;
 }
@@ -120,14 +125,14 @@ void makeResult(AssetWriter& out) {
     out.webp("result/reward.webp", rewardChest());
     out.webp("result/shine1.webp", glow(12, 0.45f));
     out.webp("result/shine2.webp", glow(18, 0.3f));
-    out.webp("result/text_reward.webp", ui::wordPicture("REWARD", 160, 44, 32, style::kGoldShine));
+    out.webp("result/text_reward.webp", ui::wordPicture("REWARD", 150, 30, 26, style::kGoldShine));
     out.webp("result/text_gold.webp", ui::wordPicture("GOLD", 110, 44, 32, style::kGoldShine));
     {
         // the big amount digits: 48 x 65 cells from '0'
         Canvas c(480, 65);
         for (int d = 0; d < 10; ++d) {
             Canvas cell(48, 65);
-            TextStyle st = TextStyle::title(62);
+            TextStyle st = TextStyle::title(54);
             st.color = style::kGoldShine;
             st.outline = rgb(0x6B3F00);
             st.outlineWidth = 5;
