@@ -3,6 +3,7 @@
 #   make test   the same build, then every test through CTest
 #   make build | test-asan | bench | format | clean
 #   make promo-demo [HEADLESS=1]   the cross-promotion panel fed by a sample content server
+#   make fuzz | monkey | soak | test-reliability   fuzzing, random input, long play (see below)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -81,3 +82,50 @@ promo-demo: build
 	  echo "No display: running the window under Xvfb (xvfb-run)."; \
 	  xvfb-run -a -s "-screen 0 1280x1440x24" ./$(BUILD)/zirk $$args; \
 	else ./$(BUILD)/zirk $$args; fi
+
+# Reliability, all under sanitizers (docs/RELIABILITY.md):
+#   make fuzz [FUZZ_SECONDS=60]      every fuzz target (clang, libFuzzer, ASan + UBSan), in parallel
+#   make monkey [MONKEY_EVENTS=100000 MONKEY_SEED=1]   random input from launch (ASan + UBSan)
+#   make soak [SOAK_MATCHES=10000]   program-played matches on every board, count and mode (ASan + LSan)
+#   make test-reliability            the short forms CI runs: 15 s a target, 300 kills, the full-disk
+#                                    cases, 10,000 monkey events, 300 soak matches
+FUZZ_BUILD    ?= build-fuzz
+REL_BUILD     ?= build-rel-asan
+FUZZ_SECONDS  ?= 60
+MONKEY_EVENTS ?= 100000
+MONKEY_SEED   ?= 1
+SOAK_MATCHES  ?= 10000
+KILLS         ?= 300
+FUZZ_FLAGS     = -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+FUZZ_TARGETS   = $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+REL_ENV        = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZIRK_ASSETS_DIR=$(abspath $(REL_BUILD))/assets
+
+.PHONY: fuzz-build rel-build fuzz monkey soak test-reliability
+
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_FUZZ=ON \
+	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" $(CMAKE_FLAGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target assets $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+$(REL_BUILD)/build.ninja:
+	cmake -S . -B $(REL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_SANITIZE=ON $(CMAKE_FLAGS)
+
+rel-build: deps $(REL_BUILD)/build.ninja
+	cmake --build $(REL_BUILD) -j $(JOBS) --target assets zirk-sim zirk-monkey test_reliability
+
+monkey: rel-build
+	$(REL_ENV) ./$(REL_BUILD)/zirk-monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED)
+
+soak: rel-build
+	$(REL_ENV) bash tests/reliability/soak.sh $(REL_BUILD) $(SOAK_MATCHES)
+
+test-reliability: fuzz-build rel-build
+	bash fuzz/run.sh $(FUZZ_BUILD) 15
+	$(REL_ENV) ZIRK_KILLS=$(KILLS) ./$(REL_BUILD)/tests/reliability/test_reliability
+	$(REL_ENV) ./$(REL_BUILD)/zirk-monkey --events 10000 --seed $(MONKEY_SEED)
+	$(REL_ENV) bash tests/reliability/soak.sh $(REL_BUILD) 300

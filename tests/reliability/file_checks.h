@@ -66,9 +66,11 @@ inline bool ParseObject(const std::string& text, Json::Value& root, std::string&
     return true;
 }
 
-// A whole profile: every member present with its type, gold not negative.
+// A whole profile: every member present with its type, gold not negative
+// (a file from elsewhere may hold any number: `allowNegativeGold`).
 // Returns "" when the file is a complete profile, else what is wrong.
-inline std::string CheckProfileText(const std::string& text, Json::Value* out = nullptr) {
+inline std::string CheckProfileText(const std::string& text, Json::Value* out = nullptr,
+                                    bool allowNegativeGold = false) {
     Json::Value root;
     std::string why;
     if (!ParseObject(text, root, why)) return why;
@@ -77,7 +79,7 @@ inline std::string CheckProfileText(const std::string& text, Json::Value* out = 
         if (!root.isMember(m.key)) return std::string("no member ") + m.key;
         if (!HasKind(root[m.key], m.kind)) return std::string("member ") + m.key + " has the wrong type";
     }
-    if (root["currentgold"].asInt() < 0) return "negative gold " + std::to_string(root["currentgold"].asInt());
+    if (!allowNegativeGold && root["currentgold"].asInt() < 0) return "negative gold " + std::to_string(root["currentgold"].asInt());
     if (out) *out = root;
     return "";
 }

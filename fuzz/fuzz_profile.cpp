@@ -1,0 +1,50 @@
+// Fuzz target: the profile file "zirkdata.json" as the data store finds it at
+// start, then the main menu and the two set-up popups that show what it holds.
+// Promises: the start never fails, leaves a complete profile on disk (the
+// loaded one or a fresh one), and writing it again changes no byte.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+#include "game/ui/MainMenuScene.h"
+#include "game/ui/OffLinePopup.h"
+#include "game/ui/VSCOMPopup.h"
+#include "tests/reliability/file_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace fuzzsupport;
+    Init();
+    ResetEngine();
+    WipeFiles();
+    const std::string path = Dir() + "zirkdata.json";
+    WriteFile(path, data, size);
+
+    hDatahandler& dh = *hDatahandler::getInstance();
+    dh.init();
+    const std::string first = reliability::Slurp(path);
+    Json::Value root;
+    const std::string why = reliability::CheckProfileText(first, &root, /*allowNegativeGold=*/true);
+    Expect(why.empty(), "the profile after a start is not whole: " + why);
+    Expect(root["currentgold"].asInt() == dh.GetGold(), "the profile on disk holds other gold than the store");
+    Expect(root["shortuuid"].asString().size() == 12 || !root["uuid"].asString().empty(),
+           "the start left no identity");
+
+    // A second start reads what the first wrote and must write it back unchanged.
+    dh.init();
+    Expect(reliability::Slurp(path) == first, "a second start rewrote the profile differently");
+
+    // A file that was refused leaves the start values, which the seeds show already.
+    if (reliability::Exists(path + ".bad")) return 0;
+    engine::Director& director = engine::Director::instance();
+    director.runWithScene(MainMenuScene::CreateScene());
+    director.applyPendingScene();
+    engine::headless::stepFrame();
+    if (engine::Scene* scene = director.getRunningScene()) {
+        scene->addChild(VSCOMPopup::create(), 100);
+        engine::headless::stepFrame();
+        scene->addChild(OffLinePopup::create(), 101);
+        engine::headless::advanceFrames(3);
+    }
+    ResetEngine();
+    return 0;
+}
