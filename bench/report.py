@@ -101,8 +101,14 @@ row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_Rast
     "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
 # 4. start-up
 row("4. start-up: process start to the first frame drawn", startup_first, "ms", "under 150 ms", lt(startup_first, 150),
-    "window under Xvfb, returning player; first screen: %s" % (window["startup"][0]["firstScene"] if window["startup"] else "?"))
+    "window under Xvfb, SDL's accelerated renderer (Mesa llvmpipe here), returning player")
 row("4. start-up: to the main menu taking touches, intro skipped", startup_menu, "ms", "-", None)
+soft = window.get("startupSoftware", [])
+soft_first = med([r["firstMs"] for r in soft])
+soft_menu = med([r["menuMs"] for r in soft])
+row("4. start-up to the first frame, SDL software renderer", soft_first, "ms", "under 150 ms", lt(soft_first, 150),
+    "`SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0`")
+row("4. start-up to the main menu, SDL software renderer, intro skipped", soft_menu, "ms", "-", None)
 # 5. memory
 peak_mib = memory["peakKiB"] / 1024.0
 row("5. peak resident memory, a match with every picture loaded", peak_mib, "MiB", "under 120 MiB", lt(peak_mib, 120),

@@ -1,6 +1,9 @@
 // The audio player: resolves file names and forwards to the backend.
 #include "engine/services/audio.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "engine/services/file_utils.h"
 
 namespace engine {
@@ -8,9 +11,25 @@ namespace engine {
 namespace {
 // A name that cannot be resolved is passed on as given: the backend then fails
 // to load it quietly, and recorders still see what the game asked for.
+// Sounds are assets: a relative name found once stays where it was found for
+// as long as the search paths stay the same, so a click costs no file lookups.
 std::string resolve(const std::string& file) {
+    static std::vector<std::string> searched;
+    static std::unordered_map<std::string, std::string> found;
+    const std::vector<std::string>& paths = FileUtils::instance().getSearchPaths();
+    if (paths != searched) {
+        searched = paths;
+        found.clear();
+    }
+    const bool relative = !file.empty() && file[0] != '/';
+    if (relative) {
+        auto it = found.find(file);
+        if (it != found.end()) return it->second;
+    }
     std::string full = FileUtils::instance().fullPathForFilename(file);
-    return full.empty() ? file : full;
+    if (full.empty()) return file;
+    if (relative) found.emplace(file, full);
+    return full;
 }
 }  // namespace
 

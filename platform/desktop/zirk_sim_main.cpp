@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::headless::Options ho;
+    ho.recordAudio = false;  // nobody listens: the sounds would only pile up in a recorder
     engine::headless::install(ho);
     engine::FileUtils::instance().setWritablePath(dir);
     engine::Random::instance().seed(o.seeded ? o.seed : std::random_device{}());
