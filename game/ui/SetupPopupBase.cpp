@@ -26,8 +26,11 @@ bool SetupPopupBase::init() {
     UISet();
     auto& data = Data();
     if (data.IsSavedGameExist(Mode())) {
+        // Offer only a match that was really loaded: a file that cannot be read
+        // back leaves the set-up as it was, and "yes" would start that instead.
+        data.isLoadGame = false;
         data.InGameLoad(Mode());
-        popup::AddTo(this, SavedGamePopup::create(), 10);
+        if (data.isLoadGame) popup::AddTo(this, SavedGamePopup::create(), 10);
     }
     return true;
 }

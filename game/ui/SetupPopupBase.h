@@ -4,7 +4,8 @@
 // mark the stored choices. Back-key level 5.
 //
 // Opening it loads a saved match of its mode at once when one exists and shows
-// the saved-match prompt (`SavedGamePopup`) on top of it, as its child.
+// the saved-match prompt (`SavedGamePopup`) on top of it, as its child; a file
+// that cannot be loaded is not offered.
 // The choices are written to the data store as they are tapped; they reach the
 // profile file with the next save (at the latest when the match starts).
 #pragma once

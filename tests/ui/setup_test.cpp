@@ -254,6 +254,18 @@ TEST_F(PromptTest, OnlyTheModesOwnSavedMatchIsOffered) {
     EXPECT_EQ(data->gameStyle.totalPlayer, 3);
 }
 
+// A saved file that cannot be read back is not offered: "yes" would start the
+// set-up left from the last match (here a battle, without its fee) instead.
+TEST_F(PromptTest, UnreadableSavedMatchIsNotOffered) {
+    std::ofstream(File(GAMEMODE_VSCOM)) << "{ not a saved match";
+    data->gameStyle.gameMode = GAMEMODE_BATTLE;
+    data->gameCost = 5000;
+    data->isLoadGame = true;  // left over
+    Open<VSCOMPopup>(0, true);
+    EXPECT_EQ(Find<SavedGamePopup>(), nullptr);
+    EXPECT_FALSE(data->isLoadGame);
+}
+
 TEST_F(PromptTest, YesResumesAndKeepsTheFile) {
     SaveMatch(GAMEMODE_VSCOM);
     Open<VSCOMPopup>(0, true);
