@@ -81,7 +81,8 @@ bool Node::isShownOnScreen() const {
 }
 
 void Node::markVisualChange() const {
-    if (isShownOnScreen()) Director::instance().markDirty();
+    Director& d = Director::instance();
+    if (!d.needsRedraw() && isShownOnScreen()) d.markDirty();  // already asked for: no walk up the tree
 }
 
 // --- tree -------------------------------------------------------------------
@@ -290,7 +291,8 @@ void Node::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     // Seen when the node's place on screen is: running, every ancestor visible.
-    if (running_ && (!parent_ || parent_->isShownOnScreen())) Director::instance().markDirty();
+    Director& d = Director::instance();
+    if (!d.needsRedraw() && running_ && (!parent_ || parent_->isShownOnScreen())) d.markDirty();
 }
 
 void Node::setOpacity(uint8_t o) {

@@ -16,53 +16,61 @@ bool IsPlain(std::string_view s) {
     return true;
 }
 
-std::string Quoted(std::string_view s) {
+void AppendQuoted(std::string& out, std::string_view s) {
     if (IsPlain(s)) {
-        std::string out;
-        out.reserve(s.size() + 2);
-        out.push_back('"');
-        out.append(s);
-        out.push_back('"');
-        return out;
+        out += '"';
+        out += s;
+        out += '"';
+        return;
     }
-    if (s.find('\0') == std::string_view::npos) return Json::valueToQuotedString(std::string(s).c_str());
+    if (s.find('\0') == std::string_view::npos) {
+        out += Json::valueToQuotedString(std::string(s).c_str());
+        return;
+    }
     // An embedded zero byte: let the writer itself say how it writes the whole string.
     Json::Value one(Json::objectValue);
     one["k"] = Json::Value(s.data(), s.data() + s.size());
     Json::StyledWriter writer;
     const std::string text = writer.write(one);  // {\n   "k" : VALUE\n}\n
     const size_t from = text.find(" : ") + 3;
-    return text.substr(from, text.size() - 3 - from);
+    out.append(text, from, text.size() - 3 - from);
 }
 
 }  // namespace
 
-void StyledObject::Put(std::string_view key, std::string value) {
-    members_.push_back({std::string(key), std::move(value)});
+StyledObject::StyledObject() {
+    members_.reserve(64);
+    values_.reserve(1024);
+}
+
+void StyledObject::Put(std::string_view key, std::string_view valueText) {
+    members_.push_back({key, static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(valueText.size())});
+    values_ += valueText;
 }
 
 void StyledObject::Add(std::string_view key, int value) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    Put(key, std::string(buf, r.ptr));
+    Put(key, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
 void StyledObject::Add(std::string_view key, bool value) { Put(key, value ? "true" : "false"); }
 
-void StyledObject::Add(std::string_view key, const std::string& value) { Put(key, Quoted(value)); }
+void StyledObject::Add(std::string_view key, const std::string& value) {
+    const size_t from = values_.size();
+    AppendQuoted(values_, value);
+    members_.push_back({key, static_cast<uint32_t>(from), static_cast<uint32_t>(values_.size() - from)});
+}
 
-std::string StyledObject::Text() {
+std::string StyledObject::Text() const {
     // jsoncpp orders members by their raw key bytes, a shorter key first on a
-    // common prefix; of a key given twice the last value counts. Sorted by
-    // index, so that no member text moves.
-    std::vector<unsigned> order(members_.size());
-    for (unsigned i = 0; i < order.size(); ++i) order[i] = i;
+    // common prefix; of a key given twice the last value counts.
+    std::vector<uint16_t> order(members_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
     std::stable_sort(order.begin(), order.end(),
-                     [this](unsigned a, unsigned b) { return members_[a].key < members_[b].key; });
-    size_t size = 4;
-    for (const Member& m : members_) size += m.key.size() + m.value.size() + 10;
+                     [this](uint16_t a, uint16_t b) { return members_[a].key < members_[b].key; });
     std::string out;
-    out.reserve(size);
+    out.reserve(values_.size() + members_.size() * 24 + 8);
     out += "{\n";
     bool first = true;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -71,15 +79,9 @@ std::string StyledObject::Text() {
         if (!first) out += ",\n";
         first = false;
         out += "   ";
-        if (IsPlain(m.key)) {
-            out += '"';
-            out += m.key;
-            out += '"';
-        } else {
-            out += Quoted(m.key);
-        }
+        AppendQuoted(out, m.key);
         out += " : ";
-        out += m.value;
+        out.append(values_, m.offset, m.length);
     }
     if (first) return "{}\n";
     out += "\n}\n";
