@@ -127,9 +127,13 @@ void Director::step(Ticks dt) {
     // the same whether the step is one frame or a jump over many.
     now_ += dt;
     frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
-    if (!stepObservers_.empty()) {
-        const auto observers = stepObservers_;  // an observer may remove itself
-        for (const auto& entry : observers) entry.second();
+    if (!stepObservers_.empty() && !callingObservers_) {
+        // No copy per frame: an observer may add or remove observers (itself too).
+        callingObservers_ = true;
+        for (size_t i = 0, n = stepObservers_.size(); i < n; ++i)
+            if (stepObservers_[i].first != 0) stepObservers_[i].second();
+        callingObservers_ = false;
+        std::erase_if(stepObservers_, [](const auto& entry) { return entry.first == 0; });
     }
     applyPendingScene();
     advanceFade(dt);
@@ -150,7 +154,10 @@ int Director::addStepObserver(std::function<void()> fn) {
 }
 
 void Director::removeStepObserver(int id) {
-    std::erase_if(stepObservers_, [id](const auto& entry) { return entry.first == id; });
+    if (id == 0) return;
+    for (auto& entry : stepObservers_)
+        if (entry.first == id) entry.first = 0;
+    if (!callingObservers_) std::erase_if(stepObservers_, [](const auto& entry) { return entry.first == 0; });
 }
 
 Ticks Director::nextEventIn() const {

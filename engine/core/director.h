@@ -7,6 +7,7 @@
 // rasterise. Input arrives through the event dispatcher whether paused or not.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -105,8 +106,11 @@ private:
     Ticks now_ = 0;
     uint64_t frames_ = 0;
     bool paused_ = false, ended_ = false, animating_ = true, dirty_ = true;
-    std::vector<std::pair<int, std::function<void()>>> stepObservers_;
+    // A deque, so that observers added during the calls leave the running one in
+    // place; removed ones get id 0 and are dropped after the calls.
+    std::deque<std::pair<int, std::function<void()>>> stepObservers_;
     int nextStepObserver_ = 0;
+    bool callingObservers_ = false;
 };
 
 }  // namespace engine
