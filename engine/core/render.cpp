@@ -78,6 +78,40 @@ void TextureCache::purge() {
     auto all = std::move(textures_);
     textures_.clear();
     for (auto& [key, t] : all) t->release();
+    auto texts = std::move(texts_);
+    texts_.clear();
+    textBytes_ = 0;
+    for (auto& [key, entry] : texts) entry.texture->release();
+}
+
+Texture* TextureCache::findText(const std::string& key) {
+    auto it = texts_.find(key);
+    if (it == texts_.end()) return nullptr;
+    it->second.lastUse = ++textClock_;
+    return it->second.texture;
+}
+
+void TextureCache::addText(const std::string& key, Texture* texture) {
+    if (!texture || texts_.count(key)) return;
+    texture->retain();
+    const size_t bytes = static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4;
+    texts_.emplace(key, Text{texture, bytes, ++textClock_});
+    textBytes_ += bytes;
+    trimTexts();
+}
+
+void TextureCache::trimTexts() {
+    while (textBytes_ > kTextBytes) {
+        auto oldest = texts_.end();
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.texture->referenceCount() == 1 && (oldest == texts_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == texts_.end()) return;  // every text is on screen somewhere
+        textBytes_ -= oldest->second.bytes;
+        Texture* t = oldest->second.texture;
+        texts_.erase(oldest);
+        t->release();
+    }
 }
 
 void RenderQueue::pushClip(const Rect& worldRect) {

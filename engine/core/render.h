@@ -68,6 +68,15 @@ public:
     void remove(const std::string& key);
     void purge();
     size_t count() const { return textures_.size(); }
+    // Rendered texts (labels), shared by every label that shows the same text in
+    // the same style and kept a while after the last one went, so that screens
+    // built again (popups, the menu after a match) do not render them again.
+    // Least recently used first out once over kTextBytes; a text some label
+    // still shows always stays. The cache holds one reference of its own.
+    static constexpr size_t kTextBytes = 8u << 20;
+    Texture* findText(const std::string& key);
+    void addText(const std::string& key, Texture* texture);
+    size_t textCount() const { return texts_.size(); }
     // Whether pictures keep their decoded pixels after a renderer has its own
     // copy (on by default: headless runs and screenshots read them; the window
     // turns it off, which halves the memory the pictures take).
@@ -75,7 +84,16 @@ public:
     bool keepsPixelsAfterUpload() const { return keepPixels_; }
 
 private:
+    struct Text {
+        Texture* texture;
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    void trimTexts();
     std::unordered_map<std::string, Texture*> textures_;
+    std::unordered_map<std::string, Text> texts_;
+    size_t textBytes_ = 0;
+    uint64_t textClock_ = 0;
     bool keepPixels_ = true;
 };
 

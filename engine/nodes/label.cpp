@@ -1,6 +1,8 @@
 // Label: lazily rendered text, or cells of a character map.
 #include "engine/nodes/label.h"
 
+#include <cstdio>
+
 namespace engine {
 
 namespace {
@@ -116,6 +118,22 @@ const Size& Label::getContentSize() const {
 
 const Size& Label::getContentSizeNow() { return getContentSize(); }
 
+// Everything the rendered picture depends on: the renderer, the style and the text.
+std::string Label::textKey(const TextRenderer* renderer) const {
+    const TextStyle& s = style_;
+    char head[256];
+    std::snprintf(head, sizeof head, "%p|%d|%.3f|%02x%02x%02x%02x|%d|%d|%02x%02x%02x%02x|%.3fx%.3f|%d|%d|",
+                  static_cast<const void*>(renderer), s.fontIsFile ? 1 : 0, s.size, s.color.r, s.color.g, s.color.b,
+                  s.color.a, s.bold ? 1 : 0, s.outline, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b,
+                  s.outlineColor.a, s.dimensions.width, s.dimensions.height, static_cast<int>(s.hAlign),
+                  static_cast<int>(s.vAlign));
+    std::string key = head;
+    key += s.font;
+    key += '\n';
+    key += text_;
+    return key;
+}
+
 void Label::refresh() {
     stale_ = false;
     if (texture_) {
@@ -128,15 +146,26 @@ void Label::refresh() {
         Node::setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_)));
         return;
     }
-    Image image;
     TextRenderer* renderer = textRenderer();
-    const bool ok = !text_.empty() && renderer && renderer->render(style_, text_, image) && image.width > 0 &&
-                    image.height > 0 && image.rgba.size() >= static_cast<size_t>(image.width) * image.height * 4;
     Size size = style_.dimensions;
-    if (ok) {
-        if (size.width <= 0) size.width = static_cast<float>(image.width);
-        if (size.height <= 0) size.height = static_cast<float>(image.height);
-        texture_ = new Texture("label:" + text_, std::make_shared<Image>(std::move(image)));
+    if (!text_.empty() && renderer) {
+        const std::string key = textKey(renderer);
+        if (Texture* cached = TextureCache::instance().findText(key)) {
+            texture_ = cached;
+            texture_->retain();
+        } else {
+            Image image;
+            const bool ok = renderer->render(style_, text_, image) && image.width > 0 && image.height > 0 &&
+                            image.rgba.size() >= static_cast<size_t>(image.width) * image.height * 4;
+            if (ok) {
+                texture_ = new Texture("label:" + text_, std::make_shared<Image>(std::move(image)));
+                TextureCache::instance().addText(key, texture_);
+            }
+        }
+    }
+    if (texture_) {
+        if (size.width <= 0) size.width = static_cast<float>(texture_->width());
+        if (size.height <= 0) size.height = static_cast<float>(texture_->height());
     }
     Node::setContentSize(size);
 }

@@ -52,6 +52,7 @@ public:
 
 protected:
     void refresh();
+    std::string textKey(const TextRenderer* renderer) const;
     std::string text_;
     TextStyle style_;
     std::string charMapFile_;
