@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -246,16 +248,129 @@ void appendUtf8(std::string& out, char32_t c) {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
 
-// Characters that must not begin a line (closing punctuation, small kana)
-// and that must not end one (opening punctuation).
-bool noBreakBefore(char32_t c) {
-    static const std::u32string closing = U",.!?:;)]}%\u3001\u3002\uFF0C\uFF0E\uFF09\u300D\u300F\u3011\uFF01\uFF1F\uFF1A\uFF1B\u30FC\u2026\u30FB\u3063\u30C3\u3083\u3085\u3087\u30E3\u30E5\u30E7\u3041\u3043\u3045\u3047\u3049";
-    return closing.find(c) != std::u32string::npos;
+// Line breaking rules.
+//
+// Characters that must not begin a line: closing punctuation and brackets in
+// their ASCII, full-width and half-width forms, the prolonged sound mark,
+// iteration marks and small kana.
+bool isSmallKana(char32_t c) {
+    static const std::u32string small =
+        U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
+        U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6";
+    return small.find(c) != std::u32string::npos || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F);
 }
+bool noBreakBefore(char32_t c) {
+    static const std::u32string closing =
+        U",.!?:;)]}%\u2019\u201D\u2026\u2025\u203C\u2047\u2048\u2049"
+        U"\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015\u3017\u3019\u301B\u301C\u301E\u301F"
+        U"\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF60\uFF61\uFF63\uFF64\uFF65\uFF70"
+        U"\u30FC\u30FB\u309B\u309C\u309D\u309E\u30FD\u30FE\u3005\u303B";
+    return closing.find(c) != std::u32string::npos || isSmallKana(c);
+}
+// Characters that must not end a line: opening brackets and quotes.
 bool noBreakAfter(char32_t c) {
-    static const std::u32string opening = U"([{\uFF08\u300C\u300E\u3010";
+    static const std::u32string opening =
+        U"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301A\u301D\uFF08\uFF3B\uFF5B\uFF5F\uFF62";
     return opening.find(c) != std::u32string::npos;
 }
+
+// True when text[i] belongs to the same grapheme cluster as text[i - 1] (or,
+// for a Thai leading vowel, to the syllable it is written in front of): no
+// line may break there, whatever the script.
+bool continuesCluster(const std::u32string& text, size_t i) {
+    if (i == 0 || i >= text.size()) return false;
+    const char32_t c = text[i], p = text[i - 1];
+    if (classify(c) == Script::Mark) return true;  // combining marks, ZWJ, Thai and Devanagari vowel signs
+    if (p == '\r' && c == '\n') return true;
+    if (p == 0x200D) return true;  // joined by ZWJ
+    if (isThaiLeadingVowel(p)) return true;
+    // A Devanagari consonant after a virama: one conjunct.
+    if (p == 0x094D && ((c >= 0x0915 && c <= 0x0939) || (c >= 0x0958 && c <= 0x095F) || (c >= 0x0978 && c <= 0x097F)))
+        return true;
+    // Conjoining Hangul vowels and final consonants after a leading jamo or syllable.
+    const bool vowelOrFinal = (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF);
+    const bool hangulBefore = (p >= 0x1100 && p <= 0x11FF) || (p >= 0xAC00 && p <= 0xD7A3) ||
+                              (p >= 0xA960 && p <= 0xA97F) || (p >= 0xD7B0 && p <= 0xD7FF);
+    return vowelOrFinal && hangulBefore;
+}
+
+// Thai is written without spaces between words: libthai's dictionary finds
+// the word boundaries. One breaker for the process (made on first use; its
+// methods may be called from any thread).
+class ThaiWordBreaker {
+public:
+    static ThBrk* get() {
+        static ThaiWordBreaker instance;
+        return instance.brk_;
+    }
+    ~ThaiWordBreaker() {
+        if (brk_) th_brk_delete(brk_);
+    }
+
+private:
+    ThaiWordBreaker() : brk_(th_brk_new(nullptr)) {}
+    ThBrk* brk_;
+};
+
+bool isThaiChar(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+// Marks wordBreak[i] for every i where a Thai word begins inside a stretch of
+// Thai letters (never at the stretch's ends: those follow the other rules).
+void findThaiWordBreaks(const std::u32string& text, std::vector<char>& wordBreak) {
+    ThBrk* brk = nullptr;
+    for (size_t i = 0; i < text.size();) {
+        if (!isThaiChar(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isThaiChar(text[end])) ++end;
+        if (end - i >= 2 && (brk || (brk = ThaiWordBreaker::get()))) {
+            const std::wstring run(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end));
+            std::vector<int> pos(end - i);
+            const int n = th_brk_wc_find_breaks(brk, run.c_str(), pos.data(), pos.size());
+            for (int k = 0; k < n && k < static_cast<int>(pos.size()); ++k)
+                if (pos[k] > 0 && static_cast<size_t>(pos[k]) < end - i) wordBreak[i + static_cast<size_t>(pos[k])] = 1;
+        }
+        i = end;
+    }
+}
+
+// Break opportunities: breakable[i] allows a line to end before text[i].
+// After spaces; around ideographs and kana (Chinese and Japanese break between
+// characters); between Thai words; after a hyphen or slash before a letter.
+// Korean, like Latin, breaks between words. Never inside a grapheme cluster,
+// before closing punctuation or after an opening bracket.
+std::vector<char> findBreakOpportunities(const std::u32string& text) {
+    std::vector<char> thaiWord(text.size(), 0), breakable(text.size() + 1, 0);
+    findThaiWordBreaks(text, thaiWord);
+    auto ideographic = [](Script s) { return s == Script::Han || s == Script::Kana; };
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char32_t c = text[i], p = text[i - 1];
+        if (isSpace(c) || continuesCluster(text, i) || noBreakBefore(c) || noBreakAfter(p)) continue;
+        const Script cs = classify(c), ps = classify(p);
+        breakable[i] = isSpace(p) || ideographic(cs) || ideographic(ps) || thaiWord[i] ||
+                       ((p == '-' || p == '/') && cs != Script::Common);
+    }
+    return breakable;
+}
+
+// A Chinese or Japanese paragraph end of one character (and its closing
+// punctuation), which readers do not want alone on the last line.
+bool isLoneIdeographicTail(const std::u32string& text, size_t from, size_t to) {
+    if (from >= to) return false;
+    const Script s = classify(text[from]);
+    if (s != Script::Han && s != Script::Kana) return false;
+    size_t i = from + 1;
+    while (i < to && continuesCluster(text, i)) ++i;
+    for (; i < to; ++i)
+        if (!noBreakBefore(text[i]) && !isSpace(text[i])) return false;
+    return true;
+}
+
+struct LineSpan {
+    size_t from, to;  // characters [from, to), trailing spaces excluded
+};
 
 struct Run {
     TTF_Font* font = nullptr;
@@ -277,6 +392,8 @@ public:
     std::vector<Run> makeRuns(const std::u32string& text, const std::vector<int>& faceOf,
                               const std::vector<Script>& scriptOf, size_t from, size_t to, bool withOutline);
     int measure(const std::vector<Run>& runs, int* above = nullptr, int* below = nullptr);
+    std::vector<LineSpan> breakLines(const std::u32string& text, const std::vector<int>& faceOf,
+                                     const std::vector<Script>& scriptOf, int maxWidth);
 
     // Faces of the current style, opened when first needed (most texts use one).
     TTF_Font* face(int f) {
@@ -403,7 +520,8 @@ std::vector<Run> SdlTextRenderer::makeRuns(const std::u32string& text, const std
             lastFace = faceOf[i];
             lastScript = scriptOf[i];
         }
-        appendUtf8(runs.back().text, text[i]);
+        // A tab (an indent in some translations) is drawn as a space: the fonts have no glyph for it.
+        appendUtf8(runs.back().text, text[i] == '\t' ? U' ' : text[i]);
     }
     return runs;
 }
@@ -436,35 +554,11 @@ int riseAboveAscent(const Run& r) {
     return std::max(0, top - TTF_FontAscent(r.font));
 }
 
-struct LineSpan {
-    size_t from, to;  // characters [from, to), trailing spaces excluded
-};
-
-bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Image& out) {
-    if (!prepare(style)) return false;
-    const std::u32string text = decodeUtf8(utf8);
-    std::vector<int> faceOf;
-    std::vector<Script> scriptOf;
-    assignFonts(text, faceOf, scriptOf);
-
-    const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * outline_ : 0;
-
-    // Break opportunities: after spaces, around ideographs and kana, between Thai
-    // syllables; never before a mark or closing punctuation.
-    auto canBreakBefore = [&](size_t i) {
-        if (i == 0) return false;
-        const char32_t c = text[i], p = text[i - 1];
-        if (isSpace(c) || classify(c) == Script::Mark || noBreakBefore(c) || noBreakAfter(p)) return false;
-        if (isSpace(p)) return true;
-        const Script cs = classify(c), ps = classify(p);
-        // Chinese and Japanese break between characters; Korean, like Latin,
-        // between words (a word longer than the line is still cut).
-        auto ideographic = [](Script s) { return s == Script::Han || s == Script::Kana; };
-        if (ideographic(cs) || ideographic(ps)) return true;
-        if (cs == Script::Thai && (ps == Script::Thai || ps == Script::Mark) && !isThaiLeadingVowel(p)) return true;
-        if (p == '-' || p == '/') return cs != Script::Common;
-        return false;
-    };
+// The lines of a text: at its line feeds, and where a line would grow wider
+// than maxWidth (when above 0) at the last break opportunity that fits.
+std::vector<LineSpan> SdlTextRenderer::breakLines(const std::u32string& text, const std::vector<int>& faceOf,
+                                                  const std::vector<Script>& scriptOf, int maxWidth) {
+    const std::vector<char> breakable = maxWidth > 0 ? findBreakOpportunities(text) : std::vector<char>();
     auto widthOf = [&](size_t from, size_t to) {
         if (from >= to) return 0;
         return measure(makeRuns(text, faceOf, scriptOf, from, to, false));
@@ -485,6 +579,10 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
             lines.push_back({paraStart, trimEnd(paraStart, lineEnd)});
         } else {
             size_t start = paraStart;
+            auto skipSpaces = [&](size_t i) {
+                while (i < lineEnd && isSpace(text[i])) ++i;
+                return i;
+            };
             while (true) {
                 if (trimEnd(start, lineEnd) == start) {
                     lines.push_back({start, start});
@@ -495,28 +593,47 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
                     break;
                 }
                 // The longest prefix ending at a break opportunity that fits.
-                size_t best = 0;
+                size_t best = 0, before = 0;
                 for (size_t i = start + 1; i < lineEnd; ++i) {
-                    if (!canBreakBefore(i)) continue;
-                    if (widthOf(start, trimEnd(start, i)) <= maxWidth) best = i;
-                    else break;
-                }
-                if (best == 0) {
-                    // One word wider than the line: cut it between characters.
-                    size_t i = start + 1;
-                    while (i < lineEnd && (classify(text[i]) == Script::Mark || widthOf(start, i + 1) <= maxWidth)) ++i;
-                    while (i < lineEnd && classify(text[i]) == Script::Mark) ++i;
+                    if (!breakable[i]) continue;
+                    if (widthOf(start, trimEnd(start, i)) > maxWidth) break;
+                    before = best;
                     best = i;
                 }
+                if (best == 0) {
+                    // One word wider than the line: cut it between grapheme clusters.
+                    size_t i = start + 1;
+                    while (i < lineEnd && (continuesCluster(text, i) || widthOf(start, i + 1) <= maxWidth)) ++i;
+                    while (i < lineEnd && continuesCluster(text, i)) ++i;
+                    best = i;
+                } else if (before > start) {
+                    // Rather two characters than one on the last line of Chinese or Japanese.
+                    const size_t next = skipSpaces(best), restEnd = trimEnd(next, lineEnd);
+                    if (isLoneIdeographicTail(text, next, restEnd) && widthOf(next, restEnd) <= maxWidth &&
+                        widthOf(skipSpaces(before), restEnd) <= maxWidth)
+                        best = before;
+                }
                 lines.push_back({start, trimEnd(start, best)});
-                start = best;
-                while (start < lineEnd && isSpace(text[start])) ++start;
+                start = skipSpaces(best);
                 if (start >= lineEnd) break;
             }
         }
         if (paraEnd >= text.size()) break;
         paraStart = paraEnd + 1;
     }
+    return lines;
+}
+
+bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Image& out) {
+    if (!prepare(style)) return false;
+    const std::u32string text = decodeUtf8(utf8);
+    std::vector<int> faceOf;
+    std::vector<Script> scriptOf;
+    assignFonts(text, faceOf, scriptOf);
+
+    const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * outline_ : 0;
+
+    const std::vector<LineSpan> lines = breakLines(text, faceOf, scriptOf, maxWidth);
 
     // Line metrics.
     struct LineBox {
@@ -647,6 +764,24 @@ std::vector<TextRun> describeTextRuns(const TextStyle& style, const std::string&
         for (char32_t c : decodeUtf8(r.text))
             if (r.font && !isCombining(c) && !TTF_GlyphIsProvided32(r.font, c)) info.allGlyphsProvided = false;
         result.push_back(std::move(info));
+    }
+    return result;
+}
+
+std::vector<std::string> wrapTextLines(const TextStyle& style, const std::string& utf8) {
+    installMedia();
+    SdlTextRenderer& tr = *gTextRenderer;
+    std::vector<std::string> result;
+    if (!tr.prepare(style)) return result;
+    const std::u32string text = decodeUtf8(utf8);
+    std::vector<int> faceOf;
+    std::vector<Script> scriptOf;
+    tr.assignFonts(text, faceOf, scriptOf);
+    const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * tr.outline_ : 0;
+    for (const LineSpan& span : tr.breakLines(text, faceOf, scriptOf, maxWidth)) {
+        std::string line;
+        for (size_t i = span.from; i < span.to; ++i) appendUtf8(line, text[i]);
+        result.push_back(std::move(line));
     }
     return result;
 }

@@ -26,6 +26,10 @@ struct TextRun {
 };
 std::vector<TextRun> describeTextRuns(const TextStyle& style, const std::string& utf8);
 
+// The lines the text renderer draws `utf8` in: split at line feeds and, when
+// style.dimensions.width is set, wrapped inside it (trailing spaces dropped).
+std::vector<std::string> wrapTextLines(const TextStyle& style, const std::string& utf8);
+
 // Forgets the textures made for a renderer; call before destroying it.
 void releaseRenderer(SDL_Renderer* renderer);
 
