@@ -5,9 +5,14 @@
 //
 // Counters of BM_MatchFrames: frames, median_us, p99_us, worst_us and
 // worst_cause (what happened in the worst frame, see kCauses), and the worst
-// frame of each cause (worst_<cause>_us).
+// frame of each cause (worst_<cause>_us), all in wall-clock time (what a
+// player waits, a save's fsync included); the same in the thread's CPU time
+// (cpu_*: the engine's own work, without the waits for the disk and without
+// the time other programs held the core).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <array>
 #include <string>
@@ -22,32 +27,45 @@
 namespace {
 
 // What a frame did, the first that applies.
-enum Cause { kSceneStart, kTurnStart, kThrowEnd, kWalkStep, kOther, kCauseCount };
-const char* const kCauses[kCauseCount] = {"scene_start", "turn_start", "throw_end", "walk_step", "other"};
+enum Cause { kSceneStart, kTurnStart, kThrowEnd, kWalkStep, kOther, kMatchEnd, kCauseCount };
+const char* const kCauses[kCauseCount] = {"scene_start", "turn_start", "throw_end", "walk_step", "other", "match_end"};
 
 Cause Classify(const InGame* game, int oldTurn, int oldThrows, const rules::Position& oldPos, bool first) {
     if (first) return kSceneStart;
+    if (game->IsGameOver()) return kMatchEnd;
     if (game->turnKind != oldTurn && rules::PhaseOfTurn(game->turnKind) == 0) return kTurnStart;
     if (game->ThrowCount() != oldThrows) return kThrowEnd;
     if (game->CurrentPosition() != oldPos) return kWalkStep;
     return kOther;
 }
 
+double ThreadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 void BM_MatchFrames(benchmark::State& state) {
     bench::Setup(static_cast<bench::Storage>(state.range(0)));
     engine::Director& dir = engine::Director::instance();
     engine::RenderQueue queue;
-    // One match first, so that every picture is decoded before the measured one.
+    // One match first, drawn at every event and at its end, so that the pictures
+    // are decoded and the fonts open before the measured one, as after the menu.
     {
         bench::SetUpMatch();
         InGame* warm = bench::StartMatch();
-        while (warm && !warm->IsGameOver()) engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond);
+        while (warm && !warm->IsGameOver()) {
+            engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond);
+            dir.buildDrawList(queue);
+        }
+        engine::headless::stepFrame();
+        dir.buildDrawList(queue);
     }
-    std::vector<double> frames;
-    std::array<double, kCauseCount> worstOf{};
+    std::vector<double> frames, cpuFrames;
+    std::array<double, kCauseCount> worstOf{}, cpuWorstOf{};
     std::array<long, kCauseCount> countOf{};
-    int worstCause = kOther;
-    double worst = -1;
+    int worstCause = kOther, cpuWorstCause = kOther;
+    double worst = -1, cpuWorst = -1;
     long drawn = 0;
     for (auto _ : state) {
         bench::SetUpMatch();
@@ -58,23 +76,34 @@ void BM_MatchFrames(benchmark::State& state) {
         }
         engine::RetainGuard<InGame> keep(game);
         bool first = true;
-        while (!game->IsGameOver() && frames.size() < 2000000) {
+        // Up to the frame after the end: the result popup's first frame is drawn too.
+        bool ended = false;
+        while (!ended && frames.size() < 2000000) {
+            ended = game->IsGameOver();
             const int oldTurn = game->turnKind, oldThrows = game->ThrowCount();
             const rules::Position oldPos = game->CurrentPosition();
+            const double c0 = ThreadCpuMicros();
             const auto t0 = bench::Clock::now();
             dir.step(engine::kTicksPerFrame);
             const bool redraw = dir.needsRedraw();
             if (redraw) dir.buildDrawList(queue);
             const double us = bench::MicrosSince(t0);
+            const double cpu = ThreadCpuMicros() - c0;
             drawn += redraw;
             frames.push_back(us);
+            cpuFrames.push_back(cpu);
             const Cause c = Classify(game, oldTurn, oldThrows, oldPos, first);
             first = false;
             ++countOf[c];
             worstOf[c] = std::max(worstOf[c], us);
+            cpuWorstOf[c] = std::max(cpuWorstOf[c], cpu);
             if (us > worst) {
                 worst = us;
                 worstCause = c;
+            }
+            if (cpu > cpuWorst) {
+                cpuWorst = cpu;
+                cpuWorstCause = c;
             }
         }
     }
@@ -85,7 +114,13 @@ void BM_MatchFrames(benchmark::State& state) {
     state.counters["p99_us"] = s.p99;
     state.counters["worst_us"] = s.worst;
     state.counters["worst_cause"] = worstCause;
+    const bench::Stats cs = bench::Summarise(cpuFrames);
+    state.counters["cpu_median_us"] = cs.median;
+    state.counters["cpu_p99_us"] = cs.p99;
+    state.counters["cpu_worst_us"] = cs.worst;
+    state.counters["cpu_worst_cause"] = cpuWorstCause;
     for (int c = 0; c < kCauseCount; ++c) {
+        state.counters[std::string("cpu_worst_") + kCauses[c] + "_us"] = cpuWorstOf[c];
         state.counters[std::string("worst_") + kCauses[c] + "_us"] = worstOf[c];
         state.counters[std::string("n_") + kCauses[c]] = static_cast<double>(countOf[c]);
     }

@@ -7,7 +7,8 @@ each stands next to its budget with a verdict.
 import json, os, platform, statistics, subprocess, sys, time
 
 work, out, command = sys.argv[1], sys.argv[2], sys.argv[3]
-CAUSES = ["scene start", "turn start (with its save)", "die lands", "walk step", "animation only"]
+CAUSES = ["scene start", "turn start (with its save)", "die lands", "walk step", "animation only",
+          "match end (result popup)"]
 
 
 def load(name):
@@ -33,12 +34,16 @@ def counter(name, key):
     return med([r.get(key) for r in runs.get(name, [])])
 
 
-def real_us(name):
+def real_us(name, key="real_time"):
     vals = []
     for r in runs.get(name, []):
-        t, unit = r["real_time"], r["time_unit"]
+        t, unit = r[key], r["time_unit"]
         vals.append(t * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit])
     return med(vals)
+
+
+def cpu_us(name):
+    return real_us(name, "cpu_time")
 
 
 def worst_of(name, key):
@@ -49,12 +54,12 @@ def worst_of(name, key):
 memory = load("memory.json")
 window = load("window.json")
 
-rules_us = med([real_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
-save_mem_us = counter("BM_InGameSave/disk:0/manual_time", "median_us")
-throw_mem_us = real_us("BM_ThrowInScene/disk:0")
+rules_us = med([cpu_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
+save_mem_us = counter("BM_InGameSave/disk:0/manual_time", "cpu_median_us")
+throw_mem_us = cpu_us("BM_ThrowInScene/disk:0")
 frames = "BM_MatchFrames/disk:0/iterations:1"
 frames_disk = "BM_MatchFrames/disk:1/iterations:1"
-cause_runs = [int(r["worst_cause"]) for r in runs.get(frames, [])]
+cause_runs = [int(r["cpu_worst_cause"]) for r in runs.get(frames, [])]
 cause = CAUSES[statistics.mode(cause_runs)] if cause_runs else "?"
 cause_disk_runs = [int(r["worst_cause"]) for r in runs.get(frames_disk, [])]
 cause_disk = CAUSES[statistics.mode(cause_disk_runs)] if cause_disk_runs else "?"
@@ -84,19 +89,25 @@ row("1. `zirk-sim` matches/s, 4 players, basic board, saves in memory", mps_mem,
 row("1. `zirk-sim` matches/s, saves on the disk", mps_disk, "matches/s", "-", None)
 budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
-    "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9))
+    "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
+    "CPU time; the save (`InGameSave`, in memory) %.3g µs of it" % save_mem_us)
 row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/disk:1"), "µs", "-", None)
 # 2. rules
 row("2. rules alone: one throw decided (legal moves + level-13 `AIMalMove` score)", rules_us, "µs", "floor of 1.", None,
     "`rules::DecideThrow` + `rules::ScoreMoves`, 3 snapshots")
 # 3. frames
-row("3. frame, engine work: median over a whole match (60 fps)", counter(frames, "median_us"), "µs", "under 100 µs",
-    lt(counter(frames, "median_us"), 100), "%d frames a match" % counter(frames, "frames"))
-row("3. frame, engine work: worst of a whole match, saves in memory", counter(frames, "worst_us"), "µs",
+row("3. frame, engine work: median over a whole match (60 fps)", counter(frames, "cpu_median_us"), "µs", "under 100 µs",
+    lt(counter(frames, "cpu_median_us"), 100),
+    "CPU time; wall clock %.3g µs; %d frames a match" % (counter(frames, "median_us"), counter(frames, "frames")))
+row("3. frame, engine work: worst of a whole match", counter(frames, "cpu_worst_us"), "µs",
+    "under 2000 µs", lt(counter(frames, "cpu_worst_us"), 2000),
+    "CPU time; cause: %s; 99th percentile %.3g µs; worst of all runs %.3g µs" % (
+        cause, counter(frames, "cpu_p99_us"), worst_of(frames, "cpu_worst_us")))
+row("3. frame, wall clock: worst of a whole match, saves in memory", counter(frames, "worst_us"), "µs",
     "under 2000 µs", lt(counter(frames, "worst_us"), 2000),
-    "cause: %s; 99th percentile %.3g µs; worst of all runs %.3g µs" % (cause, counter(frames, "p99_us"), worst_of(frames, "worst_us")))
-row("3. frame, engine work: worst of a whole match, saves on the disk", counter(frames_disk, "worst_us"), "µs",
-    "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000), "cause: %s" % cause_disk)
+    "includes time other programs held the core; worst of all runs %.3g µs" % worst_of(frames, "worst_us"))
+row("3. frame, wall clock: worst of a whole match, saves on the disk", counter(frames_disk, "worst_us"), "µs",
+    "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000), "cause: %s (the fsync)" % cause_disk)
 row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_RasterMatchFrame") / 1000, "ms", "-", None,
     "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
 # 4. start-up
@@ -120,15 +131,17 @@ for name, label in (("SaveData", "`SaveData`"), ("InGameSave", "`InGameSave`")):
     row("6. %s on the disk, atomic write with fsync: median" % label, counter(d, "median_us") / 1000, "ms", "under 3 ms",
         lt(counter(d, "median_us"), 3000), "worst %.3g ms" % (worst_of(d, "worst_us") / 1000))
     row("6. %s in memory: median" % label, counter(m, "median_us"), "µs", "under 40 µs", lt(counter(m, "median_us"), 40),
-        "worst %.3g µs" % worst_of(m, "worst_us"))
+        "worst %.3g µs; CPU time: median %.3g µs, worst %.3g µs" % (
+            worst_of(m, "worst_us"), counter(m, "cpu_median_us"), worst_of(m, "cpu_worst_us")))
 # 7. idle
 row("7. idle: desktop window on the main menu, 10 s", idle if idle is not None else float("nan"), "% of a core",
     "under 2 %", lt(idle if idle is not None else float("nan"), 2), "`zirk` under Xvfb, /proc/PID/stat")
 
 # --- extra detail ---------------------------------------------------------------------
 detail = []
-for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step", "other"]):
-    detail.append("| %s | %.3g | %.3g | %d |" % (CAUSES[c], counter(frames, "worst_%s_us" % label),
+for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step", "other", "match_end"]):
+    detail.append("| %s | %.3g | %.3g | %.3g | %d |" % (CAUSES[c], counter(frames, "cpu_worst_%s_us" % label),
+                                                counter(frames, "worst_%s_us" % label),
                                                 counter(frames_disk, "worst_%s_us" % label),
                                                 counter(frames, "n_%s" % label)))
 
@@ -161,8 +174,8 @@ timed figure ran pinned to one core (`taskset -c 0`).
 
 ## Worst frame of a match by what the frame did (µs)
 
-| frame | worst, saves in memory | worst, saves on the disk | frames a match |
-| --- | --- | --- | --- |
+| frame | worst CPU time, saves in memory | worst wall clock, saves in memory | worst wall clock, saves on the disk | frames a match |
+| --- | --- | --- | --- | --- |
 {detail}
 
 ## How each figure is taken

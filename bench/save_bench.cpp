@@ -1,8 +1,11 @@
 // Saves: the profile (SaveData) and the saved match (InGameSave), each written
 // whole, atomically, with its fsync, into a folder in memory and on the disk.
-// Reported per call: median (the benchmark's own statistic over repetitions)
-// and the worst single call seen (counter worst_us).
+// Reported per call, over every call of a run: median_us and worst_us in
+// wall-clock time (the fsync's wait included), cpu_median_us and cpu_worst_us
+// in the thread's CPU time (without the time other programs held the core).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 
@@ -11,20 +14,32 @@
 
 namespace {
 
+double ThreadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 template <class Fn>
 void TimeEachCall(benchmark::State& state, Fn&& fn) {
-    std::vector<double> us;
+    std::vector<double> us, cpu;
     us.reserve(4096);
+    cpu.reserve(4096);
     for (auto _ : state) {
+        const double c0 = ThreadCpuMicros();
         const auto t0 = bench::Clock::now();
         fn();
         const double t = bench::MicrosSince(t0);
+        cpu.push_back(ThreadCpuMicros() - c0);
         state.SetIterationTime(t / 1e6);
         us.push_back(t);
     }
     const bench::Stats s = bench::Summarise(us);
     state.counters["median_us"] = s.median;
     state.counters["worst_us"] = s.worst;
+    const bench::Stats c = bench::Summarise(cpu);
+    state.counters["cpu_median_us"] = c.median;
+    state.counters["cpu_worst_us"] = c.worst;
 }
 
 void BM_SaveData(benchmark::State& state) {

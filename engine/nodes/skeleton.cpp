@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "engine/services/file_utils.h"
@@ -12,10 +13,8 @@ namespace engine {
 
 namespace {
 
-std::vector<std::string> readAtlas(const std::string& file) {
+std::vector<std::string> atlasPages(const std::string& text) {
     std::vector<std::string> pages;
-    std::string text;
-    if (!FileUtils::instance().readFile(file, text, 1u << 20)) return pages;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -33,6 +32,61 @@ float number(const Json::Value& v, const char* key, float fallback) {
 }
 
 }  // namespace
+
+// Descriptions already read, by the bytes of both files and the scale: a clip
+// shown again (the result popup after every match) is not parsed again, and a
+// file that changes is read afresh.
+struct SkeletonAnimation::Parsed {
+    std::vector<Clip> clips;
+    Size size;
+    bool valid = false;
+};
+
+const SkeletonAnimation::Parsed& SkeletonAnimation::parse(const std::string& jsonText, const std::string& atlasText,
+                                                          float scale) {
+    static std::map<std::string, Parsed> cache;
+    std::string key = std::to_string(scale);
+    key += '\0';
+    key += atlasText;
+    key += '\0';
+    key += jsonText;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 32) cache.clear();  // a handful of clips in a game; never grows without bound
+    Parsed& out = cache[key];
+
+    const std::vector<std::string> pages = atlasPages(atlasText);
+    Json::Value root;
+    Json::Reader reader;
+    if (!reader.parse(jsonText, root, false) || !root.isObject()) return out;
+    out.valid = true;
+    const Json::Value& anims = root["animations"];
+    if (anims.isObject()) {
+        for (const std::string& name : anims.getMemberNames()) {
+            const Json::Value& list = anims[name];
+            if (!list.isArray()) continue;
+            Clip clip;
+            clip.name = name;
+            for (const Json::Value& f : list) {
+                if (!f.isObject() || !f["page"].isIntegral()) continue;
+                const Json::Value::Int64 page = f["page"].asInt64();
+                if (page < 0 || page >= static_cast<Json::Value::Int64>(pages.size())) continue;
+                Frame frame;
+                frame.picture = pages[static_cast<size_t>(page)];
+                frame.x = number(f, "x", 0) * scale;
+                frame.y = number(f, "y", 0) * scale;
+                frame.scale = number(f, "scale", 1) * scale;
+                frame.opacity = std::clamp(number(f, "opacity", 255), 0.0f, 255.0f);
+                frame.ticks = std::max<Ticks>(secondsToTicks(number(f, "seconds", 0.1f)), 0);
+                if (frame.ticks <= 0) frame.ticks = kTicksPerFrame;
+                clip.frames.push_back(std::move(frame));
+            }
+            if (!clip.frames.empty()) out.clips.push_back(std::move(clip));
+        }
+    }
+    out.size = Size(number(root, "width", 0) * scale, number(root, "height", 0) * scale);
+    return out;
+}
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas, float scale) {
     auto* s = new (std::nothrow) SkeletonAnimation();
@@ -54,39 +108,14 @@ bool SkeletonAnimation::init(const std::string& json, const std::string& atlas, 
     if (!sprite_) return false;
     addChild(sprite_);
 
-    const std::vector<std::string> pages = readAtlas(atlas);
-    std::string text;
-    Json::Value root;
-    Json::Reader reader;
-    if (!FileUtils::instance().readFile(json, text, 4u << 20) || !reader.parse(text, root, false) || !root.isObject())
-        return true;
+    std::string jsonText, atlasText;
+    if (!FileUtils::instance().readFile(json, jsonText, 4u << 20)) return true;
+    FileUtils::instance().readFile(atlas, atlasText, 1u << 20);  // no atlas: no pages, no frames
+    const Parsed& parsed = parse(jsonText, atlasText, scale_);
+    if (!parsed.valid) return true;
+    clips_ = parsed.clips;
 
-    const Json::Value& anims = root["animations"];
-    if (anims.isObject()) {
-        for (const std::string& name : anims.getMemberNames()) {
-            const Json::Value& list = anims[name];
-            if (!list.isArray()) continue;
-            Clip clip;
-            clip.name = name;
-            for (const Json::Value& f : list) {
-                if (!f.isObject() || !f["page"].isIntegral()) continue;
-                const Json::Value::Int64 page = f["page"].asInt64();
-                if (page < 0 || page >= static_cast<Json::Value::Int64>(pages.size())) continue;
-                Frame frame;
-                frame.picture = pages[static_cast<size_t>(page)];
-                frame.x = number(f, "x", 0) * scale_;
-                frame.y = number(f, "y", 0) * scale_;
-                frame.scale = number(f, "scale", 1) * scale_;
-                frame.opacity = std::clamp(number(f, "opacity", 255), 0.0f, 255.0f);
-                frame.ticks = std::max<Ticks>(secondsToTicks(number(f, "seconds", 0.1f)), 0);
-                if (frame.ticks <= 0) frame.ticks = kTicksPerFrame;
-                clip.frames.push_back(std::move(frame));
-            }
-            if (!clip.frames.empty()) clips_.push_back(std::move(clip));
-        }
-    }
-
-    Size size(number(root, "width", 0) * scale_, number(root, "height", 0) * scale_);
+    Size size = parsed.size;
     if ((size.width <= 0 || size.height <= 0) && !clips_.empty()) {
         if (Texture* t = TextureCache::instance().get(clips_.front().frames.front().picture)) {
             size = Size(t->size().width * clips_.front().frames.front().scale,

@@ -61,6 +61,8 @@ public:
 private:
     struct Frame { std::string picture; float x = 0, y = 0, scale = 1, opacity = 255; Ticks ticks = 6000; };
     struct Clip { std::string name; std::vector<Frame> frames; };
+    struct Parsed;
+    static const Parsed& parse(const std::string& jsonText, const std::string& atlasText, float scale);
     void show(size_t frame);
     std::string jsonFile_;
     std::vector<Clip> clips_;
