@@ -56,7 +56,8 @@ window = load("window.json")
 
 rules_us = med([cpu_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
 save_mem_us = counter("BM_InGameSave/disk:0/manual_time", "cpu_median_us")
-throw_mem_us = cpu_us("BM_ThrowInScene/disk:0")
+throw_mem_us = cpu_us("BM_ThrowInScene/saves:0")
+throw_nosave_us = cpu_us("BM_ThrowInScene/saves:2")
 frames = "BM_MatchFrames/disk:0/iterations:1"
 frames_disk = "BM_MatchFrames/disk:1/iterations:1"
 cause_runs = [int(r["cpu_worst_cause"]) for r in runs.get(frames, [])]
@@ -91,7 +92,10 @@ budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
     "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
     "CPU time; the save (`InGameSave`, in memory) %.3g µs of it" % save_mem_us)
-row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/disk:1"), "µs", "-", None)
+row("1. one throw end to end in the scene, no save (a battle match)", throw_nosave_us, "µs",
+    "at most 20 × rules = %.3g µs" % (20 * rules_us), lt(throw_nosave_us, 20 * rules_us + 1e-9), "CPU time")
+row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/saves:1"), "µs", "-", None,
+    "wall clock")
 # 2. rules
 row("2. rules alone: one throw decided (legal moves + level-13 `AIMalMove` score)", rules_us, "µs", "floor of 1.", None,
     "`rules::DecideThrow` + `rules::ScoreMoves`, 3 snapshots")

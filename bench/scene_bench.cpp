@@ -15,8 +15,11 @@ namespace {
 
 constexpr engine::Ticks kMaxJump = 120 * engine::kTicksPerSecond;
 
-InGame* NewMatch() {
-    bench::SetUpMatch();
+// Argument of BM_ThrowInScene: where the per-turn save goes.
+enum Saves { kSavesInMemory = 0, kSavesOnDisk = 1, kNoSaves = 2 };
+
+InGame* NewMatch(bool battle = false) {
+    bench::SetUpMatch(4, 0, battle);
     InGame* game = bench::StartMatch();
     // Up to the first opened turn of red.
     while (game && rules::PhaseOfTurn(game->turnKind) != 0) engine::headless::advanceToNextEvent(kMaxJump);
@@ -24,8 +27,9 @@ InGame* NewMatch() {
 }
 
 void BM_ThrowInScene(benchmark::State& state) {
-    bench::Setup(static_cast<bench::Storage>(state.range(0)));
-    InGame* game = NewMatch();
+    const bool battle = state.range(0) == kNoSaves;
+    bench::Setup(state.range(0) == kSavesOnDisk ? bench::Storage::Disk : bench::Storage::Memory);
+    InGame* game = NewMatch(battle);
     if (!game) {
         state.SkipWithError("no match scene");
         return;
@@ -34,7 +38,7 @@ void BM_ThrowInScene(benchmark::State& state) {
     for (auto _ : state) {
         if (game->IsGameOver()) {
             state.PauseTiming();
-            game = NewMatch();
+            game = NewMatch(battle);
             state.ResumeTiming();
             if (!game) break;
         }
@@ -48,7 +52,8 @@ void BM_ThrowInScene(benchmark::State& state) {
     state.counters["throws"] = static_cast<double>(throws);
     engine::Director::instance().reset();
 }
-BENCHMARK(BM_ThrowInScene)->Arg(0)->Arg(1)->ArgName("disk")->Unit(benchmark::kMicrosecond);
+// saves: 0 in memory, 1 on the disk, 2 none (a battle match, which keeps no save).
+BENCHMARK(BM_ThrowInScene)->Arg(kSavesInMemory)->Arg(kSavesOnDisk)->Arg(kNoSaves)->ArgName("saves")->Unit(benchmark::kMicrosecond);
 
 void BM_MatchSceneCreate(benchmark::State& state) {
     bench::Setup(bench::Storage::Memory);

@@ -59,10 +59,10 @@ void Setup(Storage storage, unsigned seed) {
 
 const std::string& WritableDir() { return gDir; }
 
-void SetUpMatch(int players, int board) {
+void SetUpMatch(int players, int board, bool battle) {
     hDatahandler& dh = *hDatahandler::getInstance();
     stGameStyle& gs = dh.gameStyle;
-    gs.gameMode = GAMEMODE_VSCOM;
+    gs.gameMode = battle ? GAMEMODE_BATTLE : GAMEMODE_VSCOM;
     gs.totalPlayer = players;
     for (int c = 0; c < 4; ++c) {
         gs.isUser[c] = c == 0;

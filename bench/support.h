@@ -31,8 +31,9 @@ void Setup(Storage storage, unsigned seed = 1);
 const std::string& WritableDir();
 
 // Writes the set-up a set-up popup would: vs computer, every colour played by
-// the program once the match runs, computer level 13, the basic board.
-void SetUpMatch(int players = 4, int board = 0);
+// the program once the match runs, computer level 13, the basic board. With
+// `battle`, a battle match instead (the same play, but no per-turn save).
+void SetUpMatch(int players = 4, int board = 0, bool battle = false);
 // Starts a new match scene as the running scene and switches every person's
 // colour to auto play through its auto button. Null when the scene cannot be made.
 InGame* StartMatch();
