@@ -26,8 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string why = reliability::CheckProfileText(first, &root, /*allowNegativeGold=*/true);
     Expect(why.empty(), "the profile after a start is not whole: " + why);
     Expect(root["currentgold"].asInt() == dh.GetGold(), "the profile on disk holds other gold than the store");
-    Expect(root["shortuuid"].asString().size() == 12 || !root["uuid"].asString().empty(),
-           "the start left no identity");
+    // The identity is kept when the file holds a short one, else made anew.
+    Json::Value input;
+    std::string ignored;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const bool parsed = reliability::ParseObject(bytes, input, ignored);
+    const Json::Value* kept = parsed ? input.find("shortuuid", "shortuuid" + 9) : nullptr;
+    if (kept && kept->isString() && !kept->asString().empty()) {
+        // As the styled writer renders it: bytes that are not UTF-8 come back as other characters.
+        Json::Value one(Json::objectValue), back;
+        one["s"] = *kept;
+        std::string why2;
+        Expect(reliability::ParseObject(Json::StyledWriter().write(one), back, why2), "the writer wrote no JSON");
+        Expect(root["shortuuid"].asString() == back["s"].asString(),
+               "a start changed a stored identity: " + Printable(kept->asString()) + " became " +
+                   Printable(root["shortuuid"].asString()));
+    } else {
+        const std::string uuid = root["uuid"].asString();
+        Expect(uuid.size() == 36 && root["shortuuid"].asString() == uuid.substr(24), "the start made no new identity");
+    }
 
     // A second start reads what the first wrote and must write it back unchanged.
     dh.init();

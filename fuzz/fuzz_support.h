@@ -84,6 +84,21 @@ inline void ResetEngine() {
     engine::AutoreleasePool::instance().drain();
 }
 
+// Bytes as C escapes, for messages.
+inline std::string Printable(const std::string& bytes) {
+    std::string out;
+    char buf[8];
+    for (unsigned char c : bytes) {
+        if (c >= 32 && c < 127 && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
 // A broken promise: print it and abort, so libFuzzer keeps the input.
 [[noreturn]] inline void Broken(const std::string& what) {
     std::fprintf(stderr, "broken promise: %s\n", what.c_str());

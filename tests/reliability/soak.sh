@@ -2,8 +2,8 @@
 # Soak: N complete program-played matches (default 10000) through zirk-sim of a
 # sanitizer build (AddressSanitizer, LeakSanitizer at every exit, UBSan
 # aborting on the first report), spread over every board (0, 1, 2), every
-# player count (2, 3, 4) of the vs-computer and offline modes, battle (4), and
-# the three computer levels; runs in parallel.
+# player count (2, 3, 4) of the vs-computer and offline modes, and battle (4),
+# the computer level changing from one run to the next; runs in parallel.
 #
 #   tests/reliability/soak.sh BUILD_DIR [MATCHES] [JOBS]
 #
@@ -27,23 +27,24 @@ for board in 0 1 2; do
   combos+=("$board battle 4")
 done
 n=${#combos[@]}
-# Runs of at most 100 matches, dealt round the combinations so every one gets its share.
+# Every combination gets an equal share (the first few one more), in runs of at
+# most 100 matches each so the work spreads over the cores.
 chunk=100
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 list="$out/runs"
 : > "$list"
-left=$total i=0
-while [ "$left" -gt 0 ]; do
-  per=$(( (left + n - 1) / n )); [ "$per" -gt "$chunk" ] && per=$chunk
-  for c in "${combos[@]}"; do
-    [ "$left" -le 0 ] && break
-    m=$per; [ "$m" -gt "$left" ] && m=$left
-    set -- $c
-    level=$(( 11 + i % 3 ))
-    echo "$i $1 $2 $3 $level $m" >> "$list"
-    left=$(( left - m )); i=$(( i + 1 ))
+base=$(( total / n )) extra=$(( total % n )) id=0 k=0
+for c in "${combos[@]}"; do
+  share=$(( base + (k < extra ? 1 : 0) ))
+  set -- $c
+  while [ "$share" -gt 0 ]; do
+    m=$(( share < chunk ? share : chunk ))
+    level=$(( 11 + id % 3 ))
+    echo "$id $1 $2 $3 $level $m" >> "$list"
+    share=$(( share - m )); id=$(( id + 1 ))
   done
+  k=$(( k + 1 ))
 done
 
 start=$(date +%s)
