@@ -517,6 +517,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         for (const Entry& e : *list)
             if (e.action == action && !e.dead) return;  // already running
     action->retain();
+    target->mayHaveActions_ = true;
     action->startWithTarget(target);
     (deferring_ ? added_ : entries_).push_back(Entry{action, target, paused, false});
 }

@@ -47,6 +47,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || listener->registered_) return;
     listener->retain();
     listener->target_ = node;
+    node->mayHaveListeners_ = true;
     listener->registered_ = true;
     listener->generation_ = generation_;  // not heard by a dispatch already under way
     listeners_.push_back(listener);

@@ -59,9 +59,9 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     Director& d = Director::instance();
-    d.actionManager().removeAllActionsFromTarget(this);
+    if (mayHaveActions_) d.actionManager().removeAllActionsFromTarget(this);
     d.scheduler().unscheduleAllForTarget(this);
-    d.eventDispatcher().removeEventListenersForTarget(this);
+    if (mayHaveListeners_) d.eventDispatcher().removeEventListenersForTarget(this);
     if (!children_.empty()) {
         ++treeGeneration_;
         for (Node* c : children_) {
@@ -71,7 +71,9 @@ Node::~Node() {
     }
 }
 
-bool Node::isTouchTarget() const { return Director::instance().eventDispatcher().hasTouchListenersForTarget(this); }
+bool Node::isTouchTarget() const {
+    return mayHaveListeners_ && Director::instance().eventDispatcher().hasTouchListenersForTarget(this);
+}
 
 bool Node::isShownOnScreen() const {
     if (!running_) return false;
@@ -200,7 +202,7 @@ void Node::onEnter() {
     running_ = true;
     Director& d = Director::instance();
     d.scheduler().resumeTarget(this);
-    d.actionManager().resumeTarget(this);
+    if (mayHaveActions_) d.actionManager().resumeTarget(this);
     if (children_.empty()) return;
     Snapshot snap(children_);
     for (Node* c : snap.nodes())
@@ -211,7 +213,7 @@ void Node::onExit() {
     running_ = false;
     Director& d = Director::instance();
     d.scheduler().pauseTarget(this);
-    d.actionManager().pauseTarget(this);
+    if (mayHaveActions_) d.actionManager().pauseTarget(this);
     if (children_.empty()) return;
     Snapshot snap(children_);
     for (Node* c : snap.nodes())
@@ -225,9 +227,9 @@ void Node::setRunningRecursive(bool entering) {
 
 void Node::cleanup() {
     Director& d = Director::instance();
-    d.actionManager().removeAllActionsFromTarget(this);
+    if (mayHaveActions_) d.actionManager().removeAllActionsFromTarget(this);
     d.scheduler().unscheduleAllForTarget(this);
-    d.eventDispatcher().removeEventListenersForTarget(this);
+    if (mayHaveListeners_) d.eventDispatcher().removeEventListenersForTarget(this);
 }
 
 void Node::cleanupTree() {

@@ -188,6 +188,7 @@ protected:
     friend class Scene;
     friend class EventDispatcher;
     friend class Director;
+    friend class ActionManager;
     void cleanupTree();  // cleanup() on this node and every descendant
     void setRunningRecursive(bool entering);
     void markSortDirty() { sortDirty_ = true; }
@@ -217,6 +218,9 @@ protected:
     mutable Affine transform_;
     mutable bool transformDirty_ = true;
     int drawOrder_ = -1;
+    // Set once an action or a listener was ever bound to this node: nodes that
+    // never had one (most pictures) skip the managers' scans when they come and go.
+    bool mayHaveActions_ = false, mayHaveListeners_ = false;
     static inline uint64_t treeGeneration_ = 1;
     static inline uint64_t arrivalCounter_ = 0;
 };
