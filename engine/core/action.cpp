@@ -350,6 +350,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return build<Sequence>(actions); }
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     duration_ = 0;
+    actions_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         a->retain();
