@@ -115,14 +115,17 @@ row("3. frame, wall clock: worst of a whole match, saves on the disk", counter(f
 row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_RasterMatchFrame") / 1000, "ms", "-", None,
     "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
 # 4. start-up
+bare_accel = med(window.get("bareMs", []))
+bare_soft = med(window.get("bareSoftwareMs", []))
 row("4. start-up: process start to the first frame drawn", startup_first, "ms", "under 150 ms", lt(startup_first, 150),
-    "window under Xvfb, SDL's accelerated renderer (Mesa llvmpipe here), returning player")
+    "window under Xvfb, SDL's accelerated renderer (Mesa llvmpipe here), returning player; "
+    "SDL alone, no game: %.3g ms" % bare_accel)
 row("4. start-up: to the main menu taking touches, intro skipped", startup_menu, "ms", "-", None)
 soft = window.get("startupSoftware", [])
 soft_first = med([r["firstMs"] for r in soft])
 soft_menu = med([r["menuMs"] for r in soft])
 row("4. start-up to the first frame, SDL software renderer", soft_first, "ms", "under 150 ms", lt(soft_first, 150),
-    "`SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0`")
+    "`SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0`; SDL alone, no game: %.3g ms" % bare_soft)
 row("4. start-up to the main menu, SDL software renderer, intro skipped", soft_menu, "ms", "-", None)
 # 5. memory
 peak_mib = memory["peakKiB"] / 1024.0
@@ -148,6 +151,26 @@ for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step"
                                                 counter(frames, "worst_%s_us" % label),
                                                 counter(frames_disk, "worst_%s_us" % label),
                                                 counter(frames, "n_%s" % label)))
+
+# --- floors: what no change to the game can go below on this machine -------------------
+floor_mem = counter("BM_AtomicWriteFloor/disk:0/manual_time", "cpu_median_us")
+floor_mem_wall = counter("BM_AtomicWriteFloor/disk:0/manual_time", "median_us")
+floor_disk = counter("BM_AtomicWriteFloor/disk:1/manual_time", "median_us")
+save_in_scene = throw_mem_us - throw_nosave_us
+floors = [
+    "| simulation, saves in memory: at least 100 matches/s | %.0f throws a match, each with its atomic save: the write "
+    "alone (no text) costs %.3g µs of CPU (%.3g µs wall) in /dev/shm, so the saves alone allow at most %.0f matches/s; "
+    "with the scene's own %.3g µs a throw and the save as it costs inside the scene (%.3g µs), %.0f matches/s |" % (
+        throws, floor_mem, floor_mem_wall, 1e6 / (throws * floor_mem) if floor_mem else float("nan"),
+        throw_nosave_us, save_in_scene, 1e6 / (throws * throw_mem_us) if throw_mem_us else float("nan")),
+    "| one throw in the scene: at most 20 × rules + save | the scene without its save: %.3g µs against 20 × %.3g µs = "
+    "%.3g µs |" % (throw_nosave_us, rules_us, 20 * rules_us),
+    "| worst frame under 2 ms with the saves on the disk; `InGameSave` on the disk under 3 ms | the atomic write alone "
+    "on the disk (two fsyncs): median %.3g ms, and a save runs inside the frame that opens a turn |" % (floor_disk / 1000),
+    "| start-up to the first frame under 150 ms | SDL alone (video, window, renderer, one present), no game: %.3g ms "
+    "with the accelerated renderer (Mesa's llvmpipe under Xvfb), %.3g ms with the software renderer |" % (
+        bare_accel, bare_soft),
+]
 
 cpu = "unknown"
 try:
@@ -182,6 +205,15 @@ timed figure ran pinned to one core (`taskset -c 0`).
 | --- | --- | --- | --- | --- |
 {detail}
 
+## Floors measured on this machine
+
+What the game cannot go below here, whatever it does; where a floor is above a budget, that budget
+cannot hold on this machine as the game is built (a save inside the frame that opens a turn).
+
+| budget | floor |
+| --- | --- |
+{floors}
+
 ## How each figure is taken
 
 1. `zirk-sim --matches N --seed 1` (saves in a fresh folder in /dev/shm) and with `--saves {disk}` (on
@@ -203,6 +235,6 @@ timed figure ran pinned to one core (`taskset -c 0`).
 7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
 """.format(date=time.strftime("%Y-%m-%d %H:%M %Z"), git=git, cores=os.cpu_count(), cpu=cpu,
            system=platform.platform(), l1=load[0], l5=load[1], l15=load[2], command=command,
-           rows="\n".join(rows), detail="\n".join(detail), disk=os.environ.get("ZIRK_BENCH_DISK_DIR", "/var/tmp"))
+           rows="\n".join(rows), detail="\n".join(detail), floors="\n".join(floors), disk=os.environ.get("ZIRK_BENCH_DISK_DIR", "/var/tmp"))
 with open(out, "w") as f:
     f.write(text)

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "bench/support.h"
+#include "engine/services/file_utils.h"
 #include "game/data/hDatahandler.h"
 
 namespace {
@@ -65,6 +66,16 @@ void BM_InGameSave(benchmark::State& state) {
     });
 }
 
+// The floor under every save: the atomic write alone (temporary file, write,
+// fsync, rename, directory fsync) of a saved match's size, no text to build.
+void BM_AtomicWriteFloor(benchmark::State& state) {
+    bench::Setup(static_cast<bench::Storage>(state.range(0)));
+    const std::string path = bench::WritableDir() + "floor.json";
+    const std::string bytes(1320, 'x');
+    TimeEachCall(state, [&] { engine::FileUtils::instance().writeFileAtomic(path, bytes); });
+}
+
+BENCHMARK(BM_AtomicWriteFloor)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveData)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameSave)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
 

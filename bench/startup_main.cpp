@@ -10,11 +10,18 @@
 // start-up = firstFrameNs - spawn, and the menu without the intro =
 // (firstFrameNs - spawn) + (menuNs - skipNs). The program then ends itself.
 // Options as for `zirk` (--writable DIR, --country CC, --lang N, ...).
+// With --bare alone: no game at all, only what SDL needs for the first frame
+// (video, the window, the renderer as the window makes it, one clear and
+// present), printed as {"firstFrameNs": ...}: the floor under the figure.
 #include <time.h>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include <SDL.h>
+
+#include <cstring>
 
 #include "engine/backends/sdl/sdl_app.h"
 #include "engine/core/director.h"
@@ -49,7 +56,25 @@ std::string gFirstScene;
 
 }  // namespace
 
+int Bare() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("Zirk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (w && !r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) return 1;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    std::printf("{\"firstFrameNs\": %lld}\n", MonotonicNs());
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--bare") == 0) return Bare();
     zirk::driver::LaunchOptions options;
     std::string error;
     if (!zirk::driver::parseCommandLine(argc, argv, options, error) || options.headless) {
