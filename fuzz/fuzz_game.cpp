@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Init();
     ResetEngine();
     WipeFiles();
-    reliability::server::ServePictures(false);
     size_t at = 0;
     reliability::ByteSource in([&]() -> std::optional<uint8_t> {
         if (at >= size) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 
 #include "engine/backends/headless/headless.h"
@@ -21,6 +22,7 @@
 #include "game/host/HostCallbacks.h"
 #include "game/match/InGame.h"
 #include "tests/reliability/file_checks.h"
+#include "tests/reliability/game_driver.h"
 
 namespace {
 
@@ -29,12 +31,24 @@ using reliability::Slurp;
 constexpr int kGoldBefore = 1234;
 constexpr int kThrows = 60;
 
-enum ChildResult { kPlayedOn = 0, kNoMatch = 10, kMatchStuck = 11, kGoldWrong = 12 };
+enum ChildResult {
+    kPlayedOn = 0,
+    kNoMatch = 10,
+    kMatchStuck = 11,
+    kGoldWrong = 12,
+    kPromiseBroken = 13,
+    kProfileChanged = 14,  // a failed save changed the profile
+    kProfileLost = 15,     // a save that fits did not arrive
+    kMatchChanged = 16,    // a failed save changed the saved match
+};
+constexpr int kRandomEvents = 3000;
 
 // The child: starts from the files on disk, changes the profile, buys gold,
 // flushes the key-value store and plays a match for kThrows throws, every
-// person's colour on auto play; each turn change saves the match.
-[[noreturn]] void PlayWithLimit(const std::string& dir, rlim_t limit) {
+// person's colour on auto play (each turn change saves the match); then runs
+// the app from launch under kRandomEvents random events.
+[[noreturn]] void PlayWithLimit(const std::string& dir, rlim_t limit, bool profileSaves, const std::string& profileBefore,
+                                const std::string& matchBefore) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit rl{};
     getrlimit(RLIMIT_FSIZE, &rl);
@@ -67,6 +81,30 @@ enum ChildResult { kPlayedOn = 0, kNoMatch = 10, kMatchStuck = 11, kGoldWrong = 
     game->ItemBtListener(game->autoButtons[0], engine::TouchEventType::ENDED);
     while (!game->IsGameOver() && game->ThrowCount() < kThrows)
         if (engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond) == 0) _exit(kMatchStuck);
+
+    // What the disk holds now: the old files, or for a profile that fits, the new one.
+    const std::string profileNow = Slurp(dir + "zirkdata.json");
+    Json::Value p;
+    if (!profileSaves && profileNow != profileBefore) _exit(kProfileChanged);
+    if (profileSaves && (!reliability::CheckProfileText(profileNow, &p).empty() ||
+                         p["currentgold"].asInt() != gold + 2000 || p["bgmsound"].asBool()))
+        _exit(kProfileLost);
+    if (Slurp(dir + "vsComData.json") != matchBefore) _exit(kMatchChanged);
+
+    // Then the whole app from launch under random input, as the monkey drives it:
+    // alive, gold never negative, the profile on disk always whole.
+    std::mt19937 rng(static_cast<uint32_t>(limit));
+    reliability::ByteSource bytes([&rng]() -> std::optional<uint8_t> { return static_cast<uint8_t>(rng()); });
+    reliability::GameDriver driver;
+    driver.Launch(0, 0, 11);
+    for (int i = 0; i < kRandomEvents; ++i) {
+        driver.Step(bytes);
+        if (!driver.Check(true)) {
+            std::fprintf(stderr, "event %d: %s\n", i, driver.failure.c_str());
+            _exit(kPromiseBroken);
+        }
+        if (driver.Ended()) driver.Launch(0, 0, 12);
+    }
     _exit(kPlayedOn);
 }
 
@@ -74,7 +112,7 @@ struct DiskCase {
     const char* what;
     // The limit from the sizes of the two files written before.
     rlim_t (*limit)(size_t profileBytes, size_t matchBytes);
-    bool profileSaves;  // the new profile fits under the limit
+    bool profileSaves;  // the changed profile fits under the limit
 };
 
 const DiskCase kCases[] = {
@@ -124,33 +162,31 @@ TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
         const rlim_t limit = c.limit(profileBefore.size(), matchBefore.size());
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) PlayWithLimit(dir, limit);
+        if (pid == 0) PlayWithLimit(dir, limit, c.profileSaves, profileBefore, matchBefore);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "the game died under a full disk (status " << status << ")";
         ASSERT_EQ(WEXITSTATUS(status), kPlayedOn) << "the game did not play on under a full disk";
 
-        const std::string profileAfter = Slurp(dir + "zirkdata.json");
-        Json::Value p;
-        ASSERT_EQ(reliability::CheckProfileText(profileAfter, &p), "");
-        if (c.profileSaves) {
-            EXPECT_EQ(p["currentgold"].asInt(), kGoldBefore + 2000) << "a save that fits was lost";
-            EXPECT_FALSE(p["bgmsound"].asBool());
-        } else {
-            EXPECT_EQ(profileAfter, profileBefore) << "a failed save changed the profile";
-        }
-        EXPECT_EQ(Slurp(dir + "vsComData.json"), matchBefore) << "a failed save changed the saved match";
-        ASSERT_EQ(reliability::CheckSavedMatchText(Slurp(dir + "vsComData.json")), "");
+        // The random play afterwards may end or decline the saved match (its file is
+        // then removed) and may write a profile that happens to fit: whatever is
+        // left must be whole, and a saved match that is left is the old one.
+        ASSERT_EQ(reliability::CheckProfileText(Slurp(dir + "zirkdata.json")), "");
+        if (reliability::Exists(dir + "vsComData.json"))
+            EXPECT_EQ(Slurp(dir + "vsComData.json"), matchBefore) << "a failed save changed the saved match";
         const std::string storeAfter = Slurp(storeFile);
-        if (limit < storeBefore.size())
+        if (limit < storeBefore.size()) {
             EXPECT_EQ(storeAfter, storeBefore) << "a failed flush changed the key-value store";
-        else
-            EXPECT_EQ(storeAfter, "{\n   \"isAppFirst\" : 2\n}\n") << "a flush that fits was lost";
-        const auto left = reliability::Leftovers(dir, {"zirkdata.json", "vsComData.json"});
-        std::vector<std::string> unexpected;
-        for (const auto& f : left)
-            if (dir + f != storeFile) unexpected.push_back(f);
-        EXPECT_TRUE(unexpected.empty()) << "failed writes left files behind: " << testing::PrintToString(unexpected);
+        } else {
+            Json::Value store;
+            std::string why;
+            EXPECT_TRUE(reliability::ParseObject(storeAfter, store, why)) << "the key-value store is damaged: " << why;
+        }
+        // Downloaded pictures small enough to fit may have arrived; a temporary may not stay.
+        std::vector<std::string> temporaries;
+        for (const auto& f : reliability::ListDir(dir))
+            if (f.find(".tmp") != std::string::npos) temporaries.push_back(f);
+        EXPECT_TRUE(temporaries.empty()) << "failed writes left files behind: " << testing::PrintToString(temporaries);
     }
     files.setWritablePath(base);
 }

@@ -27,7 +27,10 @@
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/HostCallbacks.h"
+#include "game/match/InGame.h"
+#include "engine/services/web_client.h"
 #include "tests/reliability/file_checks.h"
+#include "tests/reliability/local_server.h"
 
 namespace reliability {
 
@@ -105,6 +108,7 @@ public:
 
     // The device of this run: language, GDPR country answer and seed.
     void Launch(uint8_t language, uint8_t country, uint32_t seed) {
+        server::ServeSampleContent();
         static const char* kCountries[] = {"US", "KR", "DE", "JP", "FR", "", "BR", "IT"};
         engine::Director::instance().reset();
         engine::AutoreleasePool::instance().drain();
@@ -153,6 +157,10 @@ public:
             case 12: case 13: HostCallback(in); break;
             case 14: LifeCycle(in); break;
             case 15: {  // a burst: time passes while the fingers rest
+                if (in.u8() % 8 == 0) {
+                    PlayOn();
+                    break;
+                }
                 const int n = 1 + in.u8() % 20;
                 for (int i = 0; i < n; ++i) engine::headless::advanceToNextEvent(5 * engine::kTicksPerSecond);
                 break;
@@ -193,6 +201,18 @@ private:
         return {x, y};
     }
 
+    // In a match: the player taps every auto button and lets the match run
+    // until it ends (or stops, when a popup holds it).
+    static void PlayOn() {
+        InGame* game = InGame::Running();
+        if (!game) return;
+        engine::RetainGuard<InGame> keep(game);
+        for (engine::Button* b : game->autoButtons)
+            if (b && b->isVisible()) engine::headless::tap(CentreOf(b));
+        for (int i = 0; i < 6000 && InGame::Running() == game && !game->IsGameOver(); ++i)
+            if (engine::headless::advanceToNextEvent(5 * engine::kTicksPerSecond) == 0) break;
+    }
+
     void HostCallback(ByteSource& in) {
         using namespace zirk::host;
         switch (in.u8() % 14) {
@@ -224,9 +244,14 @@ private:
                 static const char* kImage[] = {"webp", "png", "gif"};
                 std::optional<std::string> os = kOs[in.u8() % 3], image = kImage[in.u8() % 3];
                 if (in.u8() % 7 == 0) os = std::nullopt;
-                // The address points nowhere reachable: no test touches the network.
-                NativeMoreSet(os, image, in.maybeText(), in.maybeText(), std::string("http://127.0.0.1:9/more.json"),
-                              in.interestingInt(), in.interestingInt());
+                // The in-memory content server's sample document, or an address that
+                // answers nothing; no run touches the network. Waiting for every answer
+                // keeps a seeded run repeatable.
+                std::optional<std::string> app = in.u8() % 2 ? std::optional<std::string>("com.quovant.zirk")
+                                                             : in.maybeText();
+                const std::string url = in.u8() % 4 ? server::kSampleContent : "http://127.0.0.1:9/more.json";
+                NativeMoreSet(os, image, in.maybeText(), app, url, in.interestingInt(), in.interestingInt());
+                engine::WebClient::instance().settle(10);
                 break;
             }
             case 12: NativeInstallPackage(in.text()); break;

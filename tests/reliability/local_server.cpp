@@ -40,6 +40,26 @@ void ServePictures(bool on) {
 
 unsigned long Requests() { return requests.load(); }
 
+void ServeSampleContent() {
+    std::string doc =
+        "{\"DENY_APPID\":\"empty\",\"RATE\":50,"
+        "\"BG_IMG_URL_ROW\":\"http://content.test/zirk/bg_row\",\"BG_IMG_URL_COL\":\"http://content.test/zirk/bg_col\","
+        "\"GOTIT_IMG_URL\":\"http://content.test/zirk/gotit\",\"ICONBACK_IMG_URL\":\"http://content.test/zirk/back\","
+        "\"MORE_IMG_URL\":\"http://content.test/zirk/more\",\"START_IMG_URL\":\"http://content.test/zirk/start\","
+        "\"X_IMG_URL\":\"http://content.test/zirk/x\",\"PACKAGE\":[";
+    for (int i = 0; i < 13; ++i) {
+        const std::string n = std::to_string(i);
+        doc += (i ? "," : "");
+        doc += "{\"AOS_PACKAGE\":\"com.quovant.game" + n + "\",\"iOS_APPID\":\"10000" + n +
+               "\",\"AOS_ALLOW_CONTRY_CODE\":\"all\",\"AOS_DENY_CONTRY_CODE\":\"empty\","
+               "\"IOS_ALLOW_CONTRY_CODE\":\"empty\",\"IOS_DENY_CONTRY_CODE\":\"empty\","
+               "\"IMG_URL\":\"http://content.test/zirk/icon" + n + "\"}";
+    }
+    doc += "]}";
+    Serve(kSampleContent, 200, doc);
+    ServePictures(true);
+}
+
 }  // namespace reliability::server
 
 namespace engine::detail {

@@ -15,5 +15,9 @@ void Serve(const std::string& url, int status, const std::string& body);
 void Clear();
 void ServePictures(bool on);
 unsigned long Requests();
+// Puts up a content document of thirteen games with every decoration at
+// kSampleContent (and turns the pictures on).
+inline constexpr const char* kSampleContent = "http://content.test/zirk/more.json";
+void ServeSampleContent();
 
 }  // namespace reliability::server

@@ -21,6 +21,7 @@
 #include "engine/backends/headless/headless.h"
 #include "engine/services/file_utils.h"
 #include "game/match/InGame.h"
+#include "game/promo/MoreScene.h"
 #include "tests/reliability/game_driver.h"
 
 namespace {
@@ -71,14 +72,24 @@ int main(int argc, char** argv) {
     driver.Launch(bytes.u8(), bytes.u8(), rng());
 
     int status = 0;
-    long e = 0, matches = 0, pausedEvents = 0;
+    long e = 0, matches = 0, finished = 0, pausedEvents = 0, panels = 0;
+    bool lastOver = false;
     const InGame* lastMatch = nullptr;
+    const engine::Scene* lastPanel = nullptr;
     for (; e < events; ++e) {
         driver.Step(bytes);
-        // How far the run got: matches entered, events with a pause popup open.
+        // How far the run got: matches entered and played to the end, events with
+        // a pause popup open, cross-promotion panels shown.
         const InGame* match = InGame::Running();
         if (match && match != lastMatch) ++matches;
+        const bool over = match && match->IsGameOver();
+        if (over && (!lastOver || match != lastMatch)) ++finished;
+        lastOver = over;
         lastMatch = match;
+        engine::Scene* scene = engine::Director::instance().getRunningScene();
+        const bool panel = scene && !scene->getChildren().empty() && dynamic_cast<MoreScene*>(scene->getChildren()[0]);
+        if (panel && scene != lastPanel) ++panels;
+        lastPanel = panel ? scene : nullptr;
         if (reliability::CountNamed(engine::Director::instance().getRunningScene(), "pausepopup") > 0) ++pausedEvents;
         if (!driver.Check(true)) {
             std::fprintf(stderr, "zirk-monkey: seed %ld, event %ld: %s\n", seed, e + 1, driver.failure.c_str());
@@ -96,9 +107,9 @@ int main(int argc, char** argv) {
     }
     const hDatahandler* dh = hDatahandler::getInstance();
     std::printf(
-        "{\"events\":%ld,\"seed\":%ld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"pausedEvents\":%ld,"
-        "\"gold\":%d,\"ok\":%s}\n",
-        e, seed, driver.launches, driver.exits, matches, pausedEvents, dh->GetGold(), status == 0 ? "true" : "false");
+        "{\"events\":%ld,\"seed\":%ld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"finished\":%ld,\"pausedEvents\":%ld,"
+        "\"promoPanels\":%ld,\"gold\":%d,\"ok\":%s}\n",
+        e, seed, driver.launches, driver.exits, matches, finished, pausedEvents, panels, dh->GetGold(), status == 0 ? "true" : "false");
     engine::Director::instance().reset();
     engine::AutoreleasePool::instance().drain();
     if (ownDir) {
