@@ -131,6 +131,8 @@ private:
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
+// Every field is part of the key under which labels share a rendered text
+// (Label::textKey): a field added here must be added there too.
 struct TextStyle {
     std::string font;          // system font name ("Helvetica") or a font file ("fonts/arial.ttf")
     bool fontIsFile = false;
