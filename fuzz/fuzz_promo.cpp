@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kDocument = "http://content.test/zirk/more.json";
+constexpr const char* kDocument = "http://content.test/fuzz/more.json";
 
 void CheckLocal(const std::string& path, int state) {
     using fuzzsupport::Expect;

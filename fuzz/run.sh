@@ -4,7 +4,7 @@
 # (fuzz/corpus/<name>/) plus what earlier runs in this build found
 # (BUILD/fuzz-work/<name>/); the committed corpus is never written. A crash or
 # a broken promise leaves its input in BUILD/fuzz-findings/<name>/ and fails
-# the run. Prints a table: target, executions, new corpus entries, findings.
+# the run (inputs found by earlier runs stay there and are not counted again). Prints a table: target, executions, new corpus entries, findings.
 #
 #   fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]
 set -uo pipefail
@@ -26,12 +26,13 @@ run_target() {
   mkdir -p "$work" "$found" "$(dirname "$log")"
   [ -x "$exe" ] || { echo "$t: no $exe" > "$log"; return 1; }
   local before; before=$(ls "$work" | wc -l)
+  local seen; seen=$(ls "$found" | wc -l)
   "$exe" "$work" "$CORPUS/$t" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=3072 \
     -max_len=8192 -artifact_prefix="$found/" -print_final_stats=1 > "$log" 2>&1
   local rc=$?
   local execs; execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   local after; after=$(ls "$work" | wc -l)
-  local findings; findings=$(ls "$found" | wc -l)
+  local findings; findings=$(( $(ls "$found" | wc -l) - seen ))
   printf '%-12s %10s execs %6s new inputs %3s findings  rc %s\n' "$t" "${execs:-0}" $(( after - before )) "$findings" "$rc" \
     > "$log.summary"
   [ "$rc" -eq 0 ] && [ "$findings" -eq 0 ]

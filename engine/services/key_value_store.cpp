@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <climits>
+#include <exception>
 
 #include "engine/services/file_utils.h"
 
@@ -28,7 +29,12 @@ void KeyValueStore::load() {
     if (!FileUtils::instance().readFile(filePath(), text, kMaxStoreBytes)) return;
     Json::Value root;
     Json::Reader reader;
-    if (!reader.parse(text, root, false) || !root.isObject()) return;
+    // A damaged file reads as empty; jsoncpp throws on one nested too deeply.
+    try {
+        if (!reader.parse(text, root, false) || !root.isObject()) return;
+    } catch (const std::exception&) {
+        return;
+    }
     for (const auto& key : root.getMemberNames()) {
         const Json::Value& v = root[key];
         if (v.isBool())

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "engine/core/render.h"
 #include "engine/services/file_utils.h"
@@ -113,7 +114,12 @@ bool countryMatches(const std::string& list, const std::string& country) {
 void MoreManager::setMoreJson(const std::string& text) {
     Json::Value root;
     Json::Reader reader;
-    if (!reader.parse(text, root, false) || !root.isObject()) return;
+    // The document comes from the network: jsoncpp throws on one nested too deeply.
+    try {
+        if (!reader.parse(text, root, false) || !root.isObject()) return;
+    } catch (const std::exception&) {
+        return;
+    }
 
     const std::string deny = member(root, "DENY_APPID");
     if (deny != "empty" && !deny.empty())
