@@ -36,18 +36,23 @@ std::string MakeDir(Storage storage) {
 
 const char* StorageName(Storage s) { return s == Storage::Memory ? "memory" : "disk"; }
 
+void RemoveDir() {
+    if (gDir.empty()) return;
+    const std::string cmd = "rm -rf '" + gDir + "'";
+    (void)std::system(cmd.c_str());
+    gDir.clear();
+}
+
 void Setup(Storage storage, unsigned seed) {
     if (!gInstalled) {
+        std::atexit(RemoveDir);  // the last folder goes with the program
         engine::headless::Options o;
         o.recordAudio = false;
         engine::headless::install(o);
         gInstalled = true;
     }
     engine::Director::instance().reset();
-    if (!gDir.empty()) {
-        const std::string cmd = "rm -rf '" + gDir + "'";
-        (void)std::system(cmd.c_str());
-    }
+    RemoveDir();
     gDir = MakeDir(storage);
     engine::FileUtils::instance().setWritablePath(gDir);
     engine::Random::instance().seed(seed);
