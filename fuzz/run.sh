@@ -46,8 +46,8 @@ echo "fuzz: ${#targets[@]} targets, $seconds s each, $jobs at once"
 for t in "${targets[@]}"; do cat "$build/fuzz-logs/$t.log.summary" 2>/dev/null || echo "$t: no result"; done
 if [ "$status" -ne 0 ]; then
   for t in "${targets[@]}"; do
-    if ls "$build/fuzz-findings/$t" 2>/dev/null | grep -q .; then
-      echo "--- $t: findings in $build/fuzz-findings/$t; end of its log:"; tail -40 "$build/fuzz-logs/$t.log"
+    if ! grep -q ' 0 findings  rc 0$' "$build/fuzz-logs/$t.log.summary" 2>/dev/null; then
+      echo "--- $t: inputs in $build/fuzz-findings/$t; end of its log:"; tail -40 "$build/fuzz-logs/$t.log"
     fi
   done
 fi

@@ -36,6 +36,9 @@ void KeyValueStore::load() {
         return;
     }
     for (const auto& key : root.getMemberNames()) {
+        // The writer cuts a name at a NUL byte, so such a key would come back as
+        // another key (a damaged "GDPR_AGREE\0..." would overwrite "GDPR_AGREE").
+        if (key.find('\0') != std::string::npos) continue;
         const Json::Value& v = root[key];
         if (v.isBool())
             values_[key] = Value{Value::Bool, v.asBool() ? 1 : 0, {}};
