@@ -33,12 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool parsed = reliability::ParseObject(bytes, input, ignored);
     const Json::Value* kept = parsed ? input.find("shortuuid", "shortuuid" + 9) : nullptr;
     if (kept && kept->isString() && !kept->asString().empty()) {
-        // As the styled writer renders it: bytes that are not UTF-8 come back as other characters.
-        Json::Value one(Json::objectValue), back;
-        one["s"] = *kept;
-        std::string why2;
-        Expect(reliability::ParseObject(Json::StyledWriter().write(one), back, why2), "the writer wrote no JSON");
-        Expect(root["shortuuid"].asString() == back["s"].asString(),
+        Expect(root["shortuuid"].asString() == AsWrittenAndRead(kept->asString()),
                "a start changed a stored identity: " + Printable(kept->asString()) + " became " +
                    Printable(root["shortuuid"].asString()));
     } else {

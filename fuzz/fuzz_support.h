@@ -27,6 +27,8 @@
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 
+#include <json/json.h>
+
 namespace fuzzsupport {
 
 inline std::string& DirStorage() {
@@ -82,6 +84,16 @@ inline void ResetEngine() {
     if (d.isPaused()) d.resume();
     d.reset();
     engine::AutoreleasePool::instance().drain();
+}
+
+// A text as it comes back after jsoncpp's styled writer and reader: bytes that
+// are not UTF-8 return as other characters.
+inline std::string AsWrittenAndRead(const std::string& text) {
+    Json::Value one(Json::objectValue), back;
+    one["s"] = text;
+    Json::Reader reader;
+    if (!reader.parse(Json::StyledWriter().write(one), back, false) || !back["s"].isString()) return "(unreadable)";
+    return back["s"].asString();
 }
 
 // Bytes as C escapes, for messages.
