@@ -172,8 +172,9 @@ TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
         // then removed) and may write a profile that happens to fit: whatever is
         // left must be whole, and a saved match that is left is the old one.
         ASSERT_EQ(reliability::CheckProfileText(Slurp(dir + "zirkdata.json")), "");
-        if (reliability::Exists(dir + "vsComData.json"))
+        if (reliability::Exists(dir + "vsComData.json")) {
             EXPECT_EQ(Slurp(dir + "vsComData.json"), matchBefore) << "a failed save changed the saved match";
+        }
         const std::string storeAfter = Slurp(storeFile);
         if (limit < storeBefore.size()) {
             EXPECT_EQ(storeAfter, storeBefore) << "a failed flush changed the key-value store";
