@@ -1,5 +1,8 @@
 // Saves: the profile (SaveData) and the saved match (InGameSave), each written
 // whole, atomically, with its fsync, into a folder in memory and on the disk.
+// With behind:0 the call writes the file itself; with behind:1 it hands the
+// text to the writing thread, as in the game, and the time is what the
+// calling frame pays (the writing thread's work is the behind:0 figure).
 // Reported per call, over every call of a run: median_us and worst_us in
 // wall-clock time (the fsync's wait included), cpu_median_us and cpu_worst_us
 // in the thread's CPU time (without the time other programs held the core).
@@ -26,6 +29,7 @@ void TimeEachCall(benchmark::State& state, Fn&& fn) {
     std::vector<double> us, cpu;
     us.reserve(4096);
     cpu.reserve(4096);
+    auto& files = engine::FileUtils::instance();
     for (auto _ : state) {
         const double c0 = ThreadCpuMicros();
         const auto t0 = bench::Clock::now();
@@ -34,6 +38,7 @@ void TimeEachCall(benchmark::State& state, Fn&& fn) {
         cpu.push_back(ThreadCpuMicros() - c0);
         state.SetIterationTime(t / 1e6);
         us.push_back(t);
+        files.flushWrites();  // each call writes: nothing is left for a later one to replace
     }
     const bench::Stats s = bench::Summarise(us);
     state.counters["median_us"] = s.median;
@@ -43,8 +48,13 @@ void TimeEachCall(benchmark::State& state, Fn&& fn) {
     state.counters["cpu_worst_us"] = c.worst;
 }
 
-void BM_SaveData(benchmark::State& state) {
+void Setup(benchmark::State& state) {
     bench::Setup(static_cast<bench::Storage>(state.range(0)));
+    engine::FileUtils::instance().setWriteBehind(state.range(1) != 0);
+}
+
+void BM_SaveData(benchmark::State& state) {
+    Setup(state);
     hDatahandler& dh = *hDatahandler::getInstance();
     int gold = 0;
     TimeEachCall(state, [&] {
@@ -54,7 +64,7 @@ void BM_SaveData(benchmark::State& state) {
 }
 
 void BM_InGameSave(benchmark::State& state) {
-    bench::Setup(static_cast<bench::Storage>(state.range(0)));
+    Setup(state);
     bench::SetUpMatch();
     hDatahandler& dh = *hDatahandler::getInstance();
     int turn = 0;
@@ -70,13 +80,14 @@ void BM_InGameSave(benchmark::State& state) {
 // fsync, rename, directory fsync) of a saved match's size, no text to build.
 void BM_AtomicWriteFloor(benchmark::State& state) {
     bench::Setup(static_cast<bench::Storage>(state.range(0)));
+    engine::FileUtils::instance().setWriteBehind(false);
     const std::string path = bench::WritableDir() + "floor.json";
     const std::string bytes(1320, 'x');
     TimeEachCall(state, [&] { engine::FileUtils::instance().writeFileAtomic(path, bytes); });
 }
 
 BENCHMARK(BM_AtomicWriteFloor)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveData)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InGameSave)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveData)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"disk", "behind"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameSave)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"disk", "behind"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

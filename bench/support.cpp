@@ -38,6 +38,7 @@ const char* StorageName(Storage s) { return s == Storage::Memory ? "memory" : "d
 
 void RemoveDir() {
     if (gDir.empty()) return;
+    engine::FileUtils::instance().flushWrites();
     const std::string cmd = "rm -rf '" + gDir + "'";
     (void)std::system(cmd.c_str());
     gDir.clear();
@@ -55,6 +56,7 @@ void Setup(Storage storage, unsigned seed) {
     RemoveDir();
     gDir = MakeDir(storage);
     engine::FileUtils::instance().setWritablePath(gDir);
+    engine::FileUtils::instance().setWriteBehind(true);  // as the game saves while it runs
     engine::Random::instance().seed(seed);
     hDatahandler* dh = hDatahandler::getInstance();
     dh->writablePath = gDir;

@@ -4,18 +4,26 @@
 //   2. resolving names against the search paths
 //   3. reading
 //   4. atomic writing, removal, renaming
+//   5. writing behind the caller
 #include "engine/services/file_utils.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -101,6 +109,34 @@ FileUtils& FileUtils::instance() {
 
 FileUtils::FileUtils() = default;
 
+// The queue of writes behind the caller and its one thread.
+struct FileUtils::Behind {
+    struct Job {
+        std::string path;
+        std::string data;
+        bool remove = false;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;  // to the thread: work queued, or stop
+    std::condition_variable idle;  // to waiters: a job is finished
+    std::deque<Job> queue;
+    bool busy = false;     // a job is being carried out...
+    std::string busyPath;  // ...on this path
+    bool stop = false;
+    bool sleeping = false;  // the thread waits for work (only then does it need waking)
+    int waiters = 0;        // callers waiting for a job to finish
+    std::thread* thread = nullptr;
+    std::atomic<int> outstanding{0};  // queued or in progress; read without the lock
+    WriteCounts counts;
+
+    bool holds(const std::string& path) const {
+        if (busy && busyPath == path) return true;
+        for (const Job& j : queue)
+            if (j.path == path) return true;
+        return false;
+    }
+};
+
 // --- 1. locations -------------------------------------------------------------
 
 std::string FileUtils::getWritablePath() {
@@ -145,7 +181,10 @@ const std::vector<std::string>& FileUtils::getSearchPaths() {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (name.empty()) return {};
-    if (name[0] == '/') return isRegular(name) ? name : std::string();
+    if (name[0] == '/') {
+        waitFor(name);
+        return isRegular(name) ? name : std::string();
+    }
     for (const auto& dir : getSearchPaths()) {
         std::string candidate = dir + name;
         if (isRegular(candidate)) return candidate;
@@ -208,6 +247,11 @@ std::string FileUtils::getStringFromFile(const std::string& nameOrPath) {
 // --- 4. writing ---------------------------------------------------------------
 
 bool FileUtils::writeFileAtomic(const std::string& fullPath, const std::string& data) {
+    waitFor(fullPath);
+    return writeNow(fullPath, data);
+}
+
+bool FileUtils::writeNow(const std::string& fullPath, const std::string& data) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     const std::string dir = parentDir(fullPath);
     // One fixed temporary name per file: a write killed half-way leaves at most
@@ -219,7 +263,10 @@ bool FileUtils::writeFileAtomic(const std::string& fullPath, const std::string& 
     if (fd < 0) return false;
 
     bool ok;
-    if (failCountdown_ > 0 && --failCountdown_ == 0) {
+    int countdown = failCountdown_.load();
+    while (countdown > 0 && !failCountdown_.compare_exchange_weak(countdown, countdown - 1)) {
+    }
+    if (countdown == 1) {
         // Injected failure: half the data reaches the temporary file, then the write "fails".
         writeAll(fd, data.data(), data.size() / 2);
         ok = false;
@@ -240,10 +287,152 @@ bool FileUtils::writeFileAtomic(const std::string& fullPath, const std::string& 
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) { return ::unlink(fullPath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& fullPath) {
+    waitFor(fullPath);
+    return ::unlink(fullPath.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    waitFor(from);
+    waitFor(to);
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// --- 5. writing behind the caller -----------------------------------------------
+
+namespace {
+
+// A child made by fork() has none of its parent's threads: the fork handlers
+// below give it a fresh, empty queue (the parent's queued saves are the
+// parent's to write). The old queue is kept reachable here, not freed: its
+// mutex and condition variables may be in any state.
+void* gForkedAway = nullptr;
+
+}  // namespace
+
+void FileUtils::setWriteBehind(bool on) {
+    if (!on) flushWrites();
+    writeBehind_ = on;
+}
+
+void FileUtils::writeLater(const std::string& fullPath, std::string data) {
+    if (!queue(fullPath, std::move(data), false)) writeFileAtomic(fullPath, data);
+}
+
+void FileUtils::removeLater(const std::string& fullPath) {
+    if (!queue(fullPath, std::string(), true)) removeFile(fullPath);
+}
+
+bool FileUtils::queue(const std::string& fullPath, std::string&& data, bool remove) {
+    if (!writeBehind_ || !startWriter()) return false;
+    Behind& b = *behind_;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        auto same = std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
+        if (same != b.queue.end()) {
+            same->data = std::move(data);
+            same->remove = remove;
+            ++b.counts.superseded;
+        } else {
+            b.queue.push_back({fullPath, std::move(data), remove});
+            ++b.outstanding;
+            wake = b.sleeping;
+        }
+    }
+    // Woken after the unlock, the thread does not run into the lock still held.
+    if (wake) b.wake.notify_one();
+    return true;
+}
+
+bool FileUtils::startWriter() {
+    if (!behind_) {
+        behind_ = std::make_unique<Behind>();
+        static const bool handlers = [] {
+            pthread_atfork([] { FileUtils::instance().behind_->mutex.lock(); },
+                           [] { FileUtils::instance().behind_->mutex.unlock(); },
+                           [] {
+                               FileUtils& self = FileUtils::instance();
+                               gForkedAway = self.behind_.release();
+                               self.behind_ = std::make_unique<Behind>();
+                           });
+            return true;
+        }();
+        (void)handlers;
+    }
+    Behind& b = *behind_;
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.thread) return true;
+    try {
+        b.thread = new std::thread([this, &b] { runWriter(b); });
+    } catch (const std::system_error&) {
+        b.thread = nullptr;  // no thread to be had: the caller writes at once
+    }
+    return b.thread != nullptr;
+}
+
+void FileUtils::runWriter(Behind& b) {
+    std::unique_lock<std::mutex> lock(b.mutex);
+    for (;;) {
+        b.sleeping = true;
+        b.wake.wait(lock, [&b] { return b.stop || !b.queue.empty(); });
+        b.sleeping = false;
+        if (b.queue.empty()) return;  // stopping, and nothing left to write
+        Behind::Job job = std::move(b.queue.front());
+        b.queue.pop_front();
+        b.busy = true;
+        b.busyPath = job.path;
+        lock.unlock();
+        if (job.remove)
+            ::unlink(job.path.c_str());
+        else
+            writeNow(job.path, job.data);
+        lock.lock();
+        b.busy = false;
+        b.busyPath.clear();
+        ++b.counts.done;
+        --b.outstanding;
+        if (b.waiters > 0) {
+            lock.unlock();
+            b.idle.notify_all();
+            lock.lock();
+        }
+    }
+}
+
+void FileUtils::flushWrites() {
+    if (!behind_ || behind_->outstanding.load() == 0) return;
+    Behind& b = *behind_;
+    std::unique_lock<std::mutex> lock(b.mutex);
+    ++b.waiters;
+    b.idle.wait(lock, [&b] { return b.queue.empty() && !b.busy; });
+    --b.waiters;
+}
+
+void FileUtils::waitFor(const std::string& fullPath) {
+    if (!behind_ || behind_->outstanding.load() == 0) return;
+    Behind& b = *behind_;
+    std::unique_lock<std::mutex> lock(b.mutex);
+    ++b.waiters;
+    b.idle.wait(lock, [&] { return !b.holds(fullPath); });
+    --b.waiters;
+}
+
+FileUtils::WriteCounts FileUtils::writeCounts() const {
+    if (!behind_) return {};
+    std::lock_guard<std::mutex> lock(behind_->mutex);
+    return behind_->counts;
+}
+
+FileUtils::~FileUtils() {
+    if (!behind_ || !behind_->thread) return;
+    {
+        std::lock_guard<std::mutex> lock(behind_->mutex);
+        behind_->stop = true;
+    }
+    behind_->wake.notify_one();
+    behind_->thread->join();  // the thread finishes the queue before it stops
+    delete behind_->thread;
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // the atomic write used for every file a player cares about.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,20 +42,52 @@ public:
     // `fullPath` and fsyncs the directory. On any failure the old file is
     // untouched, the temporary removed, and false returned. A process killed
     // mid-write leaves at most that one temporary, reused by the next write.
-    // One writer per file at a time (the main thread).
     bool writeFileAtomic(const std::string& fullPath, const std::string& data);
     bool removeFile(const std::string& fullPath);
     bool renameFile(const std::string& from, const std::string& to);
 
+    // Writing behind the caller, for saves made while the game runs: writeLater
+    // and removeLater queue the work for one background thread and return at
+    // once, so no frame waits for an fsync. Only the newest queued state of a
+    // path is carried out: a write or removal replaces whatever was queued for
+    // the same path and not yet started. Each write is the atomic write above,
+    // so a process killed at any moment leaves every file whole, older at most
+    // by what was still queued. With write-behind off (the default) both calls
+    // do the work at once on the caller's thread.
+    // Every other call here that names a path with queued work waits for that
+    // work first, so this process always reads what it last wrote.
+    void setWriteBehind(bool on);  // turning it off waits for the queue
+    bool writeBehind() const { return writeBehind_; }
+    void writeLater(const std::string& fullPath, std::string data);
+    void removeLater(const std::string& fullPath);
+    void flushWrites();  // returns once nothing is queued or being written
+
+    struct WriteCounts {
+        long done = 0;        // writes and removals carried out
+        long superseded = 0;  // dropped because a newer state of the same path came first
+    };
+    WriteCounts writeCounts() const;
+
     // Test hook: makes the n-th following atomic write fail part-way (1 = the next one); 0 turns it off.
     void failNthWrite(int n) { failCountdown_ = n; }
 
+    ~FileUtils();
+
 private:
     FileUtils();
+    struct Behind;
+    bool writeNow(const std::string& fullPath, const std::string& data);
+    void waitFor(const std::string& fullPath);
+    bool queue(const std::string& fullPath, std::string&& data, bool remove);
+    bool startWriter();
+    void runWriter(Behind& b);
+
     std::string writable_;
     std::vector<std::string> searchPaths_;
     bool searchInit_ = false;
-    int failCountdown_ = 0;
+    std::atomic<int> failCountdown_{0};
+    bool writeBehind_ = false;
+    std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace engine

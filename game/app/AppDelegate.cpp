@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/core/director.h"
+#include "engine/services/file_utils.h"
 #include "game/app/IntroLayer.h"
 #include "game/app/StartupFlow.h"
 #include "game/consent/AgreeScene.h"
@@ -21,6 +22,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto& director = engine::Director::instance();
     director.setAnimationInterval(kFrameInterval);
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    // Saves made while the game runs go to the disk from a thread of their own.
+    engine::FileUtils::instance().setWriteBehind(true);
 
     GdprManager* gdpr = GdprManager::getInstance();
     gdpr->checkGdprOn();
@@ -36,7 +39,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::instance().stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    // A program in the background may be ended without notice: its saves go out now.
+    engine::FileUtils::instance().flushWrites();
+}
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::instance().startAnimation(); }
 

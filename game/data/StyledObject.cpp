@@ -65,10 +65,21 @@ void StyledObject::Add(std::string_view key, const std::string& value) {
 std::string StyledObject::Text() const {
     // jsoncpp orders members by their raw key bytes, a shorter key first on a
     // common prefix; of a key given twice the last value counts.
-    std::vector<uint16_t> order(members_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](uint16_t a, uint16_t b) { return members_[a].key < members_[b].key; });
+    // The same keys added in the same order sort the same way, as with every
+    // save of a match: the order found last time is kept with its keys.
+    thread_local std::vector<std::string> lastKeys;
+    thread_local std::vector<uint16_t> lastOrder;
+    bool same = lastKeys.size() == members_.size();
+    for (size_t i = 0; same && i < members_.size(); ++i) same = members_[i].key == lastKeys[i];
+    if (!same) {
+        lastOrder.resize(members_.size());
+        for (size_t i = 0; i < lastOrder.size(); ++i) lastOrder[i] = static_cast<uint16_t>(i);
+        std::stable_sort(lastOrder.begin(), lastOrder.end(),
+                         [this](uint16_t a, uint16_t b) { return members_[a].key < members_[b].key; });
+        lastKeys.assign(members_.size(), std::string());
+        for (size_t i = 0; i < members_.size(); ++i) lastKeys[i] = members_[i].key;
+    }
+    const std::vector<uint16_t>& order = lastOrder;
     std::string out;
     out.reserve(values_.size() + members_.size() * 24 + 8);
     out += "{\n";

@@ -229,7 +229,12 @@ void hDatahandler::SaveData(bool withCloud) {
 
     const std::string path = writablePath + ProfileFileName();
     // A failed write leaves the previous file whole; nothing is reported.
-    engine::FileUtils::instance().writeFileAtomic(path, root.Text());
+    auto& files = engine::FileUtils::instance();
+    files.writeLater(path, root.Text());
 
-    if (withCloud) hNetworkMessage::GooSavedGame_Save(path);
+    if (withCloud && isSignIn) {
+        // The host copies the file itself: it must be on the disk first.
+        files.flushWrites();
+        hNetworkMessage::GooSavedGame_Save(path);
+    }
 }

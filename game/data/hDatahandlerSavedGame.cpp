@@ -109,8 +109,10 @@ void hDatahandler::InGameSave() {
         root.Add(keys.malPos[i], malPos[i]);
         root.Add(keys.malOverlap[i], malOverlap[i]);
     }
-    // A failed write leaves the previous save whole; nothing is reported.
-    engine::FileUtils::instance().writeFileAtomic(writablePath + file, root.Text());
+    // Written behind the game when the program turns write-behind on, so the
+    // frame that opens a turn never waits for the disk. A failed write leaves
+    // the previous save whole; nothing is reported.
+    engine::FileUtils::instance().writeLater(writablePath + file, root.Text());
 }
 
 void hDatahandler::InGameLoad(int mode) {
@@ -170,14 +172,11 @@ void hDatahandler::InGameLoad(int mode) {
 bool hDatahandler::IsSavedGameExist(int mode) {
     const std::string file = SavedGameFileName(mode);
     if (file.empty()) return false;
-    FILE* f = std::fopen((writablePath + file).c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return engine::FileUtils::instance().isFileExist(writablePath + file);
 }
 
 void hDatahandler::DeleteIngameSaveFile(int mode) {
     const std::string file = SavedGameFileName(mode);
     if (file.empty()) return;
-    engine::FileUtils::instance().removeFile(writablePath + file);
+    engine::FileUtils::instance().removeLater(writablePath + file);
 }

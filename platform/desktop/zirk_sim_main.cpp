@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
     engine::headless::Options ho;
     ho.recordAudio = false;  // nobody listens: the sounds would only pile up in a recorder
     engine::headless::install(ho);
-    engine::FileUtils::instance().setWritablePath(dir);
+    auto& files = engine::FileUtils::instance();
+    files.setWritablePath(dir);
+    files.setWriteBehind(true);  // as the game saves: behind the play, the newest state of each file
     engine::Random::instance().seed(o.seeded ? o.seed : std::random_device{}());
     hDatahandler::getInstance();
 
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
     }
     engine::Director::instance().reset();
     engine::AutoreleasePool::instance().drain();
+    files.flushWrites();  // the last saves are part of the work
+    const auto writes = files.writeCounts();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double n = finished > 0 ? static_cast<double>(finished) : 1.0;
 
@@ -214,9 +218,9 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf,
                   "{\"matches\": %ld, \"finished\": %ld, \"wins\": {\"red\": %ld, \"green\": %ld, \"blue\": %ld, \"yellow\": %ld}, "
                   "\"meanThrows\": %.3f, \"meanCaptures\": %.3f, \"meanGameSeconds\": %.3f, \"wallSeconds\": %.3f, "
-                  "\"matchesPerSecond\": %.1f}",
+                  "\"matchesPerSecond\": %.1f, \"savesWritten\": %ld, \"savesSuperseded\": %ld}",
                   o.matches, finished, wins[0], wins[1], wins[2], wins[3], throws / n, captures / n, seconds / n, wall,
-                  wall > 0 ? finished / wall : 0.0);
+                  wall > 0 ? finished / wall : 0.0, writes.done, writes.superseded);
     std::cout << buf << std::endl;
 
     std::string cmd = "rm -rf '" + dir + "'";

@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override {
         engine::FileUtils::instance().setSearchPaths(savedSearch_);
+        engine::FileUtils::instance().setWriteBehind(false);
         engine::FileUtils::instance().failNthWrite(0);
     }
 

@@ -220,4 +220,43 @@ TEST_F(DataTest, FailedSaveKeepsPreviousMatch) {
     EXPECT_EQ(Slurp(dir + "vsComData.json"), before);
 }
 
+// As in the game, with the saves written by their own thread: this process
+// reads back at once what it saved, and the host is only told of a profile
+// that is on the disk.
+TEST_F(DataTest, SavesWrittenBehindTheGameReadBackAtOnce) {
+    auto& files = engine::FileUtils::instance();
+    files.setWriteBehind(true);
+    hDatahandler& dh = Start();
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    for (int turn = 0; turn < 100; ++turn) {
+        dh.currentTurn = turn % 12;
+        dh.InGameSave();
+    }
+    EXPECT_TRUE(dh.IsSavedGameExist(GAMEMODE_VSCOM));
+    dh.currentTurn = 0;
+    dh.InGameLoad(GAMEMODE_VSCOM);
+    EXPECT_TRUE(dh.isLoadGame);
+    EXPECT_EQ(dh.currentTurn, 99 % 12);
+
+    dh.DeleteIngameSaveFile(GAMEMODE_VSCOM);
+    EXPECT_FALSE(dh.IsSavedGameExist(GAMEMODE_VSCOM));
+    dh.InGameSave();
+    dh.DeleteIngameSaveFile(GAMEMODE_VSCOM);
+    files.flushWrites();
+    EXPECT_FALSE(Exists(dir + "vsComData.json")) << "the removal came last";
+
+    auto host = std::make_shared<engine::HandlerVmBackend>();
+    std::string handedOver;
+    host->on("com/quovant/zirk/NetworkJNI", "doSavedGame_Save", [&](const engine::VmCall&) {
+        handedOver = Slurp(Profile());
+        return std::string();
+    });
+    engine::VmBridge::instance().setBackend(host);
+    dh.SetIsSignIn(true);
+    dh.SetGold(4321);
+    dh.SaveData(true);
+    EXPECT_NE(handedOver.find("\"currentgold\" : 4321,"), std::string::npos) << handedOver;
+    files.setWriteBehind(false);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,6 +96,100 @@ TEST(FileUtils, ReadFileRespectsCap) {
     EXPECT_TRUE(FileUtils::instance().readFile(path, out, 5000));
     EXPECT_EQ(out, data);
     EXPECT_FALSE(FileUtils::instance().readFile(dir + "nope.txt", out));
+}
+
+// Writing behind the caller: every case turns it on and leaves it off again.
+class WriteBehind : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::instance().setWriteBehind(true); }
+    void TearDown() override {
+        FileUtils::instance().setWriteBehind(false);
+        FileUtils::instance().failNthWrite(0);
+    }
+};
+
+TEST_F(WriteBehind, NewestStateOfEachPathWinsAndReadsSeeIt) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-order");
+    const std::string a = dir + "a.json", b = dir + "b.json";
+    ASSERT_TRUE(files.writeFileAtomic(a, "on disk before"));
+
+    // Many states of a in a row, one of b in between, a removal and a last write.
+    for (int i = 0; i < 200; ++i) files.writeLater(a, "a" + std::to_string(i));
+    files.writeLater(b, "b");
+    files.removeLater(a);
+    std::string text;
+    EXPECT_FALSE(files.readFile(a, text)) << "a read waits for the queued removal";
+    EXPECT_FALSE(files.isFileExist(a));
+    files.writeLater(a, "last");
+    ASSERT_TRUE(files.readFile(a, text));
+    EXPECT_EQ(text, "last");
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "last");
+    EXPECT_EQ(slurp(b), "b");
+
+    // A removal queued after a write wins over it, also when nobody reads in between.
+    files.writeLater(b, "b again");
+    files.removeLater(b);
+    files.flushWrites();
+    EXPECT_FALSE(std::ifstream(b).good());
+    EXPECT_TRUE(dirHoldsOnly(dir, "a.json"));
+
+    const FileUtils::WriteCounts counts = files.writeCounts();
+    EXPECT_GT(counts.done, 0);
+    EXPECT_GE(counts.done + counts.superseded, 204);
+}
+
+TEST_F(WriteBehind, SynchronousCallsOnAQueuedPathWaitForIt) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-sync");
+    const std::string a = dir + "a.json";
+    files.writeLater(a, "queued");
+    ASSERT_TRUE(files.writeFileAtomic(a, "written now"));  // must not be overwritten by the queued state
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "written now");
+
+    files.writeLater(a, "to be moved");
+    ASSERT_TRUE(files.renameFile(a, dir + "moved.json"));
+    files.flushWrites();
+    EXPECT_EQ(slurp(dir + "moved.json"), "to be moved");
+    EXPECT_FALSE(std::ifstream(a).good());
+}
+
+TEST_F(WriteBehind, FailedWriteKeepsTheOldFile) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-fail");
+    const std::string a = dir + "a.json";
+    ASSERT_TRUE(files.writeFileAtomic(a, "old contents"));
+    files.failNthWrite(1);
+    files.writeLater(a, "a torn new version");
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "old contents");
+    EXPECT_TRUE(dirHoldsOnly(dir, "a.json"));
+    files.writeLater(a, "next");
+    files.setWriteBehind(false);  // waits for the queue
+    EXPECT_EQ(slurp(a), "next");
+}
+
+TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-exit");
+    files.writeLater(dir + "parent.json", "parent");  // the parent's writing thread runs
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child has no writing thread of its parent's: its saves get one of their own,
+        // and the last of them is on the disk when the program ends normally.
+        for (int i = 0; i <= 500; ++i) files.writeLater(dir + "child.json", "child " + std::to_string(i));
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(dir + "child.json"), "child 500");
+    files.flushWrites();
+    EXPECT_EQ(slurp(dir + "parent.json"), "parent");
 }
 
 TEST(FileUtils, SearchPathsResolveInOrder) {
