@@ -34,7 +34,7 @@ void BM_ThrowInScene(benchmark::State& state) {
         state.SkipWithError("no match scene");
         return;
     }
-    long throws = 0;
+    long throws = 0, events = 0;
     for (auto _ : state) {
         if (game->IsGameOver()) {
             state.PauseTiming();
@@ -45,11 +45,14 @@ void BM_ThrowInScene(benchmark::State& state) {
         const int before = game->ThrowCount();
         while (!game->IsGameOver() &&
                (game->ThrowCount() == before || rules::PhaseOfTurn(game->turnKind) != 0)) {
+            ++events;
             if (engine::headless::advanceToNextEvent(kMaxJump) == 0) break;
         }
         ++throws;
     }
     state.counters["throws"] = static_cast<double>(throws);
+    // Timer and action events the headless clock stopped at, per throw.
+    state.counters["events_per_throw"] = throws > 0 ? static_cast<double>(events) / static_cast<double>(throws) : 0.0;
     engine::Director::instance().reset();
 }
 // saves: 0 in memory, 1 on the disk, 2 none (a battle match, which keeps no save).

@@ -344,20 +344,26 @@ void RemoveSelf::update(float) {
 
 // --- composites -----------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return build<Sequence>(std::vector<FiniteTimeAction*>(actions));
-}
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) { return build<Sequence>(actions); }
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return build<Sequence>(actions); }
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    append(actions.data(), actions.size());
+    return true;
+}
+bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
+    append(actions.begin(), actions.size());  // no vector in between
+    return true;
+}
+void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
     duration_ = 0;
-    actions_.reserve(actions.size());
-    for (FiniteTimeAction* a : actions) {
+    actions_.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        FiniteTimeAction* a = actions[i];
         if (!a) continue;
         a->retain();
         actions_.push_back(a);
         duration_ += a->getDurationTicks();
     }
-    return true;
 }
 Sequence::~Sequence() {
     for (FiniteTimeAction* a : actions_) a->release();

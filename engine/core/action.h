@@ -248,12 +248,14 @@ public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(std::initializer_list<FiniteTimeAction*> actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     void stop() override;
 private:
+    void append(FiniteTimeAction* const* actions, size_t count);
     std::vector<FiniteTimeAction*> actions_;
     size_t current_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/core/action.h"
 #include "engine/core/object.h"
 #include "game/match/InGameInternal.h"
 
@@ -20,6 +21,16 @@ engine::Scene* InGame::CreateScene() {
 }
 
 InGame* InGame::create() { return engine::makeAutoreleased<InGame>(); }
+
+InGame::~InGame() {
+    if (diceAni) diceAni->release();
+    if (diceAnimation) diceAnimation->release();
+    if (diceJump) diceJump->release();
+    for (ShineMarker& shine : shines) {
+        shine.sprite->release();
+        shine.hop->release();
+    }
+}
 
 InGame* InGame::Running() {
     engine::Scene* scene = Dir().getRunningScene();
@@ -127,7 +138,5 @@ const std::string& InGame::MalPicture(int color, int number) {
 void InGame::SetMalPicture(stMal& m, int number) {
     if (!m.menuItem) return;
     const std::string& file = MalPicture(m.color, number);
-    if (m.menuItem->pictureFile() == file) return;
-    m.menuItem->setNormalImage(engine::Sprite::create(file));
-    m.menuItem->setSelectedImage(engine::Sprite::create(file));
+    ShowItemPicture(m.menuItem, file);
 }

@@ -34,12 +34,18 @@
 #include "game/match/MatchRules.h"
 #include "game/match/MatchTypes.h"
 
+namespace engine {
+class Action;
+class Animation;
+}  // namespace engine
+
 class InGame : public engine::Layer {
 public:
     // A new scene holding one InGame layer scaled by the data store's screen scale.
     static engine::Scene* CreateScene();
     static InGame* create();
     bool init() override;
+    ~InGame() override;
     const char* typeName() const override { return "InGame"; }
     // The InGame layer of the running scene, or null.
     static InGame* Running();
@@ -146,6 +152,25 @@ private:
     void ShowFinishedInYard(stMal& m, bool animated);
     void OpenPausePopup();
     int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
+    // True from the start of a throw's animation to its end.
+    bool DiceRolling() const { return diceAni && diceAni->getParent(); }
+
+    // The rolling die ("diceAni"), a child of turnUi only while it rolls, and
+    // its frames: made at the first throw and shown again at every other.
+    engine::Sprite* diceAni = nullptr;           // retained
+    engine::Animation* diceAnimation = nullptr;  // retained
+    // Shine markers ("shine"): on the board picture from the throw to the
+    // choice of a piece; made as needed and put back on at later throws, each
+    // with its hop in place.
+    struct ShineMarker {
+        engine::Sprite* sprite;  // retained
+        engine::Action* hop;     // retained
+    };
+    std::vector<ShineMarker> shines;
+    size_t shinesShown = 0;  // the first ones are on the board
+    // The die's jump every 4.5 s while a turn waits for its throw (retained;
+    // the die's place in turnUi is the same in every turn).
+    engine::Action* diceJump = nullptr;
 
     bool gameOver = false;
     int shownGold = -1;  // gold amount whose text goldLabel shows

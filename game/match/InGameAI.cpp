@@ -13,11 +13,11 @@ void InGame::AIMalMove(int color, int value) {
     view.goal = Goal();
     const int level = color == COLOR_RED ? 13 : comLevel;
     const rules::AiChoice ai = rules::ScoreMoves(view, CurrentPosition(), color, value, level);
-    // A stand-in for the tapped piece button: only its tag is read.
-    engine::Node* tap = engine::Node::create();
-    tap->setTag(color * 10 + ai.choice);
-    engine::RetainGuard<engine::Node> keep(tap);
-    MalCallback(tap);
+    // As a tap on the chosen piece's button (whose tag names the piece).
+    engine::MenuItemSprite* item = mal[color][ai.choice].menuItem;
+    if (!item) return;
+    engine::RetainGuard<engine::MenuItemSprite> keep(item);
+    MalCallback(item);
 }
 
 void InGame::AutoButtonClick(int slot) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/director.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/sprite.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/sound/hSound.h"
@@ -22,7 +24,23 @@ inline engine::Director& Dir() { return engine::Director::instance(); }
 inline void* CodeToUserData(int code) { return reinterpret_cast<void*>(static_cast<intptr_t>(code)); }
 inline int UserDataToCode(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
 
-
 inline const engine::Color3B kGrey{128, 128, 128};
+
+// Shows `file` as both the normal and the selected picture of an item made of
+// two plain sprites (the pieces, the die): the sprites show the new picture
+// and the item takes its size, as new sprites of the file would give it.
+inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& file) {
+    auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
+    auto* selected = dynamic_cast<engine::Sprite*>(item->getSelectedImage());
+    if (!normal || !selected) {
+        item->setNormalImage(engine::Sprite::create(file));
+        item->setSelectedImage(engine::Sprite::create(file));
+        return;
+    }
+    if (normal->getFile() == file && selected->getFile() == file) return;
+    normal->setTexture(file);
+    selected->setTexture(file);
+    item->setContentSize(normal->getContentSize());
+}
 
 }  // namespace ingame

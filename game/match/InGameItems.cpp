@@ -51,7 +51,7 @@ void InGame::ItemBtListener(engine::Object* sender, engine::TouchEventType type)
     const int c = rules::ColorOfTurn(kind);
     if (isComputer[c]) return;
     // One throw at a time: an item pressed while the die rolls is refused before any gold is taken.
-    if (turnUi && turnUi->getChildByName("diceAni")) return;
+    if (DiceRolling()) return;
     itemUse[c] = static_cast<e_ItemUse>(n);
     PlayEffect("sound/ogg/7.ogg");
     if (!free) dh.SetGold(dh.GetGold() - rules::kItemPrice);

@@ -166,6 +166,6 @@ void InGame::MalMoveFinish() {
 }
 
 void InGame::EraseSelectCircle() {
-    if (!boardImage) return;
-    while (engine::Node* shine = boardImage->getChildByName("shine")) boardImage->removeChild(shine);
+    for (size_t k = 0; k < shinesShown; ++k) shines[k].sprite->removeFromParent();
+    shinesShown = 0;
 }

@@ -98,11 +98,15 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             turnCheck->setVisible(true);
             if (isComputer[c]) {
                 ItemBtImage(false);
-                std::vector<engine::FiniteTimeAction*> steps{engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)};
-                if (dh.gameStyle.gameMode == GAMEMODE_BATTLE)
-                    steps.push_back(engine::DelayTime::create(static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0))));
-                steps.push_back(engine::CallFunc::create([this] { AutoMoveSchedule(); }));
-                turnCheck->runAction(engine::Sequence::create(steps));
+                engine::FiniteTimeAction* wait = engine::DelayTime::create(0.3f);
+                engine::FiniteTimeAction* blink = engine::Blink::create(0.5f, 2);
+                engine::FiniteTimeAction* play = engine::CallFunc::create([this] { AutoMoveSchedule(); });
+                if (dh.gameStyle.gameMode == GAMEMODE_BATTLE) {
+                    const float pause = static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0));
+                    turnCheck->runAction(engine::Sequence::create({wait, blink, engine::DelayTime::create(pause), play}));
+                } else {
+                    turnCheck->runAction(engine::Sequence::create({wait, blink, play}));
+                }
             } else {
                 ItemBtImage(true);
                 turnCheck->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
@@ -115,8 +119,12 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             diceMenu->stopAllActions();
             diceMenu->setPosition(p);
             diceMenu->setVisible(true);
-            diceMenu->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                {engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2), engine::DelayTime::create(2.5f)})));
+            if (!diceJump) {
+                diceJump = engine::RepeatForever::create(engine::Sequence::create(
+                    {engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2), engine::DelayTime::create(2.5f)}));
+                diceJump->retain();
+            }
+            diceMenu->runAction(diceJump);  // from its start again
         }
 
         // Shared-cell displays: the colour about to play rightmost and on top.
@@ -125,19 +133,17 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             if (!rec.isUse) continue;
             engine::Sprite* mine = rec.malImg[kImgOfColor[c]];
             if (!mine || !mine->isVisible()) continue;
-            std::vector<float> xs;
-            std::vector<int> zs;
-            switch (rec.kindCount) {
-                case 4: xs = {12, 4, -4, -12}; zs = {104, 103, 102, 101}; break;
-                case 3: xs = {10, 0, -10}; zs = {103, 102, 101}; break;
-                case 2: xs = {5, -5}; zs = {102, 101}; break;
-                default: break;
-            }
-            if (xs.empty()) continue;
+            // Offsets and z-orders from the right for 2, 3 and 4 colours.
+            static constexpr float kXs[5][4] = {{}, {}, {5, -5}, {10, 0, -10}, {12, 4, -4, -12}};
+            static constexpr int kZs[5][4] = {{}, {}, {102, 101}, {103, 102, 101}, {104, 103, 102, 101}};
+            const int kinds = rec.kindCount;
+            if (kinds < 2 || kinds > 4) continue;
+            const float* xs = kXs[kinds];
+            const int* zs = kZs[kinds];
             mine->setPosition(rec.cellPos.x + xs[0], rec.cellPos.y);
             mine->setLocalZOrder(zs[0]);
-            size_t slot = 1;
-            for (int col = 0; col < 4 && slot < xs.size(); ++col) {
+            int slot = 1;
+            for (int col = 0; col < 4 && slot < kinds; ++col) {
                 if (col == c) continue;
                 engine::Sprite* other = rec.malImg[kImgOfColor[col]];
                 if (!other || !other->isVisible()) continue;
@@ -165,7 +171,7 @@ void InGame::DiceCallback(engine::Object* sender) {
     const int c = ThrowColor();
     if (sender && isComputer[c]) return;
     // One throw at a time: the phase only changes when the animation ends.
-    if (turnUi && turnUi->getChildByName("diceAni")) return;
+    if (DiceRolling()) return;
 
     hDatahandler& dh = Data();
     PlayEffect("sound/ogg/3.ogg");
@@ -186,12 +192,19 @@ void InGame::DiceCallback(engine::Object* sender) {
     diceMenu->setPosition(0.5f * us.width, 0.48f * us.height);
     diceMenu->setVisible(false);
 
-    engine::Sprite* ani = engine::Sprite::create("ingame/diceani00.webp");
-    ani->setPosition(diceMenu->getPosition());
-    ani->setName("diceAni");
-    turnUi->addChild(ani);
-    ani->runAction(engine::Sequence::create(
-        {engine::Animate::create(engine::Animation::create(DiceFrames(), 0.03f)), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
+    if (!diceAni) {
+        diceAni = engine::Sprite::create(DiceFrames()[0]);
+        diceAni->setName("diceAni");
+        diceAni->retain();
+        diceAnimation = engine::Animation::create(DiceFrames(), 0.03f);
+        diceAnimation->retain();
+    } else {
+        diceAni->setTexture(DiceFrames()[0]);  // the last throw left its last frame
+    }
+    diceAni->setPosition(diceMenu->getPosition());
+    turnUi->addChild(diceAni);
+    diceAni->runAction(engine::Sequence::create(
+        {engine::Animate::create(diceAnimation), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
 }
 
 int InGame::DiceResultFunc(e_ItemUse use, int noMove) {
@@ -210,17 +223,24 @@ void InGame::PassTurn(int color) {
 
 void InGame::AddShine(engine::Vec2 pos) {
     if (!boardImage) return;
-    engine::Sprite* shine = engine::Sprite::create("ingame/select2.webp");
-    shine->setName("shine");
-    shine->setScale(malScale * 0.7f);
-    const engine::Vec2 p(pos.x, pos.y + 0.4f * shine->getContentSize().height);
-    shine->setPosition(p);
-    boardImage->addChild(shine, 200);
-    shine->runAction(engine::RepeatForever::create(engine::JumpTo::create(1.5f, p, 20, 2)));
+    if (shinesShown == shines.size()) {
+        ShineMarker made{engine::Sprite::create("ingame/select2.webp"),
+                         // Two hops of 20 in 1.5 s where it stands, again and again.
+                         engine::RepeatForever::create(engine::JumpBy::create(1.5f, engine::Vec2(0, 0), 20, 2))};
+        made.sprite->setName("shine");
+        made.sprite->retain();
+        made.hop->retain();
+        shines.push_back(made);
+    }
+    const ShineMarker& shine = shines[shinesShown++];
+    shine.sprite->setScale(malScale * 0.7f);
+    shine.sprite->setPosition(pos.x, pos.y + 0.4f * shine.sprite->getContentSize().height);
+    boardImage->addChild(shine.sprite, 200);
+    shine.sprite->runAction(shine.hop);
 }
 
 void InGame::DiceThrowEnd() {
-    if (turnUi) turnUi->removeChildByName("diceAni");
+    if (diceAni) diceAni->removeFromParent();
     if (!IsThrowPhase(turnKind)) {
         if (diceMenu) diceMenu->setVisible(true);
         return;
@@ -279,10 +299,7 @@ void InGame::DiceThrowEnd() {
         PassTurn(c);
     }
 
-    if (diceButton) {
-        diceButton->setNormalImage(engine::Sprite::create(DicePicture(d)));
-        diceButton->setSelectedImage(engine::Sprite::create(DicePicture(d)));
-    }
+    if (diceButton) ShowItemPicture(diceButton, DicePicture(d));
     if (diceMenu) diceMenu->setVisible(true);
 }
 

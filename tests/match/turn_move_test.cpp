@@ -48,6 +48,81 @@ TEST_F(TurnCycle, FiveWithEveryPieceInTheYardPasses) {
     EXPECT_EQ(engine::Random::instance().riggedLeft(), 0u);
 }
 
+// The die's jump and the shine markers' hops start over with every turn and
+// every throw: the same path, frame by frame, each time.
+TEST_F(TurnCycle, TheDieJumpAndTheShineHopsAreTheSameEveryTime) {
+    Start({.mode = GAMEMODE_OFFLINE, .players = 2});
+    auto untilTurn = [&](e_TurnKind kind) {
+        for (int f = 0; f < 120 && game->turnKind != kind; ++f) engine::headless::stepFrame();
+        ASSERT_EQ(game->turnKind, kind);
+    };
+    auto diePath = [&] {
+        std::vector<engine::Vec2> path;
+        for (int f = 0; f < 160; ++f) {
+            engine::headless::stepFrame();
+            path.push_back(game->diceMenu->getPosition());
+        }
+        return path;
+    };
+    // Red misses; blue's turn opens and waits for a tap.
+    Rig({1});
+    TapDie();
+    untilTurn(TURN_BLUE_DICE);
+    const std::vector<engine::Vec2> first = diePath();
+    Throw(1);  // blue misses after 2.7 s: the die was in its pause
+    Rig({1});
+    TapDie();
+    untilTurn(TURN_BLUE_DICE);
+    EXPECT_EQ(diePath(), first);
+    // Still for 1.5 s, then two hops of 30 in half a second, back in its place.
+    float highest = 0;
+    for (const engine::Vec2& p : first) highest = std::max(highest, p.y - first[0].y);
+    EXPECT_EQ(first[88], first[0]);
+    EXPECT_GT(highest, 29.0f);
+    EXPECT_LE(highest, 30.0f);
+    EXPECT_EQ(first[125], first[0]);
+
+    // The markers of two throws of six hop alike where they stand: twice 20 up
+    // and down in 1.5 s, again and again.
+    auto shinePaths = [&] {
+        std::vector<engine::Node*> shines;
+        for (engine::Node* ch : game->boardImage->getChildren())
+            if (ch->getName() == "shine") shines.push_back(ch);
+        std::vector<std::vector<engine::Vec2>> paths(shines.size());
+        for (int f = 0; f < 100; ++f) {
+            for (size_t k = 0; k < shines.size(); ++k) paths[k].push_back(shines[k]->getPosition());
+            engine::headless::stepFrame();
+        }
+        return paths;
+    };
+    Throw(1);
+    Throw(6);
+    ASSERT_EQ(game->turnKind, TURN_RED_SELECT);
+    const auto before = shinePaths();
+    ASSERT_EQ(before.size(), 4u);
+    TapPiece(COLOR_RED, 0);
+    Wait(0.6);
+    Throw(6);
+    ASSERT_EQ(game->turnKind, TURN_RED_SELECT);
+    const auto after = shinePaths();
+    ASSERT_EQ(after.size(), 4u);
+    // Throw() left two frames of hopping past the end of the roll: frame 43 of
+    // a path ends the first hop, frame 88 the second, frame 20 is the top of the first.
+    for (const auto* paths : {&before, &after})
+        for (const std::vector<engine::Vec2>& path : *paths) {
+            const engine::Vec2 place = path[43];
+            EXPECT_EQ(path[88], place);
+            EXPECT_NEAR(path[20].y - place.y, 20.0f, 0.05f);
+            EXPECT_EQ(path[20].x, place.x);
+        }
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t f = 0; f < before[k].size(); ++f) {
+            const engine::Vec2 a = before[k][f] - before[k][43], b = after[k][f] - after[k][43];
+            ASSERT_NEAR(a.y, b.y, 1e-3f) << k << " " << f;
+            ASSERT_EQ(a.x, b.x) << k << " " << f;
+        }
+}
+
 TEST_F(TurnCycle, FourMissesForceASix) {
     Start({.mode = GAMEMODE_OFFLINE, .players = 2});
     for (int k = 1; k <= 4; ++k) {
