@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
 
     engine::sdl::WindowHooks hooks;
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
+    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };

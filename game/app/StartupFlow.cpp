@@ -2,6 +2,8 @@
 
 #include "engine/core/director.h"
 #include "engine/services/key_value_store.h"
+#include "game/app/IntroLayer.h"
+#include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 #include "game/promo/MoreManager.h"
 #include "game/promo/MoreScene.h"
@@ -20,6 +22,12 @@ void SetAppFirst(int value) {
 engine::Vec2 ScreenScale() { return hDatahandler::getInstance()->screenScale; }
 
 int LanguageCode() { return hDatahandler::getInstance()->languageCode; }
+
+std::vector<std::string> FirstScreenPictures() {
+    if (LanguageCode() == 1 && AppFirst() == 0) return {};
+    if (engine::KeyValueStore::instance().getBoolForKey(GdprManager::kKeyCheckOn, true)) return {};
+    return {IntroLayer::kSplashFile};
+}
 
 engine::Scene* SceneWith(engine::Layer* layer) {
     if (!layer) return nullptr;

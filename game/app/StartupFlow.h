@@ -4,6 +4,9 @@
 // made in one place.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/geometry.h"
 #include "engine/core/scene.h"
 
@@ -18,6 +21,12 @@ void SetAppFirst(int value);  // stored and flushed at once
 // The data store's screen scale (x, y) and language index.
 engine::Vec2 ScreenScale();
 int LanguageCode();
+
+// The pictures of the screen the launch will show first, told from what is
+// stored, without side effects (the window decodes them while it opens): the
+// intro's splash, unless the terms agreement or the consent scene may come
+// first (a first run, or a consent check still pending), when it is none.
+std::vector<std::string> FirstScreenPictures();
 
 // A new scene holding `layer` scaled by the screen scale (null when layer is null).
 engine::Scene* SceneWith(engine::Layer* layer);

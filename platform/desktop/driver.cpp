@@ -17,6 +17,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/StartupFlow.h"
 
 namespace zirk::driver {
 
@@ -281,6 +282,7 @@ int desktopMain(int argc, char** argv) {
     prepareLaunch(options);
     engine::sdl::WindowHooks hooks;
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
+    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };

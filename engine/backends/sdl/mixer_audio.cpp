@@ -12,9 +12,15 @@ namespace {
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
-MixerAudioBackend::MixerAudioBackend() {
+MixerAudioBackend::MixerAudioBackend(bool openNow) {
+    if (openNow) open();
+}
+
+bool MixerAudioBackend::open() {
+    if (tried_) return open_;
+    tried_ = true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         ownsAudioSubsystem_ = true;
     }
     Mix_Init(MIX_INIT_OGG);
@@ -22,10 +28,13 @@ MixerAudioBackend::MixerAudioBackend() {
         Mix_Quit();
         if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;
-        return;
+        return false;
     }
     Mix_AllocateChannels(16);
     open_ = true;
+    Mix_Volume(-1, toMixVolume(effectsVolume_));
+    if (musicVolume_ >= 0) Mix_VolumeMusic(toMixVolume(musicVolume_));
+    return true;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
@@ -42,7 +51,7 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 Mix_Chunk* MixerAudioBackend::chunk(const std::string& path) {
-    if (!open_ || path.empty()) return nullptr;
+    if (path.empty() || !open()) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());  // decodes Ogg Vorbis too
@@ -51,7 +60,7 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& path) {
 }
 
 Mix_Music* MixerAudioBackend::music(const std::string& path) {
-    if (!open_ || path.empty()) return nullptr;
+    if (path.empty() || !open()) return nullptr;
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
     Mix_Music* m = Mix_LoadMUS(path.c_str());
@@ -95,13 +104,14 @@ void MixerAudioBackend::stopMusic() {
 }
 bool MixerAudioBackend::isMusicPlaying() const { return open_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 void MixerAudioBackend::setMusicVolume(float v) {
-    if (open_) Mix_VolumeMusic(toMixVolume(v));
+    musicVolume_ = std::clamp(v, 0.0f, 1.0f);
+    if (open_) Mix_VolumeMusic(toMixVolume(musicVolume_));
 }
 void MixerAudioBackend::setEffectsVolume(float v) {
     effectsVolume_ = std::clamp(v, 0.0f, 1.0f);
     if (open_) Mix_Volume(-1, toMixVolume(effectsVolume_));
 }
 
-std::unique_ptr<AudioBackend> createMixerAudio() { return std::make_unique<MixerAudioBackend>(); }
+std::unique_ptr<MixerAudioBackend> createMixerAudio(bool openNow) { return std::make_unique<MixerAudioBackend>(openNow); }
 
 }  // namespace engine::sdl

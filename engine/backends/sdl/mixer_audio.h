@@ -3,6 +3,11 @@
 // When no audio device can be opened the backend stays silent: every call
 // does nothing and the game plays on. Decoded effects and music are kept
 // until the backend is destroyed.
+//
+// Opening the device can wait (the window opens it right after its first
+// frame, so that start-up does not pay for it): a backend made with
+// openNow = false opens on open() or on the first call that needs the device,
+// and applies the volumes it was given in the meantime.
 #pragma once
 
 #include <map>
@@ -18,8 +23,10 @@ namespace engine::sdl {
 
 class MixerAudioBackend : public AudioBackend {
 public:
-    MixerAudioBackend();
+    explicit MixerAudioBackend(bool openNow = true);
     ~MixerAudioBackend() override;
+    // Opens the device unless that was tried already; true when it is open.
+    bool open();
     bool isOpen() const { return open_; }
 
     void preloadEffect(const std::string& fullPath) override;
@@ -39,14 +46,16 @@ private:
     Mix_Chunk* chunk(const std::string& path);
     Mix_Music* music(const std::string& path);
 
+    bool tried_ = false;
     bool open_ = false;
     bool ownsAudioSubsystem_ = false;
     float effectsVolume_ = 1.0f;
+    float musicVolume_ = -1.0f;  // below 0: never set
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
 };
 
-// A mixer backend (silent when audio cannot open).
-std::unique_ptr<AudioBackend> createMixerAudio();
+// A mixer backend (silent when audio cannot open); see openNow above.
+std::unique_ptr<MixerAudioBackend> createMixerAudio(bool openNow = true);
 
 }  // namespace engine::sdl

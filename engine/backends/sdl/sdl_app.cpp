@@ -11,6 +11,7 @@
 #include "engine/core/director.h"
 #include "engine/core/object.h"
 #include "engine/services/audio.h"
+#include "engine/services/file_utils.h"
 
 namespace engine::sdl {
 
@@ -44,6 +45,8 @@ private:
     void enterForeground();
 
     const WindowHooks& hooks_;
+    MixerAudioBackend* audio_ = nullptr;  // ours, opened after the first frame
+    bool firstFrameShown_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool quit_ = false, background_ = false, mouseDown_ = false;
@@ -150,20 +153,38 @@ void Window::drawFrame() {
     renderQueue(renderer_, queue_, pixelW_, pixelH_);
     SDL_RenderPresent(renderer_);
     if (hooks_.framePresented) hooks_.framePresented();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        // What the first screen did not take is not kept.
+        dropPredecodedImages();
+        if (audio_) audio_->open();
+    }
 }
 
 int Window::run() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    installMedia();
+    if (hooks_.firstPictures) {
+        // Decoded while SDL connects to the display and makes the renderer.
+        std::vector<std::string> paths;
+        for (const std::string& file : hooks_.firstPictures())
+            paths.push_back(FileUtils::instance().fullPathForFilename(file));
+        predecodeImages(paths);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "zirk: cannot start SDL video: %s\n", SDL_GetError());
+        dropPredecodedImages();
         return 1;
     }
-    installMedia();
     // The window's renderer keeps every picture it drew; the decoded copies can go.
     TextureCache::instance().setKeepPixelsAfterUpload(false);
     const bool ownAudio = !AudioEngine::instance().backend();
-    if (ownAudio) AudioEngine::instance().setBackend(createMixerAudio());
+    if (ownAudio) {
+        std::unique_ptr<MixerAudioBackend> audio = createMixerAudio(false);
+        audio_ = audio.get();
+        AudioEngine::instance().setBackend(std::move(audio));
+    }
 
     int w = 0, h = 0;
     initialWindowSize(w, h);
@@ -171,6 +192,8 @@ int Window::run() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "zirk: cannot open the window: %s\n", SDL_GetError());
+        dropPredecodedImages();
+        if (ownAudio) AudioEngine::instance().setBackend(nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
     }
@@ -178,6 +201,8 @@ int Window::run() {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         std::fprintf(stderr, "zirk: cannot create a renderer: %s\n", SDL_GetError());
+        dropPredecodedImages();
+        if (ownAudio) AudioEngine::instance().setBackend(nullptr);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
@@ -230,6 +255,8 @@ int Window::run() {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     if (ownAudio) AudioEngine::instance().setBackend(nullptr);
+    audio_ = nullptr;
+    dropPredecodedImages();
     TextureCache::instance().setKeepPixelsAfterUpload(true);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     return 0;

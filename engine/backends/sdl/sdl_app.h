@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -16,11 +18,17 @@ struct WindowHooks {
     std::function<void()> enterForeground;              // window restored
     std::function<void(int, int)> screenSizeChanged;    // new drawable size in pixels
     std::function<void()> framePresented;               // a frame was drawn and shown (measurements)
+    // The picture files (names as for the texture cache) the first screen is
+    // expected to show: asked before SDL opens the window, and decoded on a
+    // worker thread while it does. Optional; a wrong guess costs only the decode.
+    std::function<std::vector<std::string>()> firstPictures;
 };
 
 // Opens the window "Zirk" (portrait 720 x 1280 scaled to fit the usable area
 // of the monitor, resizable), installs media and audio, launches the game and
 // runs until the director ends or the window is closed. Returns the exit status.
+// The audio device is opened right after the first frame is shown (or sooner,
+// when the game plays or loads a sound before that).
 int runWindowed(const WindowHooks& hooks);
 
 }  // namespace engine::sdl

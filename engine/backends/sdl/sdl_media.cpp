@@ -15,9 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,23 +37,131 @@ namespace engine::sdl {
 
 namespace {
 
-bool decodeImage(const std::string& fullPath, Image& out) {
+// Decodes straight into `out`: one copy of the pixels out of SDL_image's
+// surface, converted on the way when it is not RGBA already.
+bool decodeFile(const std::string& fullPath, Image& out) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * rgba->w * 4], src + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_Surface* src = loaded;
+    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_ISPIXELFORMAT_FOURCC(loaded->format->format)) {
+        // Palettes (and anything else SDL_ConvertPixels does not read) go through a surface.
+        src = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!src) return false;
+    }
+    const int w = src->w, h = src->h;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(src);
+    const int ok = SDL_ConvertPixels(w, h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_RGBA32,
+                                     pixels.data(), w * 4);
+    SDL_UnlockSurface(src);
+    SDL_FreeSurface(src);
+    if (ok != 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba = std::move(pixels);
     return true;
+}
+
+// Pictures decoded ahead on a worker thread (see predecodeImages). The
+// decoder takes a picture from here when it is asked for it: waits while the
+// worker is on it, decodes it itself when the worker has not started it.
+class Predecoder {
+public:
+    static Predecoder& instance() {
+        static Predecoder* p = new Predecoder();  // outlives static destructors that may still decode
+        return *p;
+    }
+
+    void start(const std::vector<std::string>& fullPaths) {
+        join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& path : fullPaths)
+            if (!path.empty() && !entries_.count(path)) {
+                entries_[path];
+                queue_.push_back(path);
+            }
+        if (queue_.empty()) return;
+        worker_ = std::thread([this] { run(); });
+    }
+
+    // True when `fullPath` was predecoded (or being so) and its pixels are now in `out`.
+    bool take(const std::string& fullPath, Image& out, bool& decoded) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = entries_.find(fullPath);
+        if (it == entries_.end()) return false;
+        if (it->second.state == State::Queued) {
+            // Not started yet: cheaper to decode it here than to wait for the others.
+            queue_.erase(std::find(queue_.begin(), queue_.end(), fullPath));
+            entries_.erase(it);
+            return false;
+        }
+        done_.wait(lock, [&] {
+            auto e = entries_.find(fullPath);
+            return e == entries_.end() || e->second.state == State::Done;
+        });
+        it = entries_.find(fullPath);
+        if (it == entries_.end()) return false;
+        decoded = it->second.ok;
+        if (decoded) out = std::move(it->second.image);
+        entries_.erase(it);
+        return true;
+    }
+
+    // Waits for the worker and forgets whatever nobody asked for.
+    void drop() {
+        join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+        queue_.clear();
+    }
+
+private:
+    enum class State { Queued, Decoding, Done };
+    struct Entry {
+        State state = State::Queued;
+        bool ok = false;
+        Image image;
+    };
+
+    void run() {
+        for (;;) {
+            std::string path;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (queue_.empty()) return;
+                path = queue_.front();
+                queue_.pop_front();
+                entries_.at(path).state = State::Decoding;
+            }
+            Image image;
+            const bool ok = decodeFile(path, image);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                Entry& e = entries_.at(path);
+                e.ok = ok;
+                e.image = std::move(image);
+                e.state = State::Done;
+            }
+            done_.notify_all();
+        }
+    }
+
+    void join() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::map<std::string, Entry> entries_;
+    std::deque<std::string> queue_;
+    std::thread worker_;
+};
+
+bool decodeImage(const std::string& fullPath, Image& out) {
+    bool decoded = false;
+    if (Predecoder::instance().take(fullPath, out, decoded)) return decoded;
+    return decodeFile(fullPath, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -805,17 +917,43 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex) {
         if (r == renderer) return t;
     const Image* img = tex->image();
     if (!img || img->width <= 0 || img->height <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
-    if (!t) return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(img->width) * img->height);
-    SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
-    SDL_UpdateTexture(t, nullptr, argb.data(), img->width * 4);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) info = SDL_RendererInfo{};
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    bool takesRgba = false;
+    for (Uint32 i = 0; i < info.num_texture_formats && !software; ++i)
+        takesRgba = takesRgba || info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* t = nullptr;
+    if (takesRgba) {
+        // A GPU renderer that stores RGBA as it is: the pixels go up unconverted.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        if (t) SDL_UpdateTexture(t, nullptr, img->rgba.data(), img->width * 4);
+    } else if (software) {
+        // The software renderer blends ARGB fastest; its streaming texture is a
+        // plain surface, converted into in place.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, img->width, img->height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
+                              SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+            SDL_UnlockTexture(t);
+        } else if (t) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    }
+    if (!t) {
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        if (!t) return nullptr;
+        std::vector<uint32_t> argb(static_cast<size_t>(img->width) * img->height);
+        SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
+        SDL_UpdateTexture(t, nullptr, argb.data(), img->width * 4);
+    }
     tex->uploaded();  // the renderer has its copy now
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (!software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     handles->perRenderer.emplace_back(renderer, t);
     return t;
 }
@@ -842,6 +980,14 @@ void releaseRenderer(SDL_Renderer* renderer) {
         }
     }
 }
+
+void predecodeImages(const std::vector<std::string>& fullPaths) {
+    // SDL_image sets itself up for a format on first use: done here, not on two threads at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+    Predecoder::instance().start(fullPaths);
+}
+
+void dropPredecodedImages() { Predecoder::instance().drop(); }
 
 void installMedia() {
     setImageDecoder(&decodeImage);

@@ -15,6 +15,15 @@ namespace engine::sdl {
 // Installs the image decoder and the text renderer (TTF_Init on first call).
 void installMedia();
 
+// Starts decoding picture files (full paths) on a worker thread, for pictures
+// that will be asked for soon (the first screen's, while the window opens).
+// The image decoder hands out a predecoded picture once, in place of decoding
+// the file again; a picture the worker has not started yet is decoded by the
+// caller as usual.
+void predecodeImages(const std::vector<std::string>& fullPaths);
+// Waits for the worker and forgets the predecoded pictures nobody asked for.
+void dropPredecodedImages();
+
 // The runs a text is split into for shaping: script tag ("Latn", "Thai",
 // "Deva", "Hang", ...), the font file that draws it, the run's text, and
 // whether that font has a glyph for every character of the run.

@@ -1,0 +1,178 @@
+// The SDL backend's start-up paths: pictures of every pixel layout decode to
+// straight RGBA and draw as such, pictures decoded ahead on the worker are
+// handed out once with the same pixels, and an audio device opened late still
+// gets the volumes the game set before.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/backends/sdl/mixer_audio.h"
+#include "engine/backends/sdl/sdl_media.h"
+#include "engine/core/render.h"
+#include "engine/services/file_utils.h"
+
+namespace {
+
+using namespace engine;
+
+// Reads pixel (x, y) of the picture drawn full size at the top left of a
+// fresh software renderer (0xAARRGGBB over black). The design space maps 1:1
+// onto the frame; the surface holds only its top-left corner.
+uint32_t DrawAndRead(Texture* t, int x, int y) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    RenderQueue q;
+    DrawCommand c;
+    c.texture = t;
+    c.source = Rect(0, 0, t->size().width, t->size().height);
+    c.size = t->size();
+    c.offset = Vec2(0, 1280 - t->size().height);
+    c.color = Color4B(255, 255, 255, 255);
+    q.push(c);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    sdl::renderQueue(r, q, 720, 1280);
+    SDL_RenderPresent(r);
+    const uint32_t px = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    sdl::releaseRenderer(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+    return px;
+}
+
+std::string Writable(const std::string& name) { return FileUtils::instance().getWritablePath() + name; }
+
+// A 2 x 1 PNG: an opaque red pixel, then a half-transparent blue one (or opaque
+// blue where the layout has no alpha).
+std::string WritePng(const std::string& name, Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, SDL_BITSPERPIXEL(format), format);
+    if (!s) return {};
+    if (SDL_ISPIXELFORMAT_INDEXED(format)) {
+        const SDL_Color colors[2] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+        SDL_SetPaletteColors(s->format->palette, colors, 0, 2);
+        static_cast<Uint8*>(s->pixels)[0] = 0;
+        static_cast<Uint8*>(s->pixels)[1] = 1;
+    } else {
+        const Uint8 blueAlpha = SDL_ISPIXELFORMAT_ALPHA(format) ? 128 : 255;
+        SDL_Rect left{0, 0, 1, 1}, right{1, 0, 1, 1};
+        SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, blueAlpha));
+    }
+    const std::string path = Writable(name);
+    const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return saved ? path : std::string();
+}
+
+class SdlMedia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdl::installMedia();
+        TextureCache::instance().purge();
+    }
+    void TearDown() override {
+        sdl::dropPredecodedImages();
+        TextureCache::instance().purge();
+    }
+};
+
+TEST_F(SdlMedia, EveryPixelLayoutDecodesToStraightRgbaAndDrawsAsSuch) {
+    struct Case {
+        const char* name;
+        Uint32 format;
+        uint8_t blueAlpha;
+        uint32_t blueDrawn;  // over black
+    };
+    const Case cases[] = {
+        {"rgba.png", SDL_PIXELFORMAT_RGBA32, 128, 0xFF000080u},
+        {"argb.png", SDL_PIXELFORMAT_ARGB8888, 128, 0xFF000080u},
+        {"rgb.png", SDL_PIXELFORMAT_RGB24, 255, 0xFF0000FFu},
+        {"palette.png", SDL_PIXELFORMAT_INDEX8, 255, 0xFF0000FFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WritePng(c.name, c.format);
+        ASSERT_FALSE(path.empty()) << SDL_GetError();
+        Texture* t = TextureCache::instance().get(path);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->width(), 2);
+        ASSERT_EQ(t->height(), 1);
+        const std::vector<uint8_t>& px = t->image()->rgba;
+        ASSERT_EQ(px.size(), 8u);
+        EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+        EXPECT_EQ(std::vector<uint8_t>(px.begin() + 4, px.end()), (std::vector<uint8_t>{0, 0, 255, c.blueAlpha}));
+        EXPECT_EQ(DrawAndRead(t, 0, 0) & 0xFFFFFFu, 0xFF0000u) << "red stays red on the software renderer";
+        const uint32_t blue = DrawAndRead(t, 1, 0);
+        EXPECT_NEAR(static_cast<int>(blue & 0xFF), static_cast<int>(c.blueDrawn & 0xFF), 1);
+        EXPECT_EQ(blue & 0xFFFF00u, 0u);
+    }
+}
+
+TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {
+    const std::string picture = FileUtils::instance().fullPathForFilename("res/etc/CI_quovant720x1280.png");
+    const std::string second = WritePng("second.png", SDL_PIXELFORMAT_RGBA32);
+    const std::string notAPicture = FileUtils::instance().fullPathForFilename("sound/ogg/1.ogg");
+    ASSERT_FALSE(picture.empty());
+    ASSERT_FALSE(second.empty());
+    ASSERT_FALSE(notAPicture.empty());
+
+    // The reference: decoded on this thread, with nothing predecoded.
+    Texture* plain = TextureCache::instance().get(picture);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<uint8_t> reference = plain->image()->rgba;
+    TextureCache::instance().purge();
+
+    sdl::predecodeImages({picture, second, notAPicture, picture});
+    Texture* ahead = TextureCache::instance().get(picture);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->width(), 720);
+    EXPECT_EQ(ahead->height(), 1280);
+    EXPECT_TRUE(ahead->image()->rgba == reference);
+    EXPECT_EQ(TextureCache::instance().get(notAPicture), nullptr) << "a file that does not decode stays a failure";
+    Texture* small = TextureCache::instance().get(second);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->image()->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+
+    // Handed out once: the next decode of the same file reads it again.
+    TextureCache::instance().purge();
+    Texture* again = TextureCache::instance().get(picture);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->image()->rgba == reference);
+
+    // Dropped before anybody asked: decoded as usual.
+    TextureCache::instance().purge();
+    sdl::predecodeImages({picture});
+    sdl::dropPredecodedImages();
+    Texture* afterDrop = TextureCache::instance().get(picture);
+    ASSERT_NE(afterDrop, nullptr);
+    EXPECT_TRUE(afterDrop->image()->rgba == reference);
+}
+
+TEST(SdlAudio, ADeviceOpenedLateGetsTheVolumesSetBeforeAndOpensOnFirstUse) {
+    const std::string effect = FileUtils::instance().fullPathForFilename("sound/ogg/1.ogg");
+    ASSERT_FALSE(effect.empty());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        sdl::MixerAudioBackend audio(false);
+        EXPECT_FALSE(audio.isOpen());
+        audio.setMusicVolume(0.25f);
+        audio.setEffectsVolume(0.5f);
+        EXPECT_FALSE(audio.isMusicPlaying());
+        audio.stopAllEffects();
+        EXPECT_FALSE(audio.isOpen()) << "calls that need no device do not open it";
+        ASSERT_TRUE(audio.open());
+        EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+        EXPECT_EQ(Mix_Volume(0, -1), 64);
+        EXPECT_TRUE(audio.open()) << "opening again keeps it open";
+    }
+    sdl::MixerAudioBackend lazy(false);
+    EXPECT_GE(lazy.playEffect(effect, false, 1, 0, 1), 0) << "the first effect opens the device";
+    EXPECT_TRUE(lazy.isOpen());
+}
+
+}  // namespace
