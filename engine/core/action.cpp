@@ -388,7 +388,13 @@ Ticks Sequence::step(Ticks dt) {
 }
 Ticks Sequence::nextEventIn() const {
     if (done_) return kNoEvent;
-    return current_ < actions_.size() ? actions_[current_]->nextEventIn() : 0;
+    if (current_ >= actions_.size()) return 0;
+    const FiniteTimeAction* a = actions_[current_];
+    Ticks in = a->nextEventIn();
+    if (in == kNoEvent || !a->endsAtNextEvent()) return in;
+    // Pauses that follow start unseen: the next event is where they end.
+    for (size_t k = current_ + 1; k < actions_.size() && actions_[k]->startsUnseen(); ++k) in += actions_[k]->getDurationTicks();
+    return in;
 }
 void Sequence::stop() {
     if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();

@@ -27,7 +27,8 @@ public:
     virtual bool isDone() const = 0;
     virtual void stop() { target_ = nullptr; }
     // Ticks until this action next does something observable other than move
-    // (finishing, or a child of a sequence starting); kNoEvent when never.
+    // (finishing, or a child of a sequence starting, unless that child is a
+    // pause: a DelayTime reads and changes nothing as it starts); kNoEvent when never.
     virtual Ticks nextEventIn() const = 0;
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
@@ -49,6 +50,10 @@ public:
     bool isDone() const override { return done_; }
     Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
     virtual void update(float t) { (void)t; }  // t in 0..1
+    // False for actions made of others, whose next event may lie before their end.
+    virtual bool endsAtNextEvent() const { return true; }
+    // True for a pause, whose start is no event.
+    virtual bool startsUnseen() const { return false; }
 
 protected:
     Ticks duration_ = 0;
@@ -61,6 +66,7 @@ class DelayTime : public FiniteTimeAction {
 public:
     static DelayTime* create(float seconds);
     bool init(float seconds);
+    bool startsUnseen() const override { return true; }
 };
 
 class MoveTo : public FiniteTimeAction {
@@ -253,6 +259,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    bool endsAtNextEvent() const override { return false; }
     void stop() override;
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
@@ -269,6 +276,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    bool endsAtNextEvent() const override { return false; }
     void stop() override;
 private:
     std::vector<FiniteTimeAction*> actions_;
@@ -283,6 +291,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    bool endsAtNextEvent() const override { return false; }
     void stop() override;
 private:
     FiniteTimeAction* inner_ = nullptr;

@@ -54,6 +54,34 @@ TEST_F(TimeTest, SequencesHandOnTheRestOfAStepAndCallFuncsFireWhenTheActionBefor
     EXPECT_EQ(n->getPosition(), Vec2(0, 0));
 }
 
+// A pause reads and changes nothing as it starts: the next event of a sequence
+// lies past the pauses that follow the running action, at whatever comes next.
+TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
+    Director& d = Director::instance();
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->runAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), DelayTime::create(0.2f), DelayTime::create(0.05f),
+                                   CallFunc::create([&] { ++calls; }), DelayTime::create(0.1f), MoveBy::create(0.1f, {0, 5}),
+                                   DelayTime::create(0.3f)}));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.35));  // the call, not the end of the move
+    EXPECT_EQ(headless::advanceToNextEvent(kTicksPerSecond), 21 * kTicksPerFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.1));  // the second move starts, after the pause
+    headless::advanceToNextEvent(kTicksPerSecond);
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.4));  // the sequence ends with its last pause
+    headless::advanceToNextEvent(kTicksPerSecond);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->getPosition(), Vec2(5, 5));
+
+    // An action made of others may have an event before its end: no pause is added to it.
+    Node* m = Node::create();
+    scene->addChild(m);
+    m->runAction(Sequence::create({Sequence::create({DelayTime::create(0.1f), MoveBy::create(0.1f, {1, 0})}),
+                                   DelayTime::create(0.2f), CallFunc::create([] {})}));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.1));
+}
+
 TEST_F(TimeTest, RepeatsAndRepeatForever) {
     Node* n = Node::create();
     scene->addChild(n);
@@ -160,6 +188,14 @@ std::string runWorld(bool jump) {
     }));
     b->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.27f), CallFunc::create([&] { note("beat", b); })})));
     b->schedule([&](float) { note("tick", b); }, 0.41f, 4, 0.05f, "tick");
+    // Two actions on one node: after two pauses the second's move starts from
+    // wherever the first has taken the node by then, in the middle of a frame.
+    Node* c = Node::create();
+    scene->addChild(c);
+    c->runAction(MoveBy::create(1.0f, {90, 30}));
+    c->runAction(Sequence::create({DelayTime::create(0.21f), DelayTime::create(0.15f), MoveBy::create(0.3f, {10, 0}),
+                                   CallFunc::create([&] { note("pushed", c); }), DelayTime::create(0.2f),
+                                   CallFunc::create([&] { note("pushed and waited", c); })}));
 
     const Ticks end = 3 * kTicksPerSecond;
     while (d.now() < end) {
@@ -175,6 +211,7 @@ TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
     const std::string frames = runWorld(false);
     const std::string jumps = runWorld(true);
     EXPECT_EQ(frames, jumps);
+    EXPECT_NE(frames.find("pushed t="), std::string::npos);
     EXPECT_NE(frames.find("moved"), std::string::npos);
     EXPECT_NE(frames.find("blinked"), std::string::npos);
     // The jump lands on whole frames and reports how far it went.
