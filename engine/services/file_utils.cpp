@@ -302,10 +302,11 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 
 namespace {
 
-// A child made by fork() has none of its parent's threads: the fork handlers
-// below give it a fresh, empty queue (the parent's queued saves are the
-// parent's to write). The old queue is kept reachable here, not freed: its
-// mutex and condition variables may be in any state.
+// A child made by fork() has none of its parent's threads. The fork handlers
+// below let fork() wait until the queue is empty, and give the child a fresh
+// queue, whose thread starts with the child's first save. The old queue is
+// kept reachable here, not freed: its condition variables still count a
+// thread the child does not have.
 void* gForkedAway = nullptr;
 
 }  // namespace
@@ -349,7 +350,17 @@ bool FileUtils::startWriter() {
     if (!behind_) {
         behind_ = std::make_unique<Behind>();
         static const bool handlers = [] {
-            pthread_atfork([] { FileUtils::instance().behind_->mutex.lock(); },
+            // fork() waits until the thread is idle and keeps it so (asleep,
+            // holding no lock of the allocator's or ours) while it copies the process.
+            pthread_atfork(
+                [] {
+                    Behind& b = *FileUtils::instance().behind_;
+                    std::unique_lock<std::mutex> lock(b.mutex);
+                    ++b.waiters;
+                    b.idle.wait(lock, [&b] { return b.queue.empty() && !b.busy; });
+                    --b.waiters;
+                    lock.release();  // unlocked by the parent and child handlers
+                },
                            [] { FileUtils::instance().behind_->mutex.unlock(); },
                            [] {
                                FileUtils& self = FileUtils::instance();
@@ -387,6 +398,7 @@ void FileUtils::runWriter(Behind& b) {
             ::unlink(job.path.c_str());
         else
             writeNow(job.path, job.data);
+        job = Behind::Job();  // freed while still busy, outside the lock
         lock.lock();
         b.busy = false;
         b.busyPath.clear();
