@@ -2,6 +2,8 @@
 // in a tight loop and is killed with SIGKILL at random moments. After every kill
 // both files must parse and hold one complete state (never a mix of two), the
 // state may only have moved forward, and no temporary file may pile up.
+// Run twice: each save written by the saving call itself, and written behind
+// it by the writing thread, as the game saves.
 //
 // ZIRK_KILLS sets the number of kills (300 by default).
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -48,15 +51,24 @@ void StageState(hDatahandler& dh, int k) {
 }
 
 // The child: continue from the state on disk, then save state after state.
-[[noreturn]] void SaveForever(const std::string& dir, int ready) {
+[[noreturn]] void SaveForever(const std::string& dir, int ready, bool behind) {
     engine::FileUtils::instance().setWritablePath(dir);
+    engine::FileUtils::instance().setWriteBehind(behind);
     hDatahandler& dh = *hDatahandler::getInstance();
     dh.init();
+    // Written behind, the two files reach the disk each at its own pace: the
+    // saved match may be ahead of the profile, and the child goes on from the
+    // newer of the two.
+    int first = dh.GetGold();
+    if (behind) {
+        dh.InGameLoad(GAMEMODE_VSCOM);
+        if (dh.isLoadGame) first = std::max(first, dh.gameCost);
+    }
     // Started (the start itself rewrites the profile): from here on the kill may come.
     if (write(ready, "r", 1) != 1) _exit(3);
-    // The first round writes the state found on disk again, so the saved match
-    // is never more than one state behind the profile.
-    for (int k = dh.GetGold();; ++k) {
+    // The first round writes the state found on disk again, so (written at once)
+    // the saved match is never more than one state behind the profile.
+    for (int k = first;; ++k) {
         StageState(dh, k);
         dh.SaveData(false);
         dh.InGameSave();
@@ -83,10 +95,13 @@ int MatchState(const Json::Value& m) {
     return k;
 }
 
-TEST(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
+class KillTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
+    const bool behind = GetParam();
     const char* env = std::getenv("ZIRK_KILLS");
     const int kills = env && std::atoi(env) > 0 ? std::atoi(env) : 300;
-    const std::string dir = engine::FileUtils::instance().getWritablePath() + "kill/";
+    const std::string dir = engine::FileUtils::instance().getWritablePath() + (behind ? "kill-behind/" : "kill/");
     ASSERT_TRUE(engine::FileUtils::instance().createDirectory(dir));
     const std::string profile = dir + "zirkdata.json";
     const std::string match = dir + "vsComData.json";
@@ -115,7 +130,7 @@ TEST(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(ready[0]);
-            SaveForever(dir, ready[1]);
+            SaveForever(dir, ready[1], behind);
         }
         close(ready[1]);
         char byte = 0;
@@ -151,9 +166,10 @@ TEST(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
             ASSERT_EQ(why, "") << "torn saved match";
             const int k = MatchState(m);
             ASSERT_GE(k, lastMatch) << "the saved match went back to an older state";
-            // The profile of state k is written just before the match of state k.
-            ASSERT_TRUE(k == lastProfile || k == lastProfile - 1)
-                << "saved match " << k << " does not belong next to profile " << lastProfile;
+            // Written at once, the profile of state k is written just before the match of state k.
+            if (!behind)
+                ASSERT_TRUE(k == lastProfile || k == lastProfile - 1)
+                    << "saved match " << k << " does not belong next to profile " << lastProfile;
             lastMatch = k;
             ++killsWithFiles;
         }
@@ -171,8 +187,11 @@ TEST(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a write: the test proved nothing";
     RecordProperty("kills", kills);
     RecordProperty("final_state", lastProfile);
-    std::printf("kills %d, %d inside a write, final state %d, most leftover temporaries %zu\n", kills, killsMidWrite,
-                lastProfile, mostLeftovers);
+    std::printf("%s: kills %d, %d inside a write, final state %d, most leftover temporaries %zu\n",
+                behind ? "written behind" : "written at once", kills, killsMidWrite, lastProfile, mostLeftovers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "WrittenBehind" : "WrittenAtOnce"; });
 
 }  // namespace
