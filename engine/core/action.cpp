@@ -293,11 +293,11 @@ Animate::~Animate() {
 void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     shown_ = -1;
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = sprite ? sprite->getFile() : std::string();
+    sprite_ = dynamic_cast<Sprite*>(target);
+    original_ = sprite_ ? sprite_->getFile() : std::string();
 }
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     if (!sprite || animation_->frames().empty()) return;
     const Ticks frames = static_cast<Ticks>(animation_->frames().size());
     const Ticks total = frames * animation_->loops();
@@ -310,8 +310,8 @@ void Animate::update(float t) {
     }
 }
 void Animate::stop() {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_); sprite && animation_->restoreOriginalFrame() && !original_.empty())
-        sprite->setTexture(original_);
+    if (target_ && sprite_ && animation_->restoreOriginalFrame() && !original_.empty()) sprite_->setTexture(original_);
+    sprite_ = nullptr;
     FiniteTimeAction::stop();
 }
 

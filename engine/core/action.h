@@ -19,6 +19,7 @@
 namespace engine {
 
 class Node;
+class Sprite;
 
 class Action : public Object {
 public:
@@ -212,6 +213,7 @@ public:
     void stop() override;
 protected:
     Animation* animation_ = nullptr;
+    Sprite* sprite_ = nullptr;  // the target, when it is a sprite
     int shown_ = -1;
     std::string original_;
 };

@@ -368,10 +368,13 @@ void Node::visit(RenderQueue& queue, const Affine& parentWorld, uint8_t parentOp
     const uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
     const Color3B childColor = cascadeColor_ ? color : Color3B::white();
     const std::vector<Node*>& kids = sortedChildren();
+    // A hidden child draws nothing, nor do its children: no call for it.
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(queue, world, childOpacity, childColor);
+    for (; i < kids.size() && kids[i]->localZ_ < 0; ++i)
+        if (kids[i]->visible_) kids[i]->visit(queue, world, childOpacity, childColor);
     draw(queue, world, opacity, color);
-    for (; i < kids.size(); ++i) kids[i]->visit(queue, world, childOpacity, childColor);
+    for (; i < kids.size(); ++i)
+        if (kids[i]->visible_) kids[i]->visit(queue, world, childOpacity, childColor);
 }
 
 void Node::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {}
@@ -417,7 +420,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    if (mayHaveActions_) Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
 void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return Director::instance().actionManager().getActionByTag(tag, this); }
