@@ -20,20 +20,23 @@ namespace {
 
 using namespace engine;
 
-// Reads pixel (x, y) of the picture drawn full size at the top left of a
-// fresh software renderer (0xAARRGGBB over black). The design space maps 1:1
-// onto the frame; the surface holds only its top-left corner.
-uint32_t DrawAndRead(Texture* t, int x, int y) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    RenderQueue q;
+// A picture drawn full size at the top left of the frame, tinted `color`.
+DrawCommand PictureAtTopLeft(Texture* t, Color4B color = Color4B(255, 255, 255, 255)) {
     DrawCommand c;
     c.texture = t;
     c.source = Rect(0, 0, t->size().width, t->size().height);
     c.size = t->size();
     c.offset = Vec2(0, 1280 - t->size().height);
-    c.color = Color4B(255, 255, 255, 255);
-    q.push(c);
+    c.color = color;
+    return c;
+}
+
+// Reads pixel (x, y) after drawing the queue on a fresh software renderer
+// (0xAARRGGBB over black). The design space maps 1:1 onto the frame; the
+// surface holds only its top-left corner.
+uint32_t DrawAndRead(const RenderQueue& q, int x, int y) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     sdl::renderQueue(r, q, 720, 1280);
@@ -43,6 +46,12 @@ uint32_t DrawAndRead(Texture* t, int x, int y) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
     return px;
+}
+
+uint32_t DrawAndRead(Texture* t, int x, int y) {
+    RenderQueue q;
+    q.push(PictureAtTopLeft(t));
+    return DrawAndRead(q, x, y);
 }
 
 std::string Writable(const std::string& name) { return FileUtils::instance().getWritablePath() + name; }
@@ -111,6 +120,34 @@ TEST_F(SdlMedia, EveryPixelLayoutDecodesToStraightRgbaAndDrawsAsSuch) {
         EXPECT_NEAR(static_cast<int>(blue & 0xFF), static_cast<int>(c.blueDrawn & 0xFF), 1);
         EXPECT_EQ(blue & 0xFFFF00u, 0u);
     }
+}
+
+TEST_F(SdlMedia, OpaquePicturesAreCopiedOnlyAtFullOpacity) {
+    const std::string path = WritePng("opaque.png", SDL_PIXELFORMAT_RGB24);
+    ASSERT_FALSE(path.empty());
+    Texture* t = TextureCache::instance().get(path);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(DrawAndRead(t, 0, 0) & 0xFFFFFFu, 0xFF0000u);
+
+    RenderQueue faded;
+    faded.push(PictureAtTopLeft(t, Color4B(255, 255, 255, 128)));
+    EXPECT_NEAR(static_cast<int>((DrawAndRead(faded, 0, 0) >> 16) & 0xFF), 128, 2) << "half opacity still blends";
+
+    // A translucent rotated rectangle after an opaque one blends too.
+    RenderQueue solids;
+    DrawCommand opaque;
+    opaque.size = Size(8, 8);
+    opaque.offset = Vec2(40, 1272);
+    opaque.color = Color4B(0, 255, 0, 255);
+    solids.push(opaque);
+    DrawCommand turned;
+    turned.size = Size(40, 40);
+    turned.offset = Vec2(-20, -20);
+    turned.world = Affine::translate(20, 1260) * Affine::rotate(15);
+    turned.color = Color4B(255, 255, 255, 128);
+    solids.push(turned);
+    EXPECT_NEAR(static_cast<int>(DrawAndRead(solids, 20, 20) & 0xFF), 128, 2);
+    EXPECT_EQ(DrawAndRead(solids, 44, 4) & 0xFFFFFFu, 0x00FF00u);
 }
 
 TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {

@@ -21,6 +21,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine::sdl {
 
+struct MixerLibrary;  // SDL_mixer's functions, loaded on first open
+
 class MixerAudioBackend : public AudioBackend {
 public:
     explicit MixerAudioBackend(bool openNow = true);
@@ -46,6 +48,7 @@ private:
     Mix_Chunk* chunk(const std::string& path);
     Mix_Music* music(const std::string& path);
 
+    const MixerLibrary* mix_ = nullptr;  // set once the device was tried
     bool tried_ = false;
     bool open_ = false;
     bool ownsAudioSubsystem_ = false;

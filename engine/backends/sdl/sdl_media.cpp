@@ -12,6 +12,9 @@
 #include <SDL_ttf.h>
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -892,7 +895,16 @@ namespace {
 // One Texture's SDL textures, one per renderer that drew it.
 struct TextureHandles {
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer;
+    int opaque = -1;  // every pixel's alpha is 255: 1, some is not: 0, not looked at yet: -1
 };
+
+bool allOpaque(const Image& img) {
+    const uint8_t* p = img.rgba.data();
+    const size_t n = img.rgba.size();
+    uint8_t all = 255;
+    for (size_t i = 3; i < n; i += 4) all &= p[i];
+    return all == 255;
+}
 std::unordered_set<TextureHandles*>& liveHandles() {
     static auto* set = new std::unordered_set<TextureHandles*>();
     return *set;
@@ -904,7 +916,9 @@ void freeHandles(void* p) {
     delete h;
 }
 
-SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex) {
+// The renderer's texture for a picture, made on first use; `opaque` tells
+// whether the picture has no transparent pixel at all.
+SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
     if (tex->rendererData && tex->rendererFree != &freeHandles) return nullptr;  // another renderer's handle
     auto* handles = static_cast<TextureHandles*>(tex->rendererData);
     if (!handles) {
@@ -914,9 +928,14 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex) {
         tex->rendererFree = &freeHandles;
     }
     for (auto& [r, t] : handles->perRenderer)
-        if (r == renderer) return t;
+        if (r == renderer) {
+            opaque = handles->opaque == 1;
+            return t;
+        }
     const Image* img = tex->image();
     if (!img || img->width <= 0 || img->height <= 0) return nullptr;
+    if (handles->opaque < 0) handles->opaque = allOpaque(*img) ? 1 : 0;
+    opaque = handles->opaque == 1;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) info = SDL_RendererInfo{};
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -981,7 +1000,24 @@ void releaseRenderer(SDL_Renderer* renderer) {
     }
 }
 
+namespace {
+// The processors this process may run on.
+unsigned usableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+}  // namespace
+
 void predecodeImages(const std::vector<std::string>& fullPaths) {
+    // With one processor the worker would only take turns with the thread
+    // that opens the window (and slow its many short waits on the display):
+    // the pictures are then decoded when asked for.
+    static const bool worthIt = usableProcessors() >= 2;
+    if (!worthIt) return;
     // SDL_image sets itself up for a format on first use: done here, not on two threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
     Predecoder::instance().start(fullPaths);
@@ -1037,9 +1073,10 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
             m.apply(cmd.offset + Vec2(0, cmd.size.height)),
         };
         SDL_Texture* tex = nullptr;
+        bool opaque = false;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (cmd.texture) {
-            tex = textureFor(renderer, cmd.texture);
+            tex = textureFor(renderer, cmd.texture, opaque);
             if (!tex) continue;
             const float tw = static_cast<float>(cmd.texture->width()), th = static_cast<float>(cmd.texture->height());
             u0 = cmd.source.minX() / tw;
@@ -1048,6 +1085,9 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
             v1 = cmd.source.maxY() / th;
         }
         const SDL_Color col{cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a};
+        // An opaque picture drawn at full opacity is copied, not blended: the
+        // same pixels, for much less work (a software renderer copies rows).
+        if (tex) SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const bool axisAligned = m.b == 0 && m.c == 0;
         if (axisAligned && !cmd.texture) {
             const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
@@ -1086,6 +1126,9 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
         if (tex) {
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
+        } else {
+            // An untextured triangle takes the renderer's blend mode, whatever the last rectangle left.
+            SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         SDL_RenderGeometry(renderer, tex, v, 4, indices, 6);
     }

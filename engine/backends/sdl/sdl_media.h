@@ -19,7 +19,7 @@ void installMedia();
 // that will be asked for soon (the first screen's, while the window opens).
 // The image decoder hands out a predecoded picture once, in place of decoding
 // the file again; a picture the worker has not started yet is decoded by the
-// caller as usual.
+// caller as usual. Does nothing when the process may use one processor only.
 void predecodeImages(const std::vector<std::string>& fullPaths);
 // Waits for the worker and forgets the predecoded pictures nobody asked for.
 void dropPredecodedImages();
