@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/core/node.h"
+#include "engine/core/render.h"
 #include "engine/nodes/sprite.h"
 
 namespace engine {
@@ -274,9 +275,30 @@ Animation* Animation::create(const std::vector<std::string>& files, float delayP
 }
 bool Animation::init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
     frames_ = files;
+    textures_.assign(frames_.size(), nullptr);
     delay_ = std::max(delayPerUnit, 0.0f);
     loops_ = std::max(loops, 1u);
     return true;
+}
+Animation::~Animation() {
+    for (Texture* t : textures_)
+        if (t) t->release();
+}
+Texture* Animation::frameTexture(size_t i) const {
+    if (i >= textures_.size()) return nullptr;
+    TextureCache& cache = TextureCache::instance();
+    if (generation_ != cache.generation()) {  // a picture was replaced or dropped since
+        for (Texture*& t : textures_) {
+            if (t) t->release();
+            t = nullptr;
+        }
+        generation_ = cache.generation();
+    }
+    if (!textures_[i] && !frames_[i].empty()) {
+        textures_[i] = cache.get(frames_[i]);
+        if (textures_[i]) textures_[i]->retain();
+    }
+    return textures_[i];
 }
 
 Animate* Animate::create(Animation* animation) { return build<Animate>(animation); }
@@ -306,7 +328,8 @@ void Animate::update(float t) {
     const int frame = static_cast<int>(index % frames);
     if (frame != shown_) {
         shown_ = frame;
-        sprite->setTexture(animation_->frames()[static_cast<size_t>(frame)]);
+        const size_t i = static_cast<size_t>(frame);
+        sprite->setTexture(animation_->frames()[i], animation_->frameTexture(i));
     }
 }
 void Animate::stop() {
@@ -526,9 +549,11 @@ void RepeatForever::stop() {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    for (const auto* list : {&entries_, &added_})
-        for (const Entry& e : *list)
-            if (e.action == action && !e.dead) return;  // already running
+    // A running action has a target until it is stopped: one without is new or done.
+    if (action->getTarget())
+        for (const auto* list : {&entries_, &added_})
+            for (const Entry& e : *list)
+                if (e.action == action && !e.dead) return;  // already running
     action->retain();
     target->mayHaveActions_ = true;
     action->startWithTarget(target);

@@ -7,6 +7,7 @@
 // Interval actions apply update(t) with t in 0..1; when an action finishes, t is exactly 1.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -20,6 +21,7 @@ namespace engine {
 
 class Node;
 class Sprite;
+class Texture;
 
 class Action : public Object {
 public:
@@ -190,13 +192,18 @@ class Animation : public Object {
 public:
     static Animation* create(const std::vector<std::string>& files, float delayPerUnit, unsigned loops = 1);
     bool init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops);
+    ~Animation() override;
     const std::vector<std::string>& frames() const { return frames_; }
+    // The texture cache's picture of frame i, looked up once it exists (null while the file is missing).
+    Texture* frameTexture(size_t i) const;
     float delayPerUnit() const { return delay_; }
     unsigned loops() const { return loops_; }
     void setRestoreOriginalFrame(bool on) { restore_ = on; }
     bool restoreOriginalFrame() const { return restore_; }
 private:
     std::vector<std::string> frames_;
+    mutable std::vector<Texture*> textures_;  // retained; null until found
+    mutable uint64_t generation_ = 0;         // of the texture cache they came from
     float delay_ = 0.1f;
     unsigned loops_ = 1;
     bool restore_ = false;

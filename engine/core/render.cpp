@@ -69,12 +69,14 @@ Texture* TextureCache::add(const std::string& key, Image image) {
 void TextureCache::remove(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return;
+    ++generation_;
     Texture* t = it->second;
     textures_.erase(it);
     t->release();
 }
 
 void TextureCache::purge() {
+    ++generation_;
     auto all = std::move(textures_);
     textures_.clear();
     for (auto& [key, t] : all) t->release();

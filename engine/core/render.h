@@ -68,6 +68,9 @@ public:
     void remove(const std::string& key);
     void purge();
     size_t count() const { return textures_.size(); }
+    // Changes whenever a picture is replaced or dropped (add, remove, purge):
+    // whoever keeps textures it looked up looks them up again then.
+    uint64_t generation() const { return generation_; }
     // Rendered texts (labels), shared by every label that shows the same text in
     // the same style and kept a while after the last one went, so that screens
     // built again (popups, the menu after a match) do not render them again.
@@ -94,6 +97,7 @@ private:
     std::unordered_map<std::string, Text> texts_;
     size_t textBytes_ = 0;
     uint64_t textClock_ = 0;
+    uint64_t generation_ = 0;
     bool keepPixels_ = true;
 };
 

@@ -35,7 +35,10 @@ Sprite::~Sprite() {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    Texture* t = file.empty() ? nullptr : TextureCache::instance().get(file);
+    setTexture(file, file.empty() ? nullptr : TextureCache::instance().get(file));
+}
+
+void Sprite::setTexture(const std::string& file, Texture* t) {
     const Rect full = t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
     if (t == texture_ && file == file_ && full == rect_) return;  // the same picture: nothing to draw anew
     if (t) t->retain();

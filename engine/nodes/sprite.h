@@ -23,6 +23,9 @@ public:
 
     // Shows another picture; the content size and texture rectangle follow it.
     void setTexture(const std::string& file);
+    // The same with the picture already looked up: the texture cache's
+    // texture of `file`, or null when the file is missing.
+    void setTexture(const std::string& file, Texture* texture);
     Texture* getTexture() const { return texture_; }
     const std::string& getFile() const { return file_; }
     // The part of the picture shown (pixels, origin top-left); sets the content size.

@@ -82,6 +82,40 @@ TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
     EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.1));
 }
 
+// An animation shows each frame for its delay, the pictures the texture cache
+// holds at the time (a replaced one too), and nothing for a missing file.
+TEST_F(TimeTest, AnimateShowsTheCachedPictureOfEachFrame) {
+    picture("anim/a.webp", 10, 10);
+    picture("anim/b.webp", 20, 10);
+    Animation* animation = Animation::create({"anim/a.webp", "anim/b.webp", "anim/missing.webp"}, 0.05f);
+    animation->retain();
+    auto run = [&] {
+        Sprite* s = Sprite::create("anim/b.webp");
+        scene->addChild(s);
+        s->runAction(Animate::create(animation));
+        std::vector<std::pair<std::string, Texture*>> shown;
+        for (int f = 0; f < 9; ++f) {
+            headless::stepFrame();
+            shown.emplace_back(s->getFile(), s->getTexture());
+        }
+        return std::make_pair(s, shown);
+    };
+    auto [sprite, shown] = run();
+    // 3 frames of 0.05 s at 60 frames per second: a, a, b, b, b, missing...
+    EXPECT_EQ(shown[0], std::make_pair(std::string("anim/a.webp"), TextureCache::instance().get("anim/a.webp")));
+    EXPECT_EQ(shown[3], std::make_pair(std::string("anim/b.webp"), TextureCache::instance().get("anim/b.webp")));
+    EXPECT_EQ(shown[6].first, "anim/missing.webp");
+    EXPECT_EQ(shown[6].second, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+
+    picture("anim/a.webp", 30, 30);  // replaced: the next run shows the new one
+    auto [again, shownAgain] = run();
+    EXPECT_EQ(shownAgain[0].second, TextureCache::instance().get("anim/a.webp"));
+    EXPECT_NE(shownAgain[0].second, shown[0].second);
+    animation->release();
+}
+
 TEST_F(TimeTest, RepeatsAndRepeatForever) {
     Node* n = Node::create();
     scene->addChild(n);
