@@ -33,9 +33,9 @@ DrawCommand PictureAtTopLeft(Texture* t, Color4B color = Color4B(255, 255, 255, 
 
 // Reads pixel (x, y) after drawing the queue on a fresh software renderer
 // (0xAARRGGBB over black). The design space maps 1:1 onto the frame; the
-// surface holds only its top-left corner.
+// surface holds only its top 64 rows.
 uint32_t DrawAndRead(const RenderQueue& q, int x, int y) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 720, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -148,6 +148,55 @@ TEST_F(SdlMedia, OpaquePicturesAreCopiedOnlyAtFullOpacity) {
     solids.push(turned);
     EXPECT_NEAR(static_cast<int>(DrawAndRead(solids, 20, 20) & 0xFF), 128, 2);
     EXPECT_EQ(DrawAndRead(solids, 44, 4) & 0xFFFFFFu, 0x00FF00u);
+}
+
+TEST_F(SdlMedia, OnlyAnOpaqueFullFramePictureHidesWhatIsDrawnBeforeIt) {
+    // A 720 x 1280 picture, red, with one transparent pixel at (2, 2) unless opaque.
+    auto frame = [](const std::string& key, bool opaque) {
+        Image image;
+        image.width = 720;
+        image.height = 1280;
+        image.rgba.resize(720u * 1280u * 4u);
+        for (size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i] = 255;
+            image.rgba[i + 3] = 255;
+        }
+        if (!opaque) image.rgba[(2u * 720u + 2u) * 4u + 3u] = 0;
+        return TextureCache::instance().add(key, std::move(image));
+    };
+    Texture* opaque = frame("generated:opaque", true);
+    Texture* holed = frame("generated:holed", false);
+    DrawCommand green;
+    green.size = Size(720, 1280);
+    green.color = Color4B(0, 255, 0, 255);
+
+    struct Case {
+        const char* what;
+        Texture* picture;
+        uint8_t alpha;
+        float shrink;  // design pixels off the right edge
+        uint32_t at22, at7100;  // pixels (2, 2) and (719, 0), RGB
+    };
+    const Case cases[] = {
+        {"opaque, whole frame", opaque, 255, 0, 0xFF0000u, 0xFF0000u},
+        {"a transparent pixel", holed, 255, 0, 0x00FF00u, 0xFF0000u},
+        {"half opacity", opaque, 128, 0, 0x807F00u, 0x807F00u},
+        {"one column short", opaque, 255, 1, 0xFF0000u, 0x00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderQueue q;
+        q.push(green);
+        DrawCommand top = PictureAtTopLeft(c.picture, Color4B(255, 255, 255, c.alpha));
+        top.size = Size(720 - c.shrink, 1280);
+        q.push(top);
+        for (const auto& [x, expected] : {std::pair<int, uint32_t>{2, c.at22}, {719, c.at7100}}) {
+            const uint32_t px = DrawAndRead(q, x, x == 2 ? 2 : 0) & 0xFFFFFFu;
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(static_cast<int>((px >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), 2)
+                    << "pixel x " << x;
+        }
+    }
 }
 
 TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {

@@ -972,10 +972,25 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
     }
     tex->uploaded();  // the renderer has its copy now
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (!software) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Filtering is chosen per draw (see useScaleMode); the software renderer never filters.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     handles->perRenderer.emplace_back(renderer, t);
     return t;
 }
+
+// A GPU renderer filters a picture drawn scaled, turned or between pixels;
+// one drawn pixel for pixel at whole positions looks the same unfiltered and
+// costs less (a software rasteriser behind OpenGL compiles, and runs, a much
+// shorter sampler for it). The mode belongs to the texture, not to the draw,
+// so draws already queued are sent before it changes.
+void useScaleMode(SDL_Renderer* renderer, SDL_Texture* tex, SDL_ScaleMode mode) {
+    SDL_ScaleMode now = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == mode) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(tex, mode);
+}
+
+bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
 struct ScreenshotTarget {
     SDL_Surface* surface = nullptr;
@@ -1039,8 +1054,31 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
     const float designH = design.height > 0 ? design.height : 1280.0f;
     auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (designH - p.y) * sy}; };
 
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+
+    // An opaque picture over the whole frame (a screen's background) hides
+    // everything drawn before it: drawing starts there.
+    size_t first = 0;
+    for (size_t i = queue.commands.size(); i-- > 0;) {
+        const DrawCommand& cmd = queue.commands[i];
+        const Affine& m = cmd.world;
+        if (!cmd.texture || cmd.color.a != 255 || m.b != 0 || m.c != 0 || cmd.clip >= 0) continue;
+        const SDL_FPoint p0 = toPixel(m.apply(cmd.offset));
+        const SDL_FPoint p2 = toPixel(m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)));
+        const float slack = 0.01f;
+        if (std::min(p0.x, p2.x) > slack || std::min(p0.y, p2.y) > slack || std::max(p0.x, p2.x) < pixelWidth - slack ||
+            std::max(p0.y, p2.y) < pixelHeight - slack)
+            continue;
+        bool opaque = false;
+        if (!textureFor(renderer, cmd.texture, opaque) || !opaque) continue;
+        first = i;
+        break;
+    }
+
     int currentClip = -2;
-    for (const DrawCommand& cmd : queue.commands) {
+    for (size_t index = first; index < queue.commands.size(); ++index) {
+        const DrawCommand& cmd = queue.commands[index];
         if (cmd.color.a == 0) continue;
         if (cmd.clip != currentClip) {
             currentClip = cmd.clip;
@@ -1108,6 +1146,11 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
             int flip = SDL_FLIP_NONE;
             if (p2.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
             if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
+            if (!software) {
+                const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
+                                           isWhole(dst.x) && isWhole(dst.y);
+                useScaleMode(renderer, tex, pixelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            }
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -1124,6 +1167,7 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
         }
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         if (tex) {
+            if (!software) useScaleMode(renderer, tex, SDL_ScaleModeLinear);
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
         } else {
