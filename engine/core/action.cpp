@@ -419,6 +419,22 @@ Ticks Sequence::nextEventIn() const {
     for (size_t k = current_ + 1; k < actions_.size() && actions_[k]->startsUnseen(); ++k) in += actions_[k]->getDurationTicks();
     return in;
 }
+Ticks Sequence::nextEventInAlone() const {
+    if (done_) return kNoEvent;
+    Ticks in = 0;
+    for (size_t k = current_; k < actions_.size(); ++k) {
+        const FiniteTimeAction* a = actions_[k];
+        if (!a->endsAtNextEvent()) return in + (k == current_ ? a->nextEventInAlone() : 0);
+        if (a->getDurationTicks() <= 0) return in;  // an instant part runs then
+        in += k == current_ ? a->nextEventIn() : a->getDurationTicks();
+    }
+    return in;  // the end
+}
+bool Sequence::hasInstantPart() const {
+    for (const FiniteTimeAction* a : actions_)
+        if (a->hasInstantPart()) return true;
+    return false;
+}
 void Sequence::stop() {
     if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();
     FiniteTimeAction::stop();
@@ -469,6 +485,11 @@ Ticks Spawn::nextEventIn() const {
     for (const FiniteTimeAction* a : actions_)
         if (!a->isDone()) best = std::min(best, a->nextEventIn());
     return best == kNoEvent ? 0 : best;
+}
+bool Spawn::hasInstantPart() const {
+    for (const FiniteTimeAction* a : actions_)
+        if (a->hasInstantPart()) return true;
+    return false;
 }
 void Spawn::stop() {
     if (target_)
@@ -540,6 +561,11 @@ Ticks RepeatForever::step(Ticks dt) {
     }
 }
 Ticks RepeatForever::nextEventIn() const { return inner_->nextEventIn(); }
+Ticks RepeatForever::nextEventInAlone() const {
+    // A body that takes time and has no instant part only moves its target, however often it starts again.
+    if (inner_->getDurationTicks() > 0 && !inner_->hasInstantPart()) return kNoEvent;
+    return inner_->nextEventInAlone();
+}
 void RepeatForever::stop() {
     if (target_) inner_->stop();
     Action::stop();
@@ -650,11 +676,21 @@ void ActionManager::endStep() {
     }
 }
 
+bool ActionManager::sharesTarget(const Entry& e) const {
+    for (const auto* list : {&entries_, &added_})
+        for (const Entry& o : *list)
+            if (&o != &e && !o.dead && o.target == e.target) return true;
+    return false;
+}
+
 Ticks ActionManager::nextEventIn() const {
     Ticks best = kNoEvent;
     for (const auto* list : {&entries_, &added_})
-        for (const Entry& e : *list)
-            if (!e.dead && !e.paused) best = std::min(best, std::max<Ticks>(e.action->nextEventIn(), 0));
+        for (const Entry& e : *list) {
+            if (e.dead || e.paused) continue;
+            const Ticks in = sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone();
+            best = std::min(best, std::max<Ticks>(in, 0));
+        }
     return best;
 }
 

@@ -33,6 +33,11 @@ public:
     // (finishing, or a child of a sequence starting, unless that child is a
     // pause: a DelayTime reads and changes nothing as it starts); kNoEvent when never.
     virtual Ticks nextEventIn() const = 0;
+    // The same for the only action on its target: what it reads of the target
+    // as a part of it starts (or it starts again) is then what it left there
+    // itself, or what a call at an earlier event set, so only its instant
+    // parts (calls, shows, hides, removals) and its end are events.
+    virtual Ticks nextEventInAlone() const { return nextEventIn(); }
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
@@ -57,6 +62,8 @@ public:
     virtual bool endsAtNextEvent() const { return true; }
     // True for a pause, whose start is no event.
     virtual bool startsUnseen() const { return false; }
+    // True when it is instant or made of others of which one is.
+    virtual bool hasInstantPart() const { return duration_ <= 0; }
 
 protected:
     Ticks duration_ = 0;
@@ -268,7 +275,9 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    Ticks nextEventInAlone() const override;
     bool endsAtNextEvent() const override { return false; }
+    bool hasInstantPart() const override;
     void stop() override;
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
@@ -286,6 +295,7 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     bool endsAtNextEvent() const override { return false; }
+    bool hasInstantPart() const override;
     void stop() override;
 private:
     std::vector<FiniteTimeAction*> actions_;
@@ -301,6 +311,7 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     bool endsAtNextEvent() const override { return false; }
+    bool hasInstantPart() const override { return inner_ && inner_->hasInstantPart(); }
     void stop() override;
 private:
     FiniteTimeAction* inner_ = nullptr;
@@ -317,6 +328,7 @@ public:
     Ticks step(Ticks dt) override;
     bool isDone() const override { return false; }
     Ticks nextEventIn() const override;
+    Ticks nextEventInAlone() const override;
     void stop() override;
 private:
     FiniteTimeAction* inner_ = nullptr;
@@ -344,6 +356,7 @@ private:
     struct Entry { Action* action; Node* target; bool paused; bool dead; };
     void kill(Entry& e);
     void compact();
+    bool sharesTarget(const Entry& e) const;  // another live action runs on its target
     std::vector<Entry> entries_, added_;
     int deferring_ = 0;
     bool anyDead_ = false;

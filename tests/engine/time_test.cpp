@@ -60,6 +60,7 @@ TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
     Director& d = Director::instance();
     Node* n = Node::create();
     scene->addChild(n);
+    n->runAction(RotateBy::create(10.0f, 90));  // not alone on the node: every other start is an event
     int calls = 0;
     n->runAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), DelayTime::create(0.2f), DelayTime::create(0.05f),
                                    CallFunc::create([&] { ++calls; }), DelayTime::create(0.1f), MoveBy::create(0.1f, {0, 5}),
@@ -71,15 +72,54 @@ TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
     headless::advanceToNextEvent(kTicksPerSecond);
     EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.4));  // the sequence ends with its last pause
     headless::advanceToNextEvent(kTicksPerSecond);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(n->getPosition(), Vec2(5, 5));
 
     // An action made of others may have an event before its end: no pause is added to it.
     Node* m = Node::create();
     scene->addChild(m);
+    m->runAction(RotateBy::create(10.0f, 90));
     m->runAction(Sequence::create({Sequence::create({DelayTime::create(0.1f), MoveBy::create(0.1f, {1, 0})}),
                                    DelayTime::create(0.2f), CallFunc::create([] {})}));
     EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.1));
+}
+
+// The only action on a node reads back at its starts what it wrote itself:
+// only its instant parts and its end are events, and a repeated body without
+// an instant part has none.
+TEST_F(TimeTest, TheOnlyActionOnANodeHasEventsOnlyAtItsCallsAndItsEnd) {
+    Director& d = Director::instance();
+    Node* spin = Node::create();
+    scene->addChild(spin);
+    spin->runAction(RepeatForever::create(RotateBy::create(0.1f, 90)));
+    Node* hop = Node::create();
+    scene->addChild(hop);
+    hop->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.2f), JumpTo::create(0.1f, {0, 0}, 5, 1), DelayTime::create(0.3f)})));
+    EXPECT_EQ(d.nextEventIn(), kNoEvent);
+
+    Node* blink = Node::create();
+    scene->addChild(blink);
+    int calls = 0;
+    blink->runAction(Sequence::create({DelayTime::create(0.1f), Blink::create(0.2f, 1), CallFunc::create([&] { ++calls; }),
+                                       FadeTo::create(0.25f, 10)}));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.3));  // the call, not the start of the blink
+    headless::advanceToNextEvent(kTicksPerSecond);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.25));  // the end
+    headless::advanceToNextEvent(kTicksPerSecond);
+    EXPECT_EQ(blink->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(d.nextEventIn(), kNoEvent);
+
+    // A second action on the spinning node: its restarts are events again.
+    spin->runAction(FadeTo::create(1.0f, 0));
+    const Ticks restart = d.nextEventIn();
+    EXPECT_GT(restart, 0);
+    EXPECT_LE(restart, secondsToTicks(0.1));
+    // A repeated body with a call has its call as event.
+    hop->stopAllActions();
+    hop->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([] {})})));
+    EXPECT_LE(d.nextEventIn(), secondsToTicks(0.05));
 }
 
 // An animation shows each frame for its delay, the pictures the texture cache
@@ -204,7 +244,7 @@ std::string runWorld(bool jump) {
     scene->addChild(b);
     auto note = [&log, &d](const char* what, Node* n) {
         log << what << " t=" << d.now() << " f=" << d.frames() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
-            << " v=" << n->isVisible() << "\n";
+            << " v=" << n->isVisible() << " r=" << n->getRotation() << " o=" << int(n->getOpacity()) << "\n";
     };
     a->runAction(Sequence::create({
         JumpTo::create(0.2f, {100, 50}, 30, 2),
@@ -227,6 +267,23 @@ std::string runWorld(bool jump) {
     Node* c = Node::create();
     scene->addChild(c);
     c->runAction(MoveBy::create(1.0f, {90, 30}));
+    // Lone actions that start parts of themselves without events, and a node
+    // whose repeated turn shares it with another turn and a fade, all looked at
+    // from another node's calls.
+    Node* lone = Node::create();
+    Node* shared = Node::create();
+    Node* watch = Node::create();
+    scene->addChild(lone);
+    scene->addChild(shared);
+    scene->addChild(watch);
+    lone->runAction(RepeatForever::create(Sequence::create({RotateBy::create(0.37f, 50), DelayTime::create(0.05f), FadeTo::create(0.21f, 40),
+                                                            FadeTo::create(0.13f, 250), Blink::create(0.3f, 2)})));
+    shared->runAction(RepeatForever::create(RotateBy::create(0.25f, 30)));
+    shared->runAction(Sequence::create({DelayTime::create(0.4f), RotateTo::create(0.3f, 10), FadeTo::create(0.5f, 99)}));
+    watch->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.31f), CallFunc::create([&] {
+        note("lone", lone);
+        note("shared", shared);
+    })})));
     c->runAction(Sequence::create({DelayTime::create(0.21f), DelayTime::create(0.15f), MoveBy::create(0.3f, {10, 0}),
                                    CallFunc::create([&] { note("pushed", c); }), DelayTime::create(0.2f),
                                    CallFunc::create([&] { note("pushed and waited", c); })}));
