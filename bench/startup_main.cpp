@@ -11,7 +11,7 @@
 // (firstFrameNs - spawn) + (menuNs - skipNs). The program then ends itself.
 // Options as for `zirk` (--writable DIR, --country CC, --lang N, ...).
 // With --bare alone: no game at all, only what SDL needs for the first frame
-// (video, the window, the renderer as the window makes it, one clear and
+// (video, the window, the renderer the window would choose, one clear and
 // present), printed as {"firstFrameNs": ...}: the floor under the figure.
 #include <time.h>
 
@@ -57,6 +57,7 @@ std::string gFirstScene;
 }  // namespace
 
 int Bare() {
+    engine::sdl::preferRendererForThisMachine();  // the renderer the window would take
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("Zirk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

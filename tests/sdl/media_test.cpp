@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/backends/sdl/mixer_audio.h"
+#include "engine/backends/sdl/sdl_app.h"
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/render.h"
 #include "engine/services/file_utils.h"
@@ -237,6 +238,37 @@ TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {
     Texture* afterDrop = TextureCache::instance().get(picture);
     ASSERT_NE(afterDrop, nullptr);
     EXPECT_TRUE(afterDrop->image()->rgba == reference);
+}
+
+TEST(SdlWindow, SoftwareOnlyOpenGlTakesTheSoftwareRendererUnlessOneIsNamed) {
+    auto hint = [](const char* name) {
+        const char* v = SDL_GetHint(name);
+        return std::string(v ? v : "(unset)");
+    };
+    struct Case {
+        const char* renderDriver;  // SDL_RENDER_DRIVER, null: unset
+        const char* renderer;      // the hint afterwards
+        const char* framebuffer;
+    };
+    const Case cases[] = {
+        {nullptr, "software", "0"},
+        {"opengl", "opengl", "(unset)"},
+        {"software", "software", "(unset)"},
+    };
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderDriver ? c.renderDriver : "no SDL_RENDER_DRIVER");
+        if (c.renderDriver) setenv("SDL_RENDER_DRIVER", c.renderDriver, 1);
+        else unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        SDL_ResetHints();
+        sdl::preferRendererForThisMachine();
+        EXPECT_EQ(hint(SDL_HINT_RENDER_DRIVER), c.renderer);
+        EXPECT_EQ(hint(SDL_HINT_FRAMEBUFFER_ACCELERATION), c.framebuffer);
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    SDL_ResetHints();
 }
 
 TEST(SdlAudio, ADeviceOpenedLateGetsTheVolumesSetBeforeAndOpensOnFirstUse) {

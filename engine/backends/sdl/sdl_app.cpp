@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifdef __linux__
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
 #include "engine/backends/sdl/mixer_audio.h"
 #include "engine/backends/sdl/sdl_media.h"
@@ -29,6 +36,32 @@ void initialWindowSize(int& w, int& h) {
     const double scale = std::min({1.0, usable.w / static_cast<double>(kDesignW), room / kDesignH});
     w = std::max(1, static_cast<int>(std::floor(kDesignW * scale)));
     h = std::max(1, static_cast<int>(std::floor(kDesignH * scale)));
+}
+
+// True when OpenGL can only be a software rasteriser: Mesa asked for one, or
+// no GPU is reachable (no DRM render node, no NVIDIA device, that this process
+// may open). A directory listing and a few access() calls.
+bool openGlIsSoftwareOnly() {
+    if (const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::strcmp(forced, "0") != 0)
+        return true;
+#ifdef __linux__
+    if (DIR* dri = opendir("/dev/dri")) {
+        bool gpu = false;
+        while (dirent* e = readdir(dri)) {
+            if (std::strncmp(e->d_name, "renderD", 7) != 0) continue;
+            const std::string node = std::string("/dev/dri/") + e->d_name;
+            if (access(node.c_str(), R_OK | W_OK) == 0) {
+                gpu = true;
+                break;
+            }
+        }
+        closedir(dri);
+        if (gpu) return false;
+    }
+    return access("/dev/nvidiactl", R_OK | W_OK) != 0;
+#else
+    return false;
+#endif
 }
 
 class Window {
@@ -150,7 +183,7 @@ void Window::drawFrame() {
     director.buildDrawList(queue_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    renderQueue(renderer_, queue_, pixelW_, pixelH_);
+    renderQueue(renderer_, queue_, pixelW_, pixelH_, true);
     SDL_RenderPresent(renderer_);
     if (hooks_.framePresented) hooks_.framePresented();
     if (!firstFrameShown_) {
@@ -164,6 +197,7 @@ void Window::drawFrame() {
 int Window::run() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    preferRendererForThisMachine();
     installMedia();
     if (hooks_.firstPictures) {
         // Decoded while SDL connects to the display and makes the renderer.
@@ -263,6 +297,15 @@ int Window::run() {
 }
 
 }  // namespace
+
+void preferRendererForThisMachine() {
+    // Default priority: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in
+    // the environment still win.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !openGlIsSoftwareOnly()) return;
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer then draws straight into the window (X11 shared memory).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
 
 int runWindowed(const WindowHooks& hooks) {
     Window window(hooks);

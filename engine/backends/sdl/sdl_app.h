@@ -31,4 +31,12 @@ struct WindowHooks {
 // when the game plays or loads a sound before that).
 int runWindowed(const WindowHooks& hooks);
 
+// The renderer the window asks SDL for. When OpenGL here could only be a
+// software rasteriser (Linux with no GPU device this process may open, or
+// LIBGL_ALWAYS_SOFTWARE set), SDL's own software renderer is preferred: it
+// draws the same frames on the processor too, and spares loading LLVM and
+// compiling shaders at start-up. SDL_RENDER_DRIVER, when set, decides instead.
+// Sets SDL's hints; called by runWindowed before SDL starts.
+void preferRendererForThisMachine();
+
 }  // namespace engine::sdl

@@ -972,17 +972,18 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
     }
     tex->uploaded();  // the renderer has its copy now
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Filtering is chosen per draw (see useScaleMode); the software renderer never filters.
+    // Filtering is chosen per draw (see useScaleMode).
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     handles->perRenderer.emplace_back(renderer, t);
     return t;
 }
 
-// A GPU renderer filters a picture drawn scaled, turned or between pixels;
-// one drawn pixel for pixel at whole positions looks the same unfiltered and
-// costs less (a software rasteriser behind OpenGL compiles, and runs, a much
-// shorter sampler for it). The mode belongs to the texture, not to the draw,
-// so draws already queued are sent before it changes.
+// In the window a picture drawn scaled, turned or between pixels is filtered
+// (bilinear), by every renderer alike; one drawn pixel for pixel at whole
+// positions looks the same unfiltered and costs less (SDL's software renderer
+// copies rows; a software rasteriser behind OpenGL compiles, and runs, a much
+// shorter sampler). The mode belongs to the texture, not to the draw, so draws
+// already queued are sent before it changes.
 void useScaleMode(SDL_Renderer* renderer, SDL_Texture* tex, SDL_ScaleMode mode) {
     SDL_ScaleMode now = SDL_ScaleModeNearest;
     if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == mode) return;
@@ -1047,15 +1048,12 @@ void installMedia() {
     setTextRenderer(gTextRenderer);
 }
 
-void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight) {
+void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
     const Size design = Director::instance().getWinSize();
     const float sx = pixelWidth / (design.width > 0 ? design.width : 720.0f);
     const float sy = pixelHeight / (design.height > 0 ? design.height : 1280.0f);
     const float designH = design.height > 0 ? design.height : 1280.0f;
     auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (designH - p.y) * sy}; };
-
-    SDL_RendererInfo info;
-    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 
     // An opaque picture over the whole frame (a screen's background) hides
     // everything drawn before it: drawing starts there.
@@ -1146,11 +1144,9 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
             int flip = SDL_FLIP_NONE;
             if (p2.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
             if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
-            if (!software) {
-                const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
-                                           isWhole(dst.x) && isWhole(dst.y);
-                useScaleMode(renderer, tex, pixelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-            }
+            const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
+                                       isWhole(dst.x) && isWhole(dst.y);
+            useScaleMode(renderer, tex, smooth && !pixelForPixel ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -1167,7 +1163,7 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
         }
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         if (tex) {
-            if (!software) useScaleMode(renderer, tex, SDL_ScaleModeLinear);
+            useScaleMode(renderer, tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
         } else {
