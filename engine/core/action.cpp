@@ -562,9 +562,12 @@ Ticks RepeatForever::step(Ticks dt) {
 }
 Ticks RepeatForever::nextEventIn() const { return inner_->nextEventIn(); }
 Ticks RepeatForever::nextEventInAlone() const {
-    // A body that takes time and has no instant part only moves its target, however often it starts again.
-    if (inner_->getDurationTicks() > 0 && !inner_->hasInstantPart()) return kNoEvent;
-    return inner_->nextEventInAlone();
+    Ticks in = inner_->nextEventInAlone();
+    const Ticks round = inner_->getDurationTicks();
+    if (in == kNoEvent || round <= 0 || inner_->hasInstantPart()) return in;
+    // Only moves, round after round: `in` is the end of this round.
+    if (in < kQuietHorizon) in += (kQuietHorizon - in + round - 1) / round * round;
+    return in;
 }
 void RepeatForever::stop() {
     if (target_) inner_->stop();

@@ -34,9 +34,10 @@ public:
     // pause: a DelayTime reads and changes nothing as it starts); kNoEvent when never.
     virtual Ticks nextEventIn() const = 0;
     // The same for the only action on its target: what it reads of the target
-    // as a part of it starts (or it starts again) is then what it left there
-    // itself, or what a call at an earlier event set, so only its instant
-    // parts (calls, shows, hides, removals) and its end are events.
+    // as a part of it starts is then what it left there itself, or what a call
+    // at an earlier event set, so only its instant parts (calls, shows, hides,
+    // removals) and its end are events; repeated, a body with instant parts
+    // ends each round with an event, one without only every few seconds.
     virtual Ticks nextEventInAlone() const { return nextEventIn(); }
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
@@ -321,6 +322,9 @@ private:
 // Runs an action again and again until stopped.
 class RepeatForever : public Action {
 public:
+    // Alone on its target, a body that only moves it reports the end of the
+    // first round that ends this far ahead: still something to come, seldom.
+    static constexpr Ticks kQuietHorizon = 5 * kTicksPerSecond;
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
     ~RepeatForever() override;

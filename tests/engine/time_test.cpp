@@ -85,17 +85,29 @@ TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
 }
 
 // The only action on a node reads back at its starts what it wrote itself:
-// only its instant parts and its end are events, and a repeated body without
-// an instant part has none.
+// only its instant parts and its end are events; repeated, a body that only
+// moves the node has an event at the end of the first round 5 s or more ahead.
 TEST_F(TimeTest, TheOnlyActionOnANodeHasEventsOnlyAtItsCallsAndItsEnd) {
     Director& d = Director::instance();
-    Node* spin = Node::create();
-    scene->addChild(spin);
-    spin->runAction(RepeatForever::create(RotateBy::create(0.1f, 90)));
     Node* hop = Node::create();
     scene->addChild(hop);
     hop->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(0.2f), JumpTo::create(0.1f, {0, 0}, 5, 1), DelayTime::create(0.3f)})));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(5.4));  // nine rounds of 0.6 s
+    EXPECT_EQ(headless::advanceToNextEvent(10 * kTicksPerSecond), 324 * kTicksPerFrame);
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(5.4));
+    Node* spin = Node::create();
+    scene->addChild(spin);
+    spin->runAction(RepeatForever::create(RotateBy::create(0.3f, 90)));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(5.1));
+    // A repeated body with an instant part ends each round with an event.
+    Node* tick = Node::create();
+    scene->addChild(tick);
+    tick->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([] {})})));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.25));
+    spin->stopAllActions();
+    hop->stopAllActions();
+    tick->stopAllActions();
     EXPECT_EQ(d.nextEventIn(), kNoEvent);
 
     Node* blink = Node::create();
@@ -111,15 +123,11 @@ TEST_F(TimeTest, TheOnlyActionOnANodeHasEventsOnlyAtItsCallsAndItsEnd) {
     EXPECT_EQ(blink->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(d.nextEventIn(), kNoEvent);
 
-    // A second action on the spinning node: its restarts are events again.
-    spin->runAction(FadeTo::create(1.0f, 0));
-    const Ticks restart = d.nextEventIn();
-    EXPECT_GT(restart, 0);
-    EXPECT_LE(restart, secondsToTicks(0.1));
-    // A repeated body with a call has its call as event.
-    hop->stopAllActions();
-    hop->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([] {})})));
-    EXPECT_LE(d.nextEventIn(), secondsToTicks(0.05));
+    // A second action on the hopping node: the starts of its parts are events again.
+    hop->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.2f), JumpTo::create(0.1f, {0, 0}, 5, 1), DelayTime::create(0.3f)})));
+    hop->runAction(FadeTo::create(1.0f, 0));
+    EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.2));
 }
 
 // An animation shows each frame for its delay, the pictures the texture cache
