@@ -132,7 +132,7 @@ private:
             std::string path;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (queue_.empty()) return;
+                if (queue_.empty()) break;
                 path = queue_.front();
                 queue_.pop_front();
                 entries_.at(path).state = State::Decoding;
@@ -148,6 +148,9 @@ private:
             }
             done_.notify_all();
         }
+        // SDL keeps an error message per thread (a file that is no picture sets
+        // one); a thread SDL did not start frees it here.
+        SDL_TLSCleanup();
     }
 
     void join() {
