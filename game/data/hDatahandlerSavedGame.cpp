@@ -14,6 +14,7 @@
 #include "game/data/StyledObject.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/BoardRoads.h"
+#include "game/match/MatchRules.h"
 
 const char* hDatahandler::SavedGameFileName(int mode) {
     switch (mode) {
@@ -154,6 +155,17 @@ void hDatahandler::InGameLoad(int mode) {
         if (pos[i] < 0 || pos[i] > steps) return;
         if (overlap[i] < 0 || overlap[i] > 4) return;
     }
+    // A match is over once a colour has all four pieces home (against the
+    // computer), or all colours but one (among friends): resumed, it could
+    // never end, and no save is made after the last piece arrives.
+    int colorsHome = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (!rules::IsColorInPlay(totalPlayer, c)) continue;
+        bool allHome = true;
+        for (int i = 0; i < 4; ++i) allHome = allHome && pos[c * 4 + i] == steps;
+        colorsHome += allHome ? 1 : 0;
+    }
+    if (colorsHome >= (gameMode == GAMEMODE_OFFLINE ? totalPlayer - 1 : 1)) return;
 
     gameStyle.totalPlayer = totalPlayer;
     gameCost = cost;
