@@ -55,7 +55,7 @@ memory = load("memory.json")
 window = load("window.json")
 
 rules_us = med([cpu_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
-save_mem_us = counter("BM_InGameSave/disk:0/manual_time", "cpu_median_us")
+save_mem_us = counter("BM_InGameSave/disk:0/behind:0/manual_time", "cpu_median_us")
 throw_mem_us = cpu_us("BM_ThrowInScene/saves:0")
 throw_nosave_us = cpu_us("BM_ThrowInScene/saves:2")
 frames = "BM_MatchFrames/disk:0/iterations:1"
@@ -85,13 +85,21 @@ def lt(v, b):
 mps_mem = med([s["matchesPerSecond"] for s in sim["mem"]])
 mps_disk = med([s["matchesPerSecond"] for s in sim["disk"]])
 throws = med([s["meanThrows"] for s in sim["mem"]])
+matches = med([s["matches"] for s in sim["mem"]])
+written = med([s.get("savesWritten") for s in sim["mem"]]) / matches
+superseded = med([s.get("savesSuperseded") for s in sim["mem"]]) / matches
+disk_written = med([s.get("savesWritten") for s in sim["disk"]]) / med([s["matches"] for s in sim["disk"]])
 row("1. `zirk-sim` matches/s, 4 players, basic board, saves in memory", mps_mem, "matches/s", "at least 100",
-    None if mps_mem != mps_mem else mps_mem >= 100, "%.0f throws per match" % throws)
-row("1. `zirk-sim` matches/s, saves on the disk", mps_disk, "matches/s", "-", None)
+    None if mps_mem != mps_mem else mps_mem >= 100,
+    "%.0f throws a match; files written a match: %.0f, and %.0f saves replaced by a newer one before the "
+    "writing thread reached them" % (throws, written, superseded))
+row("1. `zirk-sim` matches/s, saves on the disk", mps_disk, "matches/s", "-", None,
+    "files written a match: %.0f" % disk_written)
 budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
     "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
-    "CPU time; the save (`InGameSave`, in memory) %.3g µs of it" % save_mem_us)
+    "CPU time of the whole process (the writing thread's too); the save: `InGameSave` written at once, in memory, "
+    "%.3g µs" % save_mem_us)
 row("1. one throw end to end in the scene, no save (a battle match)", throw_nosave_us, "µs",
     "at most 20 × rules = %.3g µs" % (20 * rules_us), lt(throw_nosave_us, 20 * rules_us + 1e-9), "CPU time")
 row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/saves:1"), "µs", "-", None,
@@ -111,7 +119,8 @@ row("3. frame, wall clock: worst of a whole match, saves in memory", counter(fra
     "under 2000 µs", lt(counter(frames, "worst_us"), 2000),
     "includes time other programs held the core; worst of all runs %.3g µs" % worst_of(frames, "worst_us"))
 row("3. frame, wall clock: worst of a whole match, saves on the disk", counter(frames_disk, "worst_us"), "µs",
-    "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000), "cause: %s (the fsync)" % cause_disk)
+    "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000),
+    "cause: %s; worst of all runs %.3g µs" % (cause_disk, worst_of(frames_disk, "worst_us")))
 row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_RasterMatchFrame") / 1000, "ms", "-", None,
     "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
 # 4. start-up
@@ -133,13 +142,18 @@ row("5. peak resident memory, a match with every picture loaded", peak_mib, "MiB
     "%d pictures decoded and given renderer textures" % memory["pictures"])
 # 6. saves
 for name, label in (("SaveData", "`SaveData`"), ("InGameSave", "`InGameSave`")):
-    d = "BM_%s/disk:1/manual_time" % name
-    m = "BM_%s/disk:0/manual_time" % name
+    d = "BM_%s/disk:1/behind:0/manual_time" % name
+    m = "BM_%s/disk:0/behind:0/manual_time" % name
     row("6. %s on the disk, atomic write with fsync: median" % label, counter(d, "median_us") / 1000, "ms", "under 3 ms",
         lt(counter(d, "median_us"), 3000), "worst %.3g ms" % (worst_of(d, "worst_us") / 1000))
     row("6. %s in memory: median" % label, counter(m, "median_us"), "µs", "under 40 µs", lt(counter(m, "median_us"), 40),
         "worst %.3g µs; CPU time: median %.3g µs, worst %.3g µs" % (
             worst_of(m, "worst_us"), counter(m, "cpu_median_us"), worst_of(m, "cpu_worst_us")))
+    for disk, where in ((1, "on the disk"), (0, "in memory")):
+        b = "BM_%s/disk:%d/behind:1/manual_time" % (name, disk)
+        row("6. %s %s, as the game calls it (written behind): median" % (label, where), counter(b, "median_us"), "µs",
+            "-", None, "what the calling frame pays: the text, handed to the writing thread; worst %.3g µs" %
+            worst_of(b, "worst_us"))
 # 7. idle
 row("7. idle: desktop window on the main menu, 10 s", idle if idle is not None else float("nan"), "% of a core",
     "under 2 %", lt(idle if idle is not None else float("nan"), 2), "`zirk` under Xvfb, /proc/PID/stat")
@@ -156,17 +170,15 @@ for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step"
 floor_mem = counter("BM_AtomicWriteFloor/disk:0/manual_time", "cpu_median_us")
 floor_mem_wall = counter("BM_AtomicWriteFloor/disk:0/manual_time", "median_us")
 floor_disk = counter("BM_AtomicWriteFloor/disk:1/manual_time", "median_us")
-save_in_scene = throw_mem_us - throw_nosave_us
 floors = [
-    "| simulation, saves in memory: at least 100 matches/s | %.0f throws a match, each with its atomic save: the write "
-    "alone (no text) costs %.3g µs of CPU (%.3g µs wall) in /dev/shm, so the saves alone allow at most %.0f matches/s; "
-    "with the scene's own %.3g µs a throw and the save as it costs inside the scene (%.3g µs), %.0f matches/s |" % (
-        throws, floor_mem, floor_mem_wall, 1e6 / (throws * floor_mem) if floor_mem else float("nan"),
-        throw_nosave_us, save_in_scene, 1e6 / (throws * throw_mem_us) if throw_mem_us else float("nan")),
+    "| simulation, saves in memory: at least 100 matches/s | the atomic write alone (no text) costs %.3g µs of CPU "
+    "(%.3g µs wall) in /dev/shm: were each of the %.0f saves of a match written, the writes alone would allow at most "
+    "%.0f matches/s; the writing thread writes only the newest state of a file (%.0f files a match here) |" % (
+        floor_mem, floor_mem_wall, throws, 1e6 / (throws * floor_mem) if floor_mem else float("nan"), written),
     "| one throw in the scene: at most 20 × rules + save | the scene without its save: %.3g µs against 20 × %.3g µs = "
     "%.3g µs |" % (throw_nosave_us, rules_us, 20 * rules_us),
-    "| worst frame under 2 ms with the saves on the disk; `InGameSave` on the disk under 3 ms | the atomic write alone "
-    "on the disk (two fsyncs): median %.3g ms, and a save runs inside the frame that opens a turn |" % (floor_disk / 1000),
+    "| `InGameSave` on the disk under 3 ms | the atomic write alone on the disk (two fsyncs): median %.3g ms; in the "
+    "game it runs on the writing thread, not in a frame |" % (floor_disk / 1000),
     "| start-up to the first frame under 150 ms | SDL alone (video, window, renderer, one present), no game: %.3g ms "
     "with the accelerated renderer (Mesa's llvmpipe under Xvfb), %.3g ms with the software renderer |" % (
         bare_accel, bare_soft),
@@ -207,8 +219,7 @@ timed figure ran pinned to one core (`taskset -c 0`).
 
 ## Floors measured on this machine
 
-What the game cannot go below here, whatever it does; where a floor is above a budget, that budget
-cannot hold on this machine as the game is built (a save inside the frame that opens a turn).
+What the game cannot go below here, whatever it does.
 
 | budget | floor |
 | --- | --- |
@@ -217,7 +228,8 @@ cannot hold on this machine as the game is built (a save inside the frame that o
 ## How each figure is taken
 
 1. `zirk-sim --matches N --seed 1` (saves in a fresh folder in /dev/shm) and with `--saves {disk}` (on
-   the disk), three runs each. One throw end to end: `BM_ThrowInScene`, from an opened turn through the
+   the disk), three runs each; the saves go through the writing thread as in the game, and the time
+   includes writing the last of them. One throw end to end: `BM_ThrowInScene`, from an opened turn through the
    die, the computer's choice, the walk and its finish to the next opened turn, time jumping to each
    due event, the computer at level 13.
 2. `BM_RulesDecideThrow`: `rules::DecideThrow` and `rules::ScoreMoves` (the pure scoring `AIMalMove`
@@ -231,7 +243,9 @@ cannot hold on this machine as the game is built (a save inside the frame that o
    first frame, and the time from there to the menu's first frame is added.
 5. `zirk-bench-memory`: every picture of the asset folder decoded and drawn once by a software
    renderer, then a whole match played with a frame drawn every second; VmHWM.
-6. `BM_SaveData`, `BM_InGameSave`: each call timed alone; folder in /dev/shm or {disk}.
+6. `BM_SaveData`, `BM_InGameSave`: each call timed alone; folder in /dev/shm or {disk}; `behind:0` the call
+   writes the file itself (the budgets), `behind:1` as the game calls it, handing the text to the writing
+   thread (each call's write finishes before the next call, outside the timed part).
 7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
 """.format(date=time.strftime("%Y-%m-%d %H:%M %Z"), git=git, cores=os.cpu_count(), cpu=cpu,
            system=platform.platform(), l1=load[0], l5=load[1], l15=load[2], command=command,

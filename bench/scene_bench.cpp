@@ -1,13 +1,16 @@
 // One throw end to end through the real match scene on the headless backend:
 // from the opening of a turn through the die, the computer's choice, the walk
 // and its finish (captures, the per-turn save) to the opening of the next
-// turn, with time jumping straight to each due timer or action.
+// turn, with time jumping straight to each due timer or action. The saves go
+// through the writing thread, as in the game; the CPU time is the whole
+// process's, so the writing thread's work is counted with the throw's.
 // Also the cost of building the match scene itself (pictures cached).
 #include <benchmark/benchmark.h>
 
 #include "bench/support.h"
 #include "engine/backends/headless/headless.h"
 #include "engine/core/director.h"
+#include "engine/services/file_utils.h"
 #include "engine/core/object.h"
 #include "game/match/InGame.h"
 
@@ -35,6 +38,7 @@ void BM_ThrowInScene(benchmark::State& state) {
         return;
     }
     long throws = 0, events = 0;
+    const long writtenBefore = engine::FileUtils::instance().writeCounts().done;
     for (auto _ : state) {
         if (game->IsGameOver()) {
             state.PauseTiming();
@@ -50,13 +54,17 @@ void BM_ThrowInScene(benchmark::State& state) {
         }
         ++throws;
     }
+    engine::FileUtils::instance().flushWrites();
     state.counters["throws"] = static_cast<double>(throws);
+    // Files the writing thread wrote, per throw (a newer state replaces one not yet written).
+    const long written = engine::FileUtils::instance().writeCounts().done - writtenBefore;
+    state.counters["files_written_per_throw"] = throws > 0 ? static_cast<double>(written) / static_cast<double>(throws) : 0.0;
     // Timer and action events the headless clock stopped at, per throw.
     state.counters["events_per_throw"] = throws > 0 ? static_cast<double>(events) / static_cast<double>(throws) : 0.0;
     engine::Director::instance().reset();
 }
 // saves: 0 in memory, 1 on the disk, 2 none (a battle match, which keeps no save).
-BENCHMARK(BM_ThrowInScene)->Arg(kSavesInMemory)->Arg(kSavesOnDisk)->Arg(kNoSaves)->ArgName("saves")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThrowInScene)->Arg(kSavesInMemory)->Arg(kSavesOnDisk)->Arg(kNoSaves)->ArgName("saves")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MatchSceneCreate(benchmark::State& state) {
     bench::Setup(bench::Storage::Memory);
