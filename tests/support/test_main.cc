@@ -10,6 +10,11 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No window and no sound device, in this process and in the programs it starts,
+    // unless the caller chose a driver. (CTest hands a discovered test only the
+    // first entry of an ENVIRONMENT list, the asset folder.)
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     char tmpl[] = "/tmp/zirk-test-XXXXXX";
     const char* dir = mkdtemp(tmpl);
     if (dir) engine::FileUtils::instance().setWritablePath(std::string(dir) + "/");
