@@ -56,8 +56,8 @@ window = load("window.json")
 
 rules_us = med([cpu_us("BM_RulesDecideThrow/snapshot:%d" % i) for i in (0, 1, 2)])
 save_mem_us = counter("BM_InGameSave/disk:0/behind:0/manual_time", "cpu_median_us")
-throw_mem_us = cpu_us("BM_ThrowInScene/saves:0")
-throw_nosave_us = cpu_us("BM_ThrowInScene/saves:2")
+throw_mem_us = cpu_us("BM_ThrowInScene/saves:0/process_time")
+throw_nosave_us = cpu_us("BM_ThrowInScene/saves:2/process_time")
 frames = "BM_MatchFrames/disk:0/iterations:1"
 frames_disk = "BM_MatchFrames/disk:1/iterations:1"
 cause_runs = [int(r["cpu_worst_cause"]) for r in runs.get(frames, [])]
@@ -99,10 +99,11 @@ budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
     "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
     "CPU time of the whole process (the writing thread's too); the save: `InGameSave` written at once, in memory, "
-    "%.3g µs" % save_mem_us)
+    "%.3g µs; files written a throw: %.2f" % (save_mem_us, counter("BM_ThrowInScene/saves:0/process_time",
+                                                                   "files_written_per_throw")))
 row("1. one throw end to end in the scene, no save (a battle match)", throw_nosave_us, "µs",
     "at most 20 × rules = %.3g µs" % (20 * rules_us), lt(throw_nosave_us, 20 * rules_us + 1e-9), "CPU time")
-row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/saves:1"), "µs", "-", None,
+row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/saves:1/process_time"), "µs", "-", None,
     "wall clock")
 # 2. rules
 row("2. rules alone: one throw decided (legal moves + level-13 `AIMalMove` score)", rules_us, "µs", "floor of 1.", None,
@@ -126,16 +127,21 @@ row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_Rast
 # 4. start-up
 bare_accel = med(window.get("bareMs", []))
 bare_soft = med(window.get("bareSoftwareMs", []))
+bare_gl = med(window.get("bareOpenglMs", []))
 row("4. start-up: process start to the first frame drawn", startup_first, "ms", "under 150 ms", lt(startup_first, 150),
-    "window under Xvfb, SDL's accelerated renderer (Mesa llvmpipe here), returning player; "
+    "window under Xvfb as it starts by default (no GPU here: SDL's software renderer), returning player; "
     "SDL alone, no game: %.3g ms" % bare_accel)
 row("4. start-up: to the main menu taking touches, intro skipped", startup_menu, "ms", "-", None)
 soft = window.get("startupSoftware", [])
 soft_first = med([r["firstMs"] for r in soft])
 soft_menu = med([r["menuMs"] for r in soft])
-row("4. start-up to the first frame, SDL software renderer", soft_first, "ms", "under 150 ms", lt(soft_first, 150),
+row("4. start-up to the first frame, SDL software renderer named", soft_first, "ms", "under 150 ms", lt(soft_first, 150),
     "`SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0`; SDL alone, no game: %.3g ms" % bare_soft)
-row("4. start-up to the main menu, SDL software renderer, intro skipped", soft_menu, "ms", "-", None)
+row("4. start-up to the main menu, SDL software renderer named, intro skipped", soft_menu, "ms", "-", None)
+gl = window.get("startupOpengl", [])
+gl_first = med([r["firstMs"] for r in gl])
+row("4. start-up to the first frame, OpenGL named (Mesa's llvmpipe here)", gl_first, "ms", "-", None,
+    "`SDL_RENDER_DRIVER=opengl`, what a machine without a GPU would pay for GL; SDL alone, no game: %.3g ms" % bare_gl)
 # 5. memory
 peak_mib = memory["peakKiB"] / 1024.0
 row("5. peak resident memory, a match with every picture loaded", peak_mib, "MiB", "under 120 MiB", lt(peak_mib, 120),
@@ -180,8 +186,8 @@ floors = [
     "| `InGameSave` on the disk under 3 ms | the atomic write alone on the disk (two fsyncs): median %.3g ms; in the "
     "game it runs on the writing thread, not in a frame |" % (floor_disk / 1000),
     "| start-up to the first frame under 150 ms | SDL alone (video, window, renderer, one present), no game: %.3g ms "
-    "with the accelerated renderer (Mesa's llvmpipe under Xvfb), %.3g ms with the software renderer |" % (
-        bare_accel, bare_soft),
+    "as the window starts by default, %.3g ms with the software renderer named, %.3g ms with OpenGL on Mesa's "
+    "llvmpipe (the reason the window does not take GL without a GPU) |" % (bare_accel, bare_soft, bare_gl),
 ]
 
 cpu = "unknown"

@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +385,9 @@ bool FileUtils::startWriter() {
 }
 
 void FileUtils::runWriter(Behind& b) {
+    // A background thread's priority (Android's THREAD_PRIORITY_BACKGROUND): on a
+    // busy core the frames come first, and the saves in the gaps between them.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_lock<std::mutex> lock(b.mutex);
     for (;;) {
         b.sleeping = true;
