@@ -132,6 +132,9 @@ int runScript(std::istream& in, std::ostream& out, std::ostream& err) {
         }
         // Objects made during the command and never kept go now, as at the end of a frame.
         engine::AutoreleasePool::instance().drain();
+        // A script may look at the saved files as soon as a command is done:
+        // what the game saved during it is on the disk first.
+        engine::FileUtils::instance().flushWrites();
         if (!result.ok) {
             err << "zirk: line " << lineNo << ": " << words[0] << ": " << result.error << std::endl;
             return 2;
