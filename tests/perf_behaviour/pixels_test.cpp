@@ -7,6 +7,7 @@
 
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/render.h"
+#include "tests/support/software_frame.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using namespace engine;
 // Draws one picture full size at the origin of a fresh software renderer and
 // returns the surface's pixel at (x, y) (0xAARRGGBB).
 uint32_t DrawAndRead(Texture* t, int x, int y) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     RenderQueue q;
     DrawCommand c;
     c.texture = t;
@@ -25,15 +24,7 @@ uint32_t DrawAndRead(Texture* t, int x, int y) {
     c.offset = Vec2(0, 1280 - t->size().height);  // top-left corner of the frame
     c.color = Color4B(255, 255, 255, 255);
     q.push(c);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    sdl::renderQueue(r, q, 720, 1280);
-    SDL_RenderPresent(r);
-    const uint32_t px = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-    sdl::releaseRenderer(r);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-    return px;
+    return testsupport::DrawAndReadPixel(q, x, y);
 }
 
 class Pixels : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/render.h"
 #include "engine/services/file_utils.h"
+#include "tests/support/software_frame.h"
 
 namespace {
 
@@ -33,21 +34,8 @@ DrawCommand PictureAtTopLeft(Texture* t, Color4B color = Color4B(255, 255, 255, 
 }
 
 // Reads pixel (x, y) after drawing the queue on a fresh software renderer
-// (0xAARRGGBB over black). The design space maps 1:1 onto the frame; the
-// surface holds only its top 64 rows.
-uint32_t DrawAndRead(const RenderQueue& q, int x, int y) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 720, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    sdl::renderQueue(r, q, 720, 1280);
-    SDL_RenderPresent(r);
-    const uint32_t px = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-    sdl::releaseRenderer(r);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-    return px;
-}
+// (0xAARRGGBB over black); the surface holds only the frame's top 64 rows.
+uint32_t DrawAndRead(const RenderQueue& q, int x, int y) { return testsupport::DrawAndReadPixel(q, x, y, 64); }
 
 uint32_t DrawAndRead(Texture* t, int x, int y) {
     RenderQueue q;
