@@ -57,7 +57,6 @@ public:
     // Every other call here that names a path with queued work waits for that
     // work first, so this process always reads what it last wrote.
     void setWriteBehind(bool on);  // turning it off waits for the queue
-    bool writeBehind() const { return writeBehind_; }
     void writeLater(const std::string& fullPath, std::string data);
     void removeLater(const std::string& fullPath);
     void flushWrites();  // returns once nothing is queued or being written
