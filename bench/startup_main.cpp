@@ -26,8 +26,6 @@
 #include "engine/backends/sdl/sdl_app.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "engine/services/file_utils.h"
-#include "engine/services/random.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/IntroLayer.h"
 #include "game/app/StartupFlow.h"
@@ -82,14 +80,7 @@ int main(int argc, char** argv) {
         std::cerr << "zirk-bench-startup: " << (error.empty() ? "the window only" : error) << "\n";
         return 2;
     }
-    if (!options.writable.empty()) {
-        std::string dir = options.writable;
-        if (dir.back() != '/') dir.push_back('/');
-        engine::FileUtils::instance().createDirectory(dir);
-        engine::FileUtils::instance().setWritablePath(dir);
-    }
-    if (options.seed) engine::Random::instance().seed(*options.seed);
-    zirk::driver::runLaunchHooks(options);
+    zirk::driver::prepareLaunch(options);  // as the program itself starts
 
     engine::sdl::WindowHooks hooks;
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };

@@ -228,9 +228,7 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
     return true;
 }
 
-namespace {
-
-// What both ways of starting share: files, randomness, the hooks.
+// What every way of starting shares: files, randomness, the hooks.
 void prepareLaunch(const LaunchOptions& options) {
     currentOptions() = options;
     if (!options.writable.empty()) {
@@ -242,8 +240,6 @@ void prepareLaunch(const LaunchOptions& options) {
     if (options.seed) engine::Random::instance().seed(*options.seed);
     runLaunchHooks(options);
 }
-
-}  // namespace
 
 int runHeadless(const LaunchOptions& options) {
     std::ifstream file;

@@ -85,6 +85,8 @@ struct LaunchHookRegistrar {
 #define ZIRK_LAUNCH_HOOK(fn) \
     static ::zirk::driver::LaunchHookRegistrar ZIRK_DRIVER_CONCAT(zirkLaunchHook_, __LINE__)(fn)
 void runLaunchHooks(const LaunchOptions& options);
+// The options' writable folder and seed set, then the launch hooks run.
+void prepareLaunch(const LaunchOptions& options);
 
 // Parses the command line (argv[0] is the program). False with a message on a bad option.
 bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& error);
