@@ -11,7 +11,6 @@
 // the time other programs held the core).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <array>

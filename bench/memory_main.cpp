@@ -53,7 +53,10 @@ int main() {
     // Every picture, decoded and given its renderer texture.
     std::string assets;
     for (const std::string& dir : engine::FileUtils::instance().getSearchPaths())
-        if (std::filesystem::is_directory(dir)) { assets = dir; break; }
+        if (std::filesystem::is_directory(dir)) {
+            assets = dir;
+            break;
+        }
     long pictures = 0;
     engine::RenderQueue all;
     for (const auto& e : std::filesystem::recursive_directory_iterator(assets)) {

@@ -7,7 +7,6 @@
 // wall-clock time (the fsync's wait included), cpu_median_us and cpu_worst_us
 // in the thread's CPU time (without the time other programs held the core).
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -87,7 +86,15 @@ void BM_AtomicWriteFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AtomicWriteFloor)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveData)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"disk", "behind"})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InGameSave)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"disk", "behind"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveData)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"disk", "behind"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameSave)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"disk", "behind"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "bench/support.h"
 #include "engine/backends/headless/headless.h"
 #include "engine/core/director.h"
-#include "engine/services/file_utils.h"
 #include "engine/core/object.h"
+#include "engine/services/file_utils.h"
 #include "game/match/InGame.h"
 
 namespace {
@@ -47,8 +47,7 @@ void BM_ThrowInScene(benchmark::State& state) {
             if (!game) break;
         }
         const int before = game->ThrowCount();
-        while (!game->IsGameOver() &&
-               (game->ThrowCount() == before || rules::PhaseOfTurn(game->turnKind) != 0)) {
+        while (!game->IsGameOver() && (game->ThrowCount() == before || rules::PhaseOfTurn(game->turnKind) != 0)) {
             ++events;
             if (engine::headless::advanceToNextEvent(kMaxJump) == 0) break;
         }
@@ -58,13 +57,20 @@ void BM_ThrowInScene(benchmark::State& state) {
     state.counters["throws"] = static_cast<double>(throws);
     // Files the writing thread wrote, per throw (a newer state replaces one not yet written).
     const long written = engine::FileUtils::instance().writeCounts().done - writtenBefore;
-    state.counters["files_written_per_throw"] = throws > 0 ? static_cast<double>(written) / static_cast<double>(throws) : 0.0;
+    state.counters["files_written_per_throw"] =
+        throws > 0 ? static_cast<double>(written) / static_cast<double>(throws) : 0.0;
     // Timer and action events the headless clock stopped at, per throw.
     state.counters["events_per_throw"] = throws > 0 ? static_cast<double>(events) / static_cast<double>(throws) : 0.0;
     engine::Director::instance().reset();
 }
 // saves: 0 in memory, 1 on the disk, 2 none (a battle match, which keeps no save).
-BENCHMARK(BM_ThrowInScene)->Arg(kSavesInMemory)->Arg(kSavesOnDisk)->Arg(kNoSaves)->ArgName("saves")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThrowInScene)
+    ->Arg(kSavesInMemory)
+    ->Arg(kSavesOnDisk)
+    ->Arg(kNoSaves)
+    ->ArgName("saves")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MatchSceneCreate(benchmark::State& state) {
     bench::Setup(bench::Storage::Memory);

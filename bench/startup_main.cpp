@@ -13,15 +13,13 @@
 // With --bare alone: no game at all, only what SDL needs for the first frame
 // (video, the window, the renderer the window would choose, one clear and
 // present), printed as {"firstFrameNs": ...}: the floor under the figure.
+#include <SDL.h>
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
-
-#include <SDL.h>
-
-#include <cstring>
 
 #include "engine/backends/sdl/sdl_app.h"
 #include "engine/core/director.h"
@@ -108,7 +106,8 @@ int main(int argc, char** argv) {
         }
     };
     const int status = engine::sdl::runWindowed(hooks);
-    std::printf("{\"firstFrameNs\": %lld, \"skipNs\": %lld, \"menuNs\": %lld, \"firstScene\": \"%s\", \"status\": %d}\n",
-                gFirst, gSkip, gMenu, gFirstScene.c_str(), status);
+    std::printf(
+        "{\"firstFrameNs\": %lld, \"skipNs\": %lld, \"menuNs\": %lld, \"firstScene\": \"%s\", \"status\": %d}\n",
+        gFirst, gSkip, gMenu, gFirstScene.c_str(), status);
     return gMenu ? 0 : 1;
 }

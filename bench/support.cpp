@@ -34,7 +34,9 @@ std::string MakeDir(Storage storage) {
 }
 }  // namespace
 
-const char* StorageName(Storage s) { return s == Storage::Memory ? "memory" : "disk"; }
+const char* StorageName(Storage s) {
+    return s == Storage::Memory ? "memory" : "disk";
+}
 
 void RemoveDir() {
     if (gDir.empty()) return;
@@ -64,7 +66,9 @@ void Setup(Storage storage, unsigned seed) {
     dh->writablePath = gDir;
 }
 
-const std::string& WritableDir() { return gDir; }
+const std::string& WritableDir() {
+    return gDir;
+}
 
 void SetUpMatch(int players, int board, bool battle) {
     hDatahandler& dh = *hDatahandler::getInstance();
@@ -87,8 +91,10 @@ InGame* StartMatch() {
     engine::Director& dir = engine::Director::instance();
     engine::Scene* scene = InGame::CreateScene();
     if (!scene) return nullptr;
-    if (dir.getRunningScene()) dir.replaceScene(scene);
-    else dir.runWithScene(scene);
+    if (dir.getRunningScene())
+        dir.replaceScene(scene);
+    else
+        dir.runWithScene(scene);
     dir.applyPendingScene();
     engine::AutoreleasePool::instance().drain();
     InGame* game = InGame::Running();

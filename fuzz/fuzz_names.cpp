@@ -3,9 +3,9 @@
 // and the popups show it (the bytes need not be UTF-8).
 // Promises: one name per carriage return, none holding CR or LF, text after the
 // last CR dropped; every name renders.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 
 #include "engine/nodes/label.h"
 #include "fuzz/fuzz_support.h"

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     MoreManager& mm = *MoreManager::getInstance();
     mm.installedList = {"com.quovant.game2"};
-    mm.connect_cdn(static_cast<uint8_t>(size % 2), (size / 4) % 2 ? "png" : "webp", static_cast<uint8_t>((size / 2) % 2),
-                   "com.quovant.zirk", kCountries[(size / 8) % 4], kDocument, (size / 32) % 2 == 1);
+    mm.connect_cdn(static_cast<uint8_t>(size % 2), (size / 4) % 2 ? "png" : "webp",
+                   static_cast<uint8_t>((size / 2) % 2), "com.quovant.zirk", kCountries[(size / 8) % 4], kDocument,
+                   (size / 32) % 2 == 1);
     engine::WebClient::instance().settle(10);
     engine::headless::stepFrame();
 

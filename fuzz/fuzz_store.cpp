@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(store.flush(), "the store could not be written");
     store.reload();
     Expect(store.getIntegerForKey("isAppFirst", -1) == next, "a flushed value did not come back");
-    Expect(store.getStringForKey("GDPR_COUNTRY", "") == AsWrittenAndRead(country), "a kept text changed over a restart");
+    Expect(store.getStringForKey("GDPR_COUNTRY", "") == AsWrittenAndRead(country),
+           "a kept text changed over a restart");
     Expect(store.getBoolForKey("GDPR_AGREE", false) == agree, "a kept flag changed over a restart");
     return 0;
 }

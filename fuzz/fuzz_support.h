@@ -8,6 +8,7 @@
 // input in fuzz/corpus/<target>/ is a regression test of `make test`.
 #pragma once
 
+#include <json/json.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,8 +28,6 @@
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 
-#include <json/json.h>
-
 namespace fuzzsupport {
 
 inline std::string& DirStorage() {
@@ -37,7 +36,9 @@ inline std::string& DirStorage() {
 }
 
 // The writable folder (ends with '/').
-inline const std::string& Dir() { return DirStorage(); }
+inline const std::string& Dir() {
+    return DirStorage();
+}
 
 inline void RemoveDir() {
     std::error_code ec;
@@ -65,8 +66,8 @@ inline void Init() {
 }
 
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Every file of the writable folder removed (folders below it stay).

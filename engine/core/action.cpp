@@ -23,11 +23,15 @@ T* build(Args&&... args) {
     return makeAutoreleased<T>(std::forward<Args>(args)...);
 }
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(lerp(static_cast<float>(a), static_cast<float>(b), t)));
 }
-inline Ticks durationOf(float seconds) { return seconds > 0 ? secondsToTicks(seconds) : 0; }
+inline Ticks durationOf(float seconds) {
+    return seconds > 0 ? secondsToTicks(seconds) : 0;
+}
 
 }  // namespace
 
@@ -59,13 +63,17 @@ Ticks FiniteTimeAction::step(Ticks dt) {
 
 // --- interval actions -----------------------------------------------------------
 
-DelayTime* DelayTime::create(float seconds) { return build<DelayTime>(seconds); }
+DelayTime* DelayTime::create(float seconds) {
+    return build<DelayTime>(seconds);
+}
 bool DelayTime::init(float seconds) {
     duration_ = durationOf(seconds);
     return true;
 }
 
-MoveTo* MoveTo::create(float seconds, const Vec2& to) { return build<MoveTo>(seconds, to); }
+MoveTo* MoveTo::create(float seconds, const Vec2& to) {
+    return build<MoveTo>(seconds, to);
+}
 bool MoveTo::init(float seconds, const Vec2& to) {
     duration_ = durationOf(seconds);
     to_ = to;
@@ -142,8 +150,12 @@ void JumpBy::startWithTarget(Node* target) {
     to_ = from_ + by_;
 }
 
-ScaleTo* ScaleTo::create(float seconds, float s) { return build<ScaleTo>(seconds, s, s); }
-ScaleTo* ScaleTo::create(float seconds, float sx, float sy) { return build<ScaleTo>(seconds, sx, sy); }
+ScaleTo* ScaleTo::create(float seconds, float s) {
+    return build<ScaleTo>(seconds, s, s);
+}
+ScaleTo* ScaleTo::create(float seconds, float sx, float sy) {
+    return build<ScaleTo>(seconds, sx, sy);
+}
 bool ScaleTo::init(float seconds, float sx, float sy) {
     duration_ = durationOf(seconds);
     toX_ = sx;
@@ -157,11 +169,15 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.0f) target_->setScale(toX_, toY_);
-    else target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t));
+    if (t >= 1.0f)
+        target_->setScale(toX_, toY_);
+    else
+        target_->setScale(lerp(fromX_, toX_, t), lerp(fromY_, toY_, t));
 }
 
-RotateBy* RotateBy::create(float seconds, float degrees) { return build<RotateBy>(seconds, degrees); }
+RotateBy* RotateBy::create(float seconds, float degrees) {
+    return build<RotateBy>(seconds, degrees);
+}
 bool RotateBy::init(float seconds, float degrees) {
     duration_ = durationOf(seconds);
     by_ = degrees;
@@ -175,7 +191,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(from_ + by_ * t);
 }
 
-RotateTo* RotateTo::create(float seconds, float degrees) { return build<RotateTo>(seconds, degrees); }
+RotateTo* RotateTo::create(float seconds, float degrees) {
+    return build<RotateTo>(seconds, degrees);
+}
 bool RotateTo::init(float seconds, float degrees) {
     duration_ = durationOf(seconds);
     to_ = degrees;
@@ -198,7 +216,9 @@ void RotateTo::update(float t) {
     target_->setRotation(from_ + diff * t);
 }
 
-FadeTo* FadeTo::create(float seconds, uint8_t opacity) { return build<FadeTo>(seconds, opacity); }
+FadeTo* FadeTo::create(float seconds, uint8_t opacity) {
+    return build<FadeTo>(seconds, opacity);
+}
 bool FadeTo::init(float seconds, uint8_t opacity) {
     duration_ = durationOf(seconds);
     to_ = opacity;
@@ -228,7 +248,9 @@ FadeOut* FadeOut::create(float seconds) {
     return a;
 }
 
-TintTo* TintTo::create(float seconds, Color3B to) { return build<TintTo>(seconds, to); }
+TintTo* TintTo::create(float seconds, Color3B to) {
+    return build<TintTo>(seconds, to);
+}
 bool TintTo::init(float seconds, Color3B to) {
     duration_ = durationOf(seconds);
     to_ = to;
@@ -240,11 +262,15 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.0f) target_->setColor(to_);
-    else target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+    if (t >= 1.0f)
+        target_->setColor(to_);
+    else
+        target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 
-Blink* Blink::create(float seconds, int blinks) { return build<Blink>(seconds, blinks); }
+Blink* Blink::create(float seconds, int blinks) {
+    return build<Blink>(seconds, blinks);
+}
 bool Blink::init(float seconds, int blinks) {
     duration_ = durationOf(seconds);
     blinks_ = std::max(blinks, 1);
@@ -301,12 +327,15 @@ Texture* Animation::frameTexture(size_t i) const {
     return textures_[i];
 }
 
-Animate* Animate::create(Animation* animation) { return build<Animate>(animation); }
+Animate* Animate::create(Animation* animation) {
+    return build<Animate>(animation);
+}
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
     animation_ = animation;
     animation_->retain();
-    duration_ = durationOf(animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops()));
+    duration_ =
+        durationOf(animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops()));
     return true;
 }
 Animate::~Animate() {
@@ -340,7 +369,9 @@ void Animate::stop() {
 
 // --- instant actions ---------------------------------------------------------------
 
-CallFunc* CallFunc::create(std::function<void()> fn) { return build<CallFunc>(std::move(fn)); }
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    return build<CallFunc>(std::move(fn));
+}
 bool CallFunc::init(std::function<void()> fn) {
     fn_ = std::move(fn);
     return true;
@@ -350,25 +381,35 @@ void CallFunc::update(float) {
     if (fn_) fn_();
 }
 
-Show* Show::create() { return build<Show>(); }
+Show* Show::create() {
+    return build<Show>();
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return build<Hide>(); }
+Hide* Hide::create() {
+    return build<Hide>();
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
-RemoveSelf* RemoveSelf::create() { return build<RemoveSelf>(); }
+RemoveSelf* RemoveSelf::create() {
+    return build<RemoveSelf>();
+}
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParent(true);
 }
 
 // --- composites -----------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) { return build<Sequence>(actions); }
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return build<Sequence>(actions); }
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return build<Sequence>(actions);
+}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return build<Sequence>(actions);
+}
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     append(actions.data(), actions.size());
     return true;
@@ -416,7 +457,8 @@ Ticks Sequence::nextEventIn() const {
     Ticks in = a->nextEventIn();
     if (in == kNoEvent || !a->endsAtNextEvent()) return in;
     // Pauses that follow start unseen: the next event is where they end.
-    for (size_t k = current_ + 1; k < actions_.size() && actions_[k]->startsUnseen(); ++k) in += actions_[k]->getDurationTicks();
+    for (size_t k = current_ + 1; k < actions_.size() && actions_[k]->startsUnseen(); ++k)
+        in += actions_[k]->getDurationTicks();
     return in;
 }
 Ticks Sequence::nextEventInAlone() const {
@@ -498,7 +540,9 @@ void Spawn::stop() {
     FiniteTimeAction::stop();
 }
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return build<Repeat>(action, times); }
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return build<Repeat>(action, times);
+}
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) return false;
     inner_ = action;
@@ -536,7 +580,9 @@ void Repeat::stop() {
     FiniteTimeAction::stop();
 }
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return build<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    return build<RepeatForever>(action);
+}
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
     inner_ = action;
@@ -560,7 +606,9 @@ Ticks RepeatForever::step(Ticks dt) {
         if (inner_->getDurationTicks() <= 0) return 0;  // an instant body runs once a frame
     }
 }
-Ticks RepeatForever::nextEventIn() const { return inner_->nextEventIn(); }
+Ticks RepeatForever::nextEventIn() const {
+    return inner_->nextEventIn();
+}
 Ticks RepeatForever::nextEventInAlone() const {
     Ticks in = inner_->nextEventInAlone();
     const Ticks round = inner_->getDurationTicks();

@@ -86,6 +86,7 @@ public:
     bool init(float seconds, const Vec2& to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Vec2 to_, from_, delta_;
 };
@@ -95,6 +96,7 @@ public:
     static MoveBy* create(float seconds, const Vec2& by);
     bool initBy(float seconds, const Vec2& by);
     void startWithTarget(Node* target) override;
+
 protected:
     Vec2 by_;
 };
@@ -106,6 +108,7 @@ public:
     bool init(float seconds, const Vec2& to, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Vec2 to_, from_, delta_;
     float height_ = 0;
@@ -116,6 +119,7 @@ class JumpBy : public JumpTo {
 public:
     static JumpBy* create(float seconds, const Vec2& by, float height, int jumps);
     void startWithTarget(Node* target) override;
+
 protected:
     Vec2 by_;
 };
@@ -127,6 +131,7 @@ public:
     bool init(float seconds, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     float toX_ = 1, toY_ = 1, fromX_ = 1, fromY_ = 1;
 };
@@ -137,6 +142,7 @@ public:
     bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     float by_ = 0, from_ = 0;
 };
@@ -147,6 +153,7 @@ public:
     bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     float to_ = 0, from_ = 0;
 };
@@ -157,6 +164,7 @@ public:
     bool init(float seconds, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     uint8_t to_ = 255, from_ = 255;
 };
@@ -177,6 +185,7 @@ public:
     bool init(float seconds, Color3B to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Color3B to_, from_;
 };
@@ -190,6 +199,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+
 protected:
     int blinks_ = 1;
     bool originalVisible_ = true;
@@ -208,6 +218,7 @@ public:
     unsigned loops() const { return loops_; }
     void setRestoreOriginalFrame(bool on) { restore_ = on; }
     bool restoreOriginalFrame() const { return restore_; }
+
 private:
     std::vector<std::string> frames_;
     mutable std::vector<Texture*> textures_;  // retained; null until found
@@ -226,6 +237,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+
 protected:
     Animation* animation_ = nullptr;
     Sprite* sprite_ = nullptr;  // the target, when it is a sprite
@@ -239,6 +251,7 @@ public:
     static CallFunc* create(std::function<void()> fn);
     bool init(std::function<void()> fn);
     void update(float t) override;
+
 private:
     std::function<void()> fn_;
     bool called_ = false;
@@ -280,6 +293,7 @@ public:
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override;
     void stop() override;
+
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
     std::vector<FiniteTimeAction*> actions_;
@@ -298,6 +312,7 @@ public:
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override;
     void stop() override;
+
 private:
     std::vector<FiniteTimeAction*> actions_;
 };
@@ -314,6 +329,7 @@ public:
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override { return inner_ && inner_->hasInstantPart(); }
     void stop() override;
+
 private:
     FiniteTimeAction* inner_ = nullptr;
     unsigned times_ = 1, count_ = 0;
@@ -334,6 +350,7 @@ public:
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
     void stop() override;
+
 private:
     FiniteTimeAction* inner_ = nullptr;
 };
@@ -357,7 +374,12 @@ public:
     void endStep();
     void clear();  // stops and drops everything (director reset)
 private:
-    struct Entry { Action* action; Node* target; bool paused; bool dead; };
+    struct Entry {
+        Action* action;
+        Node* target;
+        bool paused;
+        bool dead;
+    };
     void kill(Entry& e);
     void compact();
     bool sharesTarget(const Entry& e) const;  // another live action runs on its target

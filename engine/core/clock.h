@@ -13,8 +13,12 @@ using Ticks = int64_t;
 inline constexpr Ticks kTicksPerSecond = 60000;
 inline constexpr Ticks kTicksPerFrame = kTicksPerSecond / 60;
 
-inline Ticks secondsToTicks(double seconds) { return static_cast<Ticks>(std::llround(seconds * kTicksPerSecond)); }
-inline constexpr double ticksToSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
+inline Ticks secondsToTicks(double seconds) {
+    return static_cast<Ticks>(std::llround(seconds * kTicksPerSecond));
+}
+inline constexpr double ticksToSeconds(Ticks t) {
+    return static_cast<double>(t) / kTicksPerSecond;
+}
 
 // "Nothing is due": returned by the next-event queries when no timer or action waits.
 inline constexpr Ticks kNoEvent = INT64_MAX;

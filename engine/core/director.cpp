@@ -82,7 +82,9 @@ void Director::advanceFade(Ticks dt) {
     dirty_ = true;
 }
 
-bool Director::isInTransition() const { return fade_.active; }
+bool Director::isInTransition() const {
+    return fade_.active;
+}
 
 void Director::applyPendingScene() {
     if (!pending_) return;
@@ -93,9 +95,15 @@ void Director::applyPendingScene() {
 
 // --- engine state ----------------------------------------------------------------
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
-void Director::end() { ended_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
+void Director::end() {
+    ended_ = true;
+}
 
 // --- view -----------------------------------------------------------------------
 

@@ -37,10 +37,10 @@ public:
     void applyPendingScene();  // called by backends after each input event
 
     // --- engine state ---
-    void pause();   // stops actions, scheduled calls and per-frame updates everywhere
+    void pause();  // stops actions, scheduled calls and per-frame updates everywhere
     void resume();
     bool isPaused() const { return paused_; }
-    void end();     // asks the program to finish
+    void end();  // asks the program to finish
     bool hasEnded() const { return ended_; }
     // The render loop (background / foreground); updates stop while it is stopped.
     void stopAnimation() { animating_ = false; }
@@ -59,8 +59,8 @@ public:
     Vec2 frameToDesign(Vec2 framePixelTopLeft) const;  // for backends: window pixels -> design coordinates
 
     // --- loop ---
-    void step(Ticks dt);             // one update of dt ticks (paused: only the pending scene switch)
-    Ticks nextEventIn() const;       // ticks to the next timer or action event; kNoEvent if none
+    void step(Ticks dt);        // one update of dt ticks (paused: only the pending scene switch)
+    Ticks nextEventIn() const;  // ticks to the next timer or action event; kNoEvent if none
     Ticks now() const { return now_; }
     uint64_t frames() const { return frames_; }
     void buildDrawList(RenderQueue& queue);

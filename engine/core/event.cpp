@@ -32,16 +32,23 @@ public:
         for (EventListener* l : list_) l->release();
     }
     const std::vector<EventListener*>& list() const { return list_; }
+
 private:
     std::vector<EventListener*> list_;
 };
 
-bool inputBlocked() { return Director::instance().isInTransition(); }
+bool inputBlocked() {
+    return Director::instance().isInTransition();
+}
 
 }  // namespace
 
-TouchListener* TouchListener::create() { return makeAutoreleased<TouchListener>(); }
-KeyListener* KeyListener::create() { return makeAutoreleased<KeyListener>(); }
+TouchListener* TouchListener::create() {
+    return makeAutoreleased<TouchListener>();
+}
+KeyListener* KeyListener::create() {
+    return makeAutoreleased<KeyListener>();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -68,7 +75,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     bool found = false;
     for (EventListener* l : listeners_)
-        if (l->target_ == node) { found = true; break; }
+        if (l->target_ == node) {
+            found = true;
+            break;
+        }
     if (!found) return;
     std::vector<EventListener*> doomed;
     for (EventListener* l : listeners_)
@@ -111,8 +121,10 @@ const std::vector<EventListener*>& EventDispatcher::orderedListeners(bool touch)
         // Newest first, then a stable sort by drawing order, topmost first: ties
         // (listeners of one node) go to the one added last.
         for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
-            if (dynamic_cast<TouchListener*>(*it)) touchOrder_.push_back(*it);
-            else if (dynamic_cast<KeyListener*>(*it)) keyOrder_.push_back(*it);
+            if (dynamic_cast<TouchListener*>(*it))
+                touchOrder_.push_back(*it);
+            else if (dynamic_cast<KeyListener*>(*it))
+                keyOrder_.push_back(*it);
         }
         // Nodes outside the running scene keep an old number; they do not hear anyway.
         auto above = [](const EventListener* a, const EventListener* b) {

@@ -25,7 +25,7 @@ inline constexpr int kKeyBack = 6;
 
 class Touch {
 public:
-    Vec2 getLocation() const { return location_; }            // design coordinates
+    Vec2 getLocation() const { return location_; }  // design coordinates
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
@@ -103,7 +103,7 @@ public:
 private:
     // Listeners topmost first; rebuilt only when the tree or the listeners changed.
     const std::vector<EventListener*>& orderedListeners(bool touch);
-    bool deliverTouchPhase(int phase);  // 1 moved, 2 ended, 3 cancelled
+    bool deliverTouchPhase(int phase);       // 1 moved, 2 ended, 3 cancelled
     std::vector<EventListener*> listeners_;  // retained, in registration order
     std::vector<EventListener*> touchOrder_, keyOrder_;
     std::vector<TouchListener*> claimed_;  // retained while they hold the touch

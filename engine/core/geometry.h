@@ -33,9 +33,7 @@ struct Rect {
     float minY() const { return origin.y; }
     float maxX() const { return origin.x + size.width; }
     float maxY() const { return origin.y + size.height; }
-    bool contains(Vec2 p) const {
-        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
-    }
+    bool contains(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -69,17 +67,15 @@ struct Affine {
     }
     // this * o: apply o first, then this.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,
-                a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine inverse() const {
         const float det = a * d - b * c;
         if (det == 0) return {};
         const float id = 1.0f / det;
-        return {d * id, -b * id, -c * id, a * id,
-                (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+        return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
 };
 

@@ -19,15 +19,21 @@ namespace engine {
 
 namespace {
 
-inline uint8_t mulByte(uint8_t a, uint8_t b) { return static_cast<uint8_t>((unsigned(a) * unsigned(b)) / 255u); }
-inline Color3B mulColor(Color3B a, Color3B b) { return {mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b)}; }
+inline uint8_t mulByte(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((unsigned(a) * unsigned(b)) / 255u);
+}
+inline Color3B mulColor(Color3B a, Color3B b) {
+    return {mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b)};
+}
 
 Rect boundsOf(const Size& s, const Affine& m) {
     const Vec2 p[4] = {m.apply({0, 0}), m.apply({s.width, 0}), m.apply({0, s.height}), m.apply({s.width, s.height})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vec2& q : p) {
-        x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
@@ -36,9 +42,14 @@ Rect boundsOf(const Size& s, const Affine& m) {
 // that runs callbacks which may change the list.
 class Snapshot {
 public:
-    explicit Snapshot(const std::vector<Node*>& nodes) : nodes_(nodes) { for (Node* n : nodes_) n->retain(); }
-    ~Snapshot() { for (Node* n : nodes_) n->release(); }
+    explicit Snapshot(const std::vector<Node*>& nodes) : nodes_(nodes) {
+        for (Node* n : nodes_) n->retain();
+    }
+    ~Snapshot() {
+        for (Node* n : nodes_) n->release();
+    }
     const std::vector<Node*>& nodes() const { return nodes_; }
+
 private:
     std::vector<Node*> nodes_;
 };
@@ -50,12 +61,17 @@ Node::Node() = default;
 Node* Node::create() {
     Node* n = new (std::nothrow) Node();
     if (!n) return nullptr;
-    if (!n->init()) { delete n; return nullptr; }
+    if (!n->init()) {
+        delete n;
+        return nullptr;
+    }
     n->autorelease();
     return n;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     Director& d = Director::instance();
@@ -221,8 +237,10 @@ void Node::onExit() {
 }
 
 void Node::setRunningRecursive(bool entering) {
-    if (entering && !running_) onEnter();
-    else if (!entering && running_) onExit();
+    if (entering && !running_)
+        onEnter();
+    else if (!entering && running_)
+        onExit();
 }
 
 void Node::cleanup() {
@@ -269,7 +287,9 @@ void Node::setContentSize(const Size& s) {
     markVisualChange();
 }
 
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 
 void Node::setScale(float sx, float sy) {
     if (sx == scaleX_ && sy == scaleY_) return;
@@ -279,8 +299,12 @@ void Node::setScale(float sx, float sy) {
     markVisualChange();
 }
 
-void Node::setScaleX(float sx) { setScale(sx, scaleY_); }
-void Node::setScaleY(float sy) { setScale(scaleX_, sy); }
+void Node::setScaleX(float sx) {
+    setScale(sx, scaleY_);
+}
+void Node::setScaleY(float sy) {
+    setScale(scaleX_, sy);
+}
 
 void Node::setRotation(float degrees) {
     if (degrees == rotation_) return;
@@ -354,9 +378,13 @@ Affine Node::nodeToWorldTransform() const {
     return m;
 }
 
-Rect Node::getBoundingBox() const { return boundsOf(getContentSize(), nodeToParentTransform()); }
+Rect Node::getBoundingBox() const {
+    return boundsOf(getContentSize(), nodeToParentTransform());
+}
 
-Rect Node::getWorldBoundingBox() const { return boundsOf(getContentSize(), nodeToWorldTransform()); }
+Rect Node::getWorldBoundingBox() const {
+    return boundsOf(getContentSize(), nodeToWorldTransform());
+}
 
 // --- drawing ------------------------------------------------------------------
 
@@ -382,19 +410,25 @@ void Node::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3
 // --- scheduling -----------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-    Director::instance().scheduler().scheduleUpdate(this, [this](float dt) {
-        RetainGuard<Node> keep(this);
-        update(dt);
-    }, !running_);
+    Director::instance().scheduler().scheduleUpdate(
+        this,
+        [this](float dt) {
+            RetainGuard<Node> keep(this);
+            update(dt);
+        },
+        !running_);
 }
 
-void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::instance().scheduler().unscheduleUpdate(this);
+}
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
     schedule(std::move(fn), 0.0f, 0, delay, key);
 }
 
-void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     Director::instance().scheduler().schedule(
         this, key,
         [this, fn = std::move(fn)](float dt) {
@@ -404,9 +438,13 @@ void Node::schedule(std::function<void(float)> fn, float interval, unsigned repe
         secondsToTicks(interval), repeat, secondsToTicks(delay), !running_);
 }
 
-void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::instance().scheduler().unschedule(this, key);
+}
 
-void Node::unscheduleAllCallbacks() { Director::instance().scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::instance().scheduler().unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::instance().scheduler().isScheduled(const_cast<Node*>(this), key);
@@ -423,9 +461,15 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() {
     if (mayHaveActions_) Director::instance().actionManager().removeAllActionsFromTarget(this);
 }
-void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Director::instance().actionManager().getActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    Director::instance().actionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::instance().actionManager().removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return Director::instance().actionManager().getActionByTag(tag, this);
+}
 size_t Node::getNumberOfRunningActions() const {
     return Director::instance().actionManager().numberOfRunningActionsInTarget(this);
 }

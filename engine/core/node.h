@@ -121,7 +121,9 @@ public:
 
     virtual void setLocalZOrder(int z);  // also moves the node above its equal-z siblings
     int getLocalZOrder() const { return localZ_; }
-    void reorderChild(Node* child, int localZOrder) { if (child) child->setLocalZOrder(localZOrder); }
+    void reorderChild(Node* child, int localZOrder) {
+        if (child) child->setLocalZOrder(localZOrder);
+    }
     // Children in drawing order (stable by z-order, then arrival).
     const std::vector<Node*>& sortedChildren() const;
 
@@ -133,7 +135,7 @@ public:
     virtual void cleanup();
 
     // --- scheduling (runs only while the node is running and the engine is not paused) ---
-    void scheduleUpdate();                    // calls update(dt) every frame
+    void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
     // Calls fn once after `delay` seconds (0: in the next frame).

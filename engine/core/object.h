@@ -24,8 +24,8 @@ public:
     virtual ~Object() = default;
 
     void retain() { ++refCount_; }
-    void release();            // deletes the object when the count reaches 0
-    Object* autorelease();     // hands one reference to the pool
+    void release();         // deletes the object when the count reaches 0
+    Object* autorelease();  // hands one reference to the pool
     int referenceCount() const { return refCount_; }
 
 private:
@@ -48,8 +48,12 @@ private:
 template <class T>
 class RetainGuard {
 public:
-    explicit RetainGuard(T* object) : object_(object) { if (object_) object_->retain(); }
-    ~RetainGuard() { if (object_) object_->release(); }
+    explicit RetainGuard(T* object) : object_(object) {
+        if (object_) object_->retain();
+    }
+    ~RetainGuard() {
+        if (object_) object_->release();
+    }
     RetainGuard(const RetainGuard&) = delete;
     RetainGuard& operator=(const RetainGuard&) = delete;
     T* get() const { return object_; }
@@ -72,4 +76,3 @@ T* makeAutoreleased(Args&&... args) {
 }
 
 }  // namespace engine
-

@@ -23,7 +23,8 @@ Texture::Texture(std::string key, std::shared_ptr<Image> image, std::string sour
 const Image* Texture::image() const {
     if (!image_ && !sourcePath_.empty() && gDecoder) {
         auto again = std::make_shared<Image>();
-        if (gDecoder(sourcePath_, *again) && again->width == width_ && again->height == height_) image_ = std::move(again);
+        if (gDecoder(sourcePath_, *again) && again->width == width_ && again->height == height_)
+            image_ = std::move(again);
     }
     return image_.get();
 }
@@ -36,9 +37,15 @@ Texture::~Texture() {
     if (rendererData && rendererFree) rendererFree(rendererData);
 }
 
-void setImageDecoder(ImageDecoder decoder) { gDecoder = decoder; }
-void setTextRenderer(TextRenderer* renderer) { gTextRenderer = renderer; }
-TextRenderer* textRenderer() { return gTextRenderer; }
+void setImageDecoder(ImageDecoder decoder) {
+    gDecoder = decoder;
+}
+void setTextRenderer(TextRenderer* renderer) {
+    gTextRenderer = renderer;
+}
+TextRenderer* textRenderer() {
+    return gTextRenderer;
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache* cache = new TextureCache();
@@ -106,7 +113,8 @@ void TextureCache::trimTexts() {
     while (textBytes_ > kTextBytes) {
         auto oldest = texts_.end();
         for (auto it = texts_.begin(); it != texts_.end(); ++it)
-            if (it->second.texture->referenceCount() == 1 && (oldest == texts_.end() || it->second.lastUse < oldest->second.lastUse))
+            if (it->second.texture->referenceCount() == 1 &&
+                (oldest == texts_.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == texts_.end()) return;  // every text is on screen somewhere
         textBytes_ -= oldest->second.bytes;

@@ -114,14 +114,20 @@ struct DrawCommand {
 
 class RenderQueue {
 public:
-    void clear() { commands.clear(); clips.clear(); clipStack_.clear(); }
+    void clear() {
+        commands.clear();
+        clips.clear();
+        clipStack_.clear();
+    }
     void push(const DrawCommand& c) {
         commands.push_back(c);
         commands.back().clip = clipStack_.empty() ? -1 : clipStack_.back();
     }
     // Clip rectangles in design coordinates, nested by intersection.
     void pushClip(const Rect& worldRect);
-    void popClip() { if (!clipStack_.empty()) clipStack_.pop_back(); }
+    void popClip() {
+        if (!clipStack_.empty()) clipStack_.pop_back();
+    }
 
     std::vector<DrawCommand> commands;
     std::vector<Rect> clips;
@@ -138,14 +144,14 @@ enum class TextVAlign { Top, Center, Bottom };
 // Every field is part of the key under which labels share a rendered text
 // (Label::textKey): a field added here must be added there too.
 struct TextStyle {
-    std::string font;          // system font name ("Helvetica") or a font file ("fonts/arial.ttf")
+    std::string font;  // system font name ("Helvetica") or a font file ("fonts/arial.ttf")
     bool fontIsFile = false;
     float size = 24;
     Color4B color{255, 255, 255, 255};
     bool bold = false;
-    int outline = 0;           // outline width in pixels, 0 for none
+    int outline = 0;  // outline width in pixels, 0 for none
     Color4B outlineColor{0, 0, 0, 255};
-    Size dimensions;           // 0 width = one line as wide as needed; 0 height = as tall as needed
+    Size dimensions;  // 0 width = one line as wide as needed; 0 height = as tall as needed
     TextHAlign hAlign = TextHAlign::Left;
     TextVAlign vAlign = TextVAlign::Top;
 };

@@ -10,13 +10,18 @@ template <class T>
 T* createFullScreen() {
     T* n = new (std::nothrow) T();
     if (!n) return nullptr;
-    if (!n->init()) { delete n; return nullptr; }
+    if (!n->init()) {
+        delete n;
+        return nullptr;
+    }
     n->autorelease();
     return n;
 }
 }  // namespace
 
-Scene* Scene::create() { return createFullScreen<Scene>(); }
+Scene* Scene::create() {
+    return createFullScreen<Scene>();
+}
 
 bool Scene::init() {
     if (!Node::init()) return false;
@@ -26,7 +31,9 @@ bool Scene::init() {
     return true;
 }
 
-Layer* Layer::create() { return createFullScreen<Layer>(); }
+Layer* Layer::create() {
+    return createFullScreen<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-void Scheduler::schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat, Ticks delay,
-                         bool paused) {
+void Scheduler::schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat,
+                         Ticks delay, bool paused) {
     if (!fn) return;
     unschedule(target, key);
     interval = std::max<Ticks>(interval, 0);
@@ -30,24 +30,36 @@ void Scheduler::scheduleUpdate(void* target, Callback fn, bool paused) {
 void Scheduler::unschedule(void* target, const std::string& key) {
     for (auto* list : {&timers_, &newTimers_})
         for (Timer& t : *list)
-            if (!t.dead && t.target == target && t.key == key) { t.dead = true; anyDead_ = true; }
+            if (!t.dead && t.target == target && t.key == key) {
+                t.dead = true;
+                anyDead_ = true;
+            }
     if (!deferring_) compact();
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto* list : {&updates_, &newUpdates_})
         for (Update& u : *list)
-            if (!u.dead && u.target == target) { u.dead = true; anyDead_ = true; }
+            if (!u.dead && u.target == target) {
+                u.dead = true;
+                anyDead_ = true;
+            }
     if (!deferring_) compact();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto* list : {&timers_, &newTimers_})
         for (Timer& t : *list)
-            if (!t.dead && t.target == target) { t.dead = true; anyDead_ = true; }
+            if (!t.dead && t.target == target) {
+                t.dead = true;
+                anyDead_ = true;
+            }
     for (auto* list : {&updates_, &newUpdates_})
         for (Update& u : *list)
-            if (!u.dead && u.target == target) { u.dead = true; anyDead_ = true; }
+            if (!u.dead && u.target == target) {
+                u.dead = true;
+                anyDead_ = true;
+            }
     if (!deferring_) compact();
 }
 
@@ -88,9 +100,10 @@ void Scheduler::update(Ticks dt) {
         if (t.dead || t.paused) continue;
         t.remaining -= dt;
         while (!t.dead && !t.paused && t.remaining <= 0) {
-            const float arg = t.interval == 0 && (t.fired > 0 || t.delay == 0)
-                                  ? seconds
-                                  : static_cast<float>(ticksToSeconds(t.fired == 0 && t.delay > 0 ? t.delay : t.interval));
+            const float arg =
+                t.interval == 0 && (t.fired > 0 || t.delay == 0)
+                    ? seconds
+                    : static_cast<float>(ticksToSeconds(t.fired == 0 && t.delay > 0 ? t.delay : t.interval));
             ++t.fired;
             if (t.repeat != kRepeatForever && t.fired > t.repeat) {
                 t.dead = true;  // before the call: the callback may schedule the same key again

@@ -17,7 +17,8 @@ public:
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
     // Replaces an existing entry of the same target and key.
-    void schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat, Ticks delay, bool paused);
+    void schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat, Ticks delay,
+                  bool paused);
     void scheduleUpdate(void* target, Callback fn, bool paused);  // every frame, before timers
     void unschedule(void* target, const std::string& key);
     void unscheduleUpdate(void* target);

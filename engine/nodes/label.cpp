@@ -116,7 +116,9 @@ const Size& Label::getContentSize() const {
     return contentSize_;
 }
 
-const Size& Label::getContentSizeNow() { return getContentSize(); }
+const Size& Label::getContentSizeNow() {
+    return getContentSize();
+}
 
 // Everything the rendered picture depends on: the renderer, the style and the text.
 std::string Label::textKey(const TextRenderer* renderer) const {
@@ -143,7 +145,8 @@ void Label::refresh() {
     if (isCharMap()) {
         texture_ = TextureCache::instance().get(charMapFile_);
         if (texture_) texture_->retain();
-        Node::setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_)));
+        Node::setContentSize(
+            Size(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_)));
         return;
     }
     TextRenderer* renderer = textRenderer();

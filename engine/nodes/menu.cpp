@@ -55,7 +55,9 @@ bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, Callback
     return true;
 }
 
-std::string MenuItemSprite::pictureFile() const { return normal_ ? normal_->pictureFile() : std::string(); }
+std::string MenuItemSprite::pictureFile() const {
+    return normal_ ? normal_->pictureFile() : std::string();
+}
 
 void MenuItemSprite::setNormalImage(Node* n) {
     if (n == normal_) return;
@@ -118,8 +120,8 @@ void MenuItemSprite::updateLook() {
     if (disabled_) disabled_->setVisible(shown == disabled_);
 }
 
-MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, const std::string& disabled,
-                                     Callback cb) {
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                     const std::string& disabled, Callback cb) {
     Sprite* n = Sprite::create(normal);
     Sprite* s = selected.empty() ? nullptr : Sprite::create(selected);
     Sprite* d = disabled.empty() ? nullptr : Sprite::create(disabled);
@@ -167,7 +169,9 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
     item->setPosition(s.width / 2, s.height / 2);  // the changes above ask for a frame themselves
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const { return items_.empty() ? nullptr : items_[index_]; }
+MenuItem* MenuItemToggle::getSelectedItem() const {
+    return items_.empty() ? nullptr : items_[index_];
+}
 
 void MenuItemToggle::activate() {
     if (!enabled_) return;
@@ -193,9 +197,15 @@ void MenuItemToggle::setEnabled(bool on) {
 
 // --- Menu -----------------------------------------------------------------------------
 
-Menu* Menu::create() { return createWithArray({}); }
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
-Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) { return createWith<Menu>(items); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    return createWithArray(std::vector<MenuItem*>(items));
+}
+Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
+    return createWith<Menu>(items);
+}
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     if (!Node::init()) return false;
@@ -222,8 +232,10 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         if (!selectedItem_) return;
         const bool on = itemAt(t->getLocation()) == selectedItem_;
         if (on != selectedItem_->isSelected()) {
-            if (on) selectedItem_->selected();
-            else selectedItem_->unselected();
+            if (on)
+                selectedItem_->selected();
+            else
+                selectedItem_->unselected();
         }
     };
     listener_->onTouchEnded = [this](Touch* t, Event*) {
@@ -251,7 +263,9 @@ Menu::~Menu() {
     if (listener_) listener_->release();
 }
 
-void Menu::onEnter() { Node::onEnter(); }
+void Menu::onEnter() {
+    Node::onEnter();
+}
 
 MenuItem* Menu::itemAt(const Vec2& world) const {
     const std::vector<Node*>& kids = sortedChildren();

@@ -47,7 +47,8 @@ protected:
 // An item showing one of three nodes (normal, selected, disabled).
 class MenuItemSprite : public MenuItem {
 public:
-    static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr, Callback cb = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
+                                  Callback cb = nullptr);
     bool init(Node* normal, Node* selected, Node* disabled, Callback cb);
     const char* typeName() const override { return "MenuItemSprite"; }
     std::string pictureFile() const override;

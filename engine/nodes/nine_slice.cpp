@@ -40,12 +40,28 @@ void NineSlice::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, C
     if (W <= 0 || H <= 0) return;
     auto cap = [](float v, float whole) { return std::clamp(v < 0 ? whole / 3 : v, 0.0f, whole); };
     float l = cap(caps_.left, w), r = cap(caps_.right, w), t = cap(caps_.top, h), b = cap(caps_.bottom, h);
-    if (l + r > w) { const float k = w / (l + r); l *= k; r *= k; }
-    if (t + b > h) { const float k = h / (t + b); t *= k; b *= k; }
+    if (l + r > w) {
+        const float k = w / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (t + b > h) {
+        const float k = h / (t + b);
+        t *= k;
+        b *= k;
+    }
     // Corners keep their size unless the node is smaller than both corners together.
     float dl = l, dr = r, dt = t, db = b;
-    if (dl + dr > W) { const float k = W / (dl + dr); dl *= k; dr *= k; }
-    if (dt + db > H) { const float k = H / (dt + db); dt *= k; db *= k; }
+    if (dl + dr > W) {
+        const float k = W / (dl + dr);
+        dl *= k;
+        dr *= k;
+    }
+    if (dt + db > H) {
+        const float k = H / (dt + db);
+        dt *= k;
+        db *= k;
+    }
 
     const float sx[4] = {0, l, w - r, w};
     const float dx[4] = {0, dl, W - dr, W};

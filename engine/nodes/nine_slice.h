@@ -8,7 +8,9 @@
 
 namespace engine {
 
-struct Insets { float left = -1, top = -1, right = -1, bottom = -1; };
+struct Insets {
+    float left = -1, top = -1, right = -1, bottom = -1;
+};
 
 class NineSlice : public Node {
 public:

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-ScrollView* ScrollView::create() { return makeAutoreleased<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return makeAutoreleased<ScrollView>();
+}
 
 bool ScrollView::init() {
     if (!Node::init()) return false;
@@ -38,18 +40,28 @@ ScrollView::~ScrollView() {
     if (listener_) listener_->release();
 }
 
-void ScrollView::onEnter() { Node::onEnter(); }
+void ScrollView::onEnter() {
+    Node::onEnter();
+}
 
 void ScrollView::setInnerContainerSize(const Size& s) {
     inner_->setContentSize(Size(std::max(s.width, contentSize_.width), std::max(s.height, contentSize_.height)));
     scrollToTop();
 }
 
-Size ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child) {
+    inner_->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    inner_->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     inner_->addChild(child, localZOrder, name);
 }
@@ -59,9 +71,13 @@ void ScrollView::setContentSize(const Size& s) {
     if (inner_) setInnerContainerSize(inner_->getContentSize());
 }
 
-void ScrollView::scrollToTop() { inner_->setPosition(0, contentSize_.height - inner_->getContentSize().height); }
+void ScrollView::scrollToTop() {
+    inner_->setPosition(0, contentSize_.height - inner_->getContentSize().height);
+}
 
-void ScrollView::scrollToBottom() { inner_->setPosition(0, 0); }
+void ScrollView::scrollToBottom() {
+    inner_->setPosition(0, 0);
+}
 
 void ScrollView::scrollBy(float dy) {
     inner_->setPosition(0, inner_->getPositionY() + dy);

@@ -29,7 +29,7 @@ public:
 
     void scrollToTop();
     void scrollToBottom();
-    void scrollBy(float dy);  // positive moves the content up
+    void scrollBy(float dy);     // positive moves the content up
     float scrollOffset() const;  // 0 at the top
 
     void visit(RenderQueue& queue, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor) override;

@@ -88,7 +88,8 @@ const SkeletonAnimation::Parsed& SkeletonAnimation::parse(const std::string& jso
     return out;
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas, float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas,
+                                                         float scale) {
     auto* s = new (std::nothrow) SkeletonAnimation();
     if (!s) return nullptr;
     if (!s->init(json, atlas, scale)) {

@@ -59,8 +59,15 @@ public:
     void update(float dt) override;
 
 private:
-    struct Frame { std::string picture; float x = 0, y = 0, scale = 1, opacity = 255; Ticks ticks = 6000; };
-    struct Clip { std::string name; std::vector<Frame> frames; };
+    struct Frame {
+        std::string picture;
+        float x = 0, y = 0, scale = 1, opacity = 255;
+        Ticks ticks = 6000;
+    };
+    struct Clip {
+        std::string name;
+        std::vector<Frame> frames;
+    };
     struct Parsed;
     static const Parsed& parse(const std::string& jsonText, const std::string& atlasText, float scale);
     void show(size_t frame);

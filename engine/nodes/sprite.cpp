@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Sprite* Sprite::create() { return makeAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return makeAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& file) {
     auto* s = new (std::nothrow) Sprite();

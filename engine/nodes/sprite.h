@@ -13,7 +13,7 @@ namespace engine {
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                          // no picture
+    static Sprite* create();  // no picture
     static Sprite* create(const std::string& file);
     bool init() override;
     bool initWithFile(const std::string& file);

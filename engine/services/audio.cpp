@@ -38,7 +38,9 @@ AudioEngine& AudioEngine::instance() {
     return engine;
 }
 
-void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 void AudioEngine::preloadEffect(const std::string& file) {
     if (backend_) backend_->preloadEffect(resolve(file));
@@ -72,7 +74,9 @@ void AudioEngine::stopBackgroundMusic() {
     if (backend_) backend_->stopMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return backend_ && backend_->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return backend_ && backend_->isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
     if (backend_) backend_->setMusicVolume(v);

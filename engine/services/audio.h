@@ -51,7 +51,10 @@ private:
 // Records every call (file names as the game gave them, resolved or not).
 class RecordingAudioBackend : public AudioBackend {
 public:
-    struct Call { std::string what, file; bool loop = false; };
+    struct Call {
+        std::string what, file;
+        bool loop = false;
+    };
     void preloadEffect(const std::string& f) override { calls.push_back({"preloadEffect", f}); }
     void preloadMusic(const std::string& f) override { calls.push_back({"preloadMusic", f}); }
     int playEffect(const std::string& f, bool loop, float, float, float) override {
@@ -59,10 +62,24 @@ public:
         return static_cast<int>(calls.size());
     }
     void stopAllEffects() override { calls.push_back({"stopAllEffects", ""}); }
-    void playMusic(const std::string& f, bool loop) override { calls.push_back({"playMusic", f, loop}); playing = true; paused = false; }
-    void pauseMusic() override { calls.push_back({"pauseMusic", ""}); paused = true; }
-    void resumeMusic() override { calls.push_back({"resumeMusic", ""}); paused = false; }
-    void stopMusic() override { calls.push_back({"stopMusic", ""}); playing = false; paused = false; }
+    void playMusic(const std::string& f, bool loop) override {
+        calls.push_back({"playMusic", f, loop});
+        playing = true;
+        paused = false;
+    }
+    void pauseMusic() override {
+        calls.push_back({"pauseMusic", ""});
+        paused = true;
+    }
+    void resumeMusic() override {
+        calls.push_back({"resumeMusic", ""});
+        paused = false;
+    }
+    void stopMusic() override {
+        calls.push_back({"stopMusic", ""});
+        playing = false;
+        paused = false;
+    }
     bool isMusicPlaying() const override { return playing && !paused; }
     void setMusicVolume(float) override {}
     void setEffectsVolume(float) override {}

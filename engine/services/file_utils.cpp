@@ -11,17 +11,17 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -53,8 +53,7 @@ std::string absoluteDir(const std::string& dir) {
 
 std::string defaultWritableDir() {
     if (const char* env = std::getenv("ZIRK_WRITABLE_DIR"); env && *env) return withSlash(absoluteDir(env));
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
-        return withSlash(xdg) + "zirk/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') return withSlash(xdg) + "zirk/";
     if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/zirk/";
     return "/tmp/zirk/";
 }
@@ -80,12 +79,12 @@ std::string moduleDir() {
 }
 
 bool isDir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isRegular(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -194,9 +193,13 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& nameOrPath) { return !fullPathForFilename(nameOrPath).empty(); }
+bool FileUtils::isFileExist(const std::string& nameOrPath) {
+    return !fullPathForFilename(nameOrPath).empty();
+}
 
-bool FileUtils::isDirectoryExist(const std::string& path) { return isDir(path); }
+bool FileUtils::isDirectoryExist(const std::string& path) {
+    return isDir(path);
+}
 
 bool FileUtils::createDirectory(const std::string& path) {
     if (path.empty()) return false;
@@ -332,7 +335,8 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, bool remo
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
-        auto same = std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
+        auto same =
+            std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
         if (same != b.queue.end()) {
             same->data = std::move(data);
             same->remove = remove;
@@ -363,12 +367,12 @@ bool FileUtils::startWriter() {
                     --b.waiters;
                     lock.release();  // unlocked by the parent and child handlers
                 },
-                           [] { FileUtils::instance().behind_->mutex.unlock(); },
-                           [] {
-                               FileUtils& self = FileUtils::instance();
-                               gForkedAway = self.behind_.release();
-                               self.behind_ = std::make_unique<Behind>();
-                           });
+                [] { FileUtils::instance().behind_->mutex.unlock(); },
+                [] {
+                    FileUtils& self = FileUtils::instance();
+                    gForkedAway = self.behind_.release();
+                    self.behind_ = std::make_unique<Behind>();
+                });
             return true;
         }();
         (void)handlers;

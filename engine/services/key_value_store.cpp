@@ -19,7 +19,9 @@ KeyValueStore& KeyValueStore::instance() {
     return store;
 }
 
-std::string KeyValueStore::filePath() { return FileUtils::instance().getWritablePath() + "UserDefault.json"; }
+std::string KeyValueStore::filePath() {
+    return FileUtils::instance().getWritablePath() + "UserDefault.json";
+}
 
 void KeyValueStore::load() {
     if (loaded_) return;
@@ -103,9 +105,15 @@ bool KeyValueStore::flush() {
     Json::Value root(Json::objectValue);
     for (const auto& [key, v] : values_) {
         switch (v.kind) {
-            case Value::Bool: root[key] = v.i != 0; break;
-            case Value::Int: root[key] = Json::Int64(v.i); break;
-            case Value::String: root[key] = v.s; break;
+            case Value::Bool:
+                root[key] = v.i != 0;
+                break;
+            case Value::Int:
+                root[key] = Json::Int64(v.i);
+                break;
+            case Value::String:
+                root[key] = v.s;
+                break;
         }
     }
     Json::StyledWriter writer;

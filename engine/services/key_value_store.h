@@ -28,7 +28,11 @@ public:
 
 private:
     void load();
-    struct Value { enum Kind { Int, Bool, String } kind; long long i; std::string s; };
+    struct Value {
+        enum Kind { Int, Bool, String } kind;
+        long long i;
+        std::string s;
+    };
     std::map<std::string, Value> values_;
     bool loaded_ = false;
 };

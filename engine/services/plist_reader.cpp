@@ -1,8 +1,8 @@
 #include "engine/services/plist_reader.h"
 
-#include <cstring>
-
 #include <tinyxml2.h>
+
+#include <cstring>
 
 #include "engine/services/file_utils.h"
 

@@ -14,7 +14,10 @@ class Random {
 public:
     static Random& instance();
     std::mt19937& generator() { return gen_; }
-    void seed(uint32_t s) { gen_.seed(s); rigged_.clear(); }
+    void seed(uint32_t s) {
+        gen_.seed(s);
+        rigged_.clear();
+    }
 
     // Uniform integer in [lo, hi]. A rigged value is returned first when one is
     // queued; a rigged value outside [lo, hi] throws std::out_of_range (the
@@ -33,6 +36,8 @@ private:
     std::deque<int> rigged_;
 };
 
-inline int randomInt(int lo, int hi) { return Random::instance().uniformInt(lo, hi); }
+inline int randomInt(int lo, int hi) {
+    return Random::instance().uniformInt(lo, hi);
+}
 
 }  // namespace engine

@@ -16,8 +16,8 @@ void VmBridge::callStaticVoid(const std::string& cls, const std::string& method,
     backend->callStatic(VmCall{cls, method, signature, std::move(args)}, nullptr);
 }
 
-std::string VmBridge::callStaticString(const std::string& cls, const std::string& method,
-                                       const std::string& signature, std::vector<VmValue> args) {
+std::string VmBridge::callStaticString(const std::string& cls, const std::string& method, const std::string& signature,
+                                       std::vector<VmValue> args) {
     if (!backend_) return {};
     std::shared_ptr<VmBackend> backend = backend_;
     std::string result;

@@ -56,7 +56,11 @@ public:
         }
         return true;
     }
-    std::vector<VmCall> takeCalls() { auto c = std::move(calls); calls.clear(); return c; }
+    std::vector<VmCall> takeCalls() {
+        auto c = std::move(calls);
+        calls.clear();
+        return c;
+    }
     std::vector<VmCall> calls;
     std::map<std::string, std::string> answers;
 };
@@ -65,7 +69,9 @@ public:
 class HandlerVmBackend : public VmBackend {
 public:
     using Handler = std::function<std::string(const VmCall&)>;
-    void on(const std::string& cls, const std::string& method, Handler h) { handlers_[cls + "." + method] = std::move(h); }
+    void on(const std::string& cls, const std::string& method, Handler h) {
+        handlers_[cls + "." + method] = std::move(h);
+    }
     bool callStatic(const VmCall& call, std::string* result) override {
         auto it = handlers_.find(call.className + "." + call.method);
         if (it == handlers_.end()) return false;
@@ -73,6 +79,7 @@ public:
         if (result) *result = std::move(r);
         return true;
     }
+
 private:
     std::map<std::string, Handler> handlers_;
 };

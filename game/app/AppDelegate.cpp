@@ -13,7 +13,9 @@ AppDelegate& AppDelegate::getInstance() {
     return app;
 }
 
-AppDelegate::~AppDelegate() { GdprManager::purgeGdprManager(); }
+AppDelegate::~AppDelegate() {
+    GdprManager::purgeGdprManager();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The render view (the window, or the headless frame) is made by the
@@ -45,7 +47,9 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::FileUtils::instance().flushWrites();
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::instance().startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+}
 
 void AppDelegate::applicationScreenSizeChanged(int width, int height) {
     auto& director = engine::Director::instance();

@@ -3,9 +3,13 @@
 #include "engine/nodes/sprite.h"
 #include "game/app/StartupFlow.h"
 
-engine::Scene* IntroLayer::createScene() { return startup::SceneWith(IntroLayer::create()); }
+engine::Scene* IntroLayer::createScene() {
+    return startup::SceneWith(IntroLayer::create());
+}
 
-IntroLayer* IntroLayer::create() { return engine::makeAutoreleased<IntroLayer>(); }
+IntroLayer* IntroLayer::create() {
+    return engine::makeAutoreleased<IntroLayer>();
+}
 
 bool IntroLayer::init() {
     if (!engine::Layer::init()) return false;

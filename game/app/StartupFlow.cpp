@@ -11,7 +11,9 @@
 
 namespace startup {
 
-int AppFirst() { return engine::KeyValueStore::instance().getIntegerForKey(kKeyAppFirst, 0); }
+int AppFirst() {
+    return engine::KeyValueStore::instance().getIntegerForKey(kKeyAppFirst, 0);
+}
 
 void SetAppFirst(int value) {
     auto& store = engine::KeyValueStore::instance();
@@ -19,9 +21,13 @@ void SetAppFirst(int value) {
     store.flush();
 }
 
-engine::Vec2 ScreenScale() { return hDatahandler::getInstance()->screenScale; }
+engine::Vec2 ScreenScale() {
+    return hDatahandler::getInstance()->screenScale;
+}
 
-int LanguageCode() { return hDatahandler::getInstance()->languageCode; }
+int LanguageCode() {
+    return hDatahandler::getInstance()->languageCode;
+}
 
 std::vector<std::string> FirstScreenPictures() {
     if (LanguageCode() == 1 && AppFirst() == 0) return {};
@@ -43,10 +49,16 @@ void Replace(engine::Scene* scene) {
     if (scene) engine::Director::instance().replaceScene(scene);
 }
 
-engine::Scene* MainMenu() { return MainMenuScene::CreateScene(); }
+engine::Scene* MainMenu() {
+    return MainMenuScene::CreateScene();
+}
 
-bool CrossPromotionReady() { return MoreManager::getInstance()->isMoreViewOk(); }
+bool CrossPromotionReady() {
+    return MoreManager::getInstance()->isMoreViewOk();
+}
 
-engine::Scene* CrossPromotion() { return MoreScene::scene(); }
+engine::Scene* CrossPromotion() {
+    return MoreScene::scene();
+}
 
 }  // namespace startup

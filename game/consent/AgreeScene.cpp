@@ -26,9 +26,13 @@ AgreeScene::AgreeScene() : agreeDict(engine::PlistReader::dictionaryFromFile(kAg
 
 AgreeScene::~AgreeScene() = default;
 
-engine::Scene* AgreeScene::createScene() { return startup::SceneWith(AgreeScene::create()); }
+engine::Scene* AgreeScene::createScene() {
+    return startup::SceneWith(AgreeScene::create());
+}
 
-AgreeScene* AgreeScene::create() { return engine::makeAutoreleased<AgreeScene>(); }
+AgreeScene* AgreeScene::create() {
+    return engine::makeAutoreleased<AgreeScene>();
+}
 
 bool AgreeScene::init() {
     if (!engine::Layer::init()) return false;

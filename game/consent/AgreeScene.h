@@ -23,7 +23,7 @@
 namespace engine {
 class Sprite;
 class NineSlice;
-}
+}  // namespace engine
 
 class AgreeScene : public engine::Layer {
 public:

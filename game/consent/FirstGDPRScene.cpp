@@ -8,9 +8,13 @@
 #include "game/consent/GdprManager.h"
 #include "game/ui/PopupBase.h"
 
-engine::Scene* FirstGDPRScene::createScene() { return startup::SceneWith(FirstGDPRScene::create()); }
+engine::Scene* FirstGDPRScene::createScene() {
+    return startup::SceneWith(FirstGDPRScene::create());
+}
 
-FirstGDPRScene* FirstGDPRScene::create() { return engine::makeAutoreleased<FirstGDPRScene>(); }
+FirstGDPRScene* FirstGDPRScene::create() {
+    return engine::makeAutoreleased<FirstGDPRScene>();
+}
 
 bool FirstGDPRScene::init() {
     if (!engine::Layer::init()) return false;
@@ -52,17 +56,17 @@ void FirstGDPRScene::BtListener(engine::Object* sender, engine::TouchEventType t
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node) return;
     switch (node->getTag()) {
-    case gdpr::GDPR_BT_LEARN_MORE:
-        popup::Click();
-        GdprManager::getInstance()->goDetailView();
-        break;
-    case gdpr::GDPR_BT_AGREE:
-        popup::Click();
-        GdprManager::getInstance()->setAgree();
-        startup::Replace(IntroLayer::createScene());
-        break;
-    default:
-        break;
+        case gdpr::GDPR_BT_LEARN_MORE:
+            popup::Click();
+            GdprManager::getInstance()->goDetailView();
+            break;
+        case gdpr::GDPR_BT_AGREE:
+            popup::Click();
+            GdprManager::getInstance()->setAgree();
+            startup::Replace(IntroLayer::createScene());
+            break;
+        default:
+            break;
     }
 }
 

@@ -21,7 +21,9 @@ engine::Layer* TouchCover() {
 }
 }  // namespace
 
-GdprAppExitPopup* GdprAppExitPopup::create() { return engine::makeAutoreleased<GdprAppExitPopup>(); }
+GdprAppExitPopup* GdprAppExitPopup::create() {
+    return engine::makeAutoreleased<GdprAppExitPopup>();
+}
 
 bool GdprAppExitPopup::init() {
     if (!PopupBase::init()) return false;
@@ -48,29 +50,29 @@ void GdprAppExitPopup::BtListener(engine::Object* sender, engine::TouchEventType
     if (!node) return;
     engine::RetainGuard<GdprAppExitPopup> hold(this);
     switch (node->getTag()) {
-    case gdpr::GDPR_BT_LEARN_MORE:
-        popup::Click();
-        GdprManager::getInstance()->goDetailView();
-        break;
-    case gdpr::GDPR_BT_YES:
-        popup::Click();
-        exiting_ = true;
-        GdprManager::getInstance()->setDisAgree();
-        addChild(TouchCover(), kCoverZ);
-        // Timed on the scene, so that nothing closing this notice can call the exit off.
-        if (engine::Node* scene = getScene())
-            scene->scheduleOnce([](float) { engine::Director::instance().end(); }, kExitDelay, "gdprExit");
-        else
-            engine::Director::instance().end();
-        break;
-    case gdpr::GDPR_BT_NO:
-        popup::Click();
-        popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
-        popup::Host(kHostScreenBack);
-        Close();
-        break;
-    default:
-        break;
+        case gdpr::GDPR_BT_LEARN_MORE:
+            popup::Click();
+            GdprManager::getInstance()->goDetailView();
+            break;
+        case gdpr::GDPR_BT_YES:
+            popup::Click();
+            exiting_ = true;
+            GdprManager::getInstance()->setDisAgree();
+            addChild(TouchCover(), kCoverZ);
+            // Timed on the scene, so that nothing closing this notice can call the exit off.
+            if (engine::Node* scene = getScene())
+                scene->scheduleOnce([](float) { engine::Director::instance().end(); }, kExitDelay, "gdprExit");
+            else
+                engine::Director::instance().end();
+            break;
+        case gdpr::GDPR_BT_NO:
+            popup::Click();
+            popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
+            popup::Host(kHostScreenBack);
+            Close();
+            break;
+        default:
+            break;
     }
 }
 

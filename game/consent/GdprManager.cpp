@@ -16,9 +16,9 @@ namespace {
 GdprManager* gInstance = nullptr;
 
 // The countries whose players are asked (EU, EEA and the United Kingdom).
-constexpr std::array<const char*, 31> kEuCountries = {
-    "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GB", "GR", "HR", "HU", "IE",
-    "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO"};
+constexpr std::array<const char*, 31> kEuCountries = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR",
+                                                      "GB", "GR", "HR", "HU", "IE", "IT", "LT", "LU", "LV", "MT", "NL",
+                                                      "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO"};
 
 void storeBool(const char* key, bool value) {
     auto& store = engine::KeyValueStore::instance();
@@ -37,7 +37,9 @@ bool isPlainHostName(const std::string& host) {
 
 }  // namespace
 
-GdprManager* newGdprManager() { return new (std::nothrow) GdprManager(); }
+GdprManager* newGdprManager() {
+    return new (std::nothrow) GdprManager();
+}
 
 GdprManager* GdprManager::getInstance() {
     if (!gInstance) {
@@ -65,7 +67,9 @@ GdprManager::InfoServer& configuredInfoServer() {
 }
 }  // namespace
 
-GdprManager::InfoServer GdprManager::defaultInfoServer() { return configuredInfoServer(); }
+GdprManager::InfoServer GdprManager::defaultInfoServer() {
+    return configuredInfoServer();
+}
 
 void GdprManager::setDefaultInfoServer(const InfoServer& server) {
     configuredInfoServer() = server;
@@ -75,8 +79,8 @@ void GdprManager::setDefaultInfoServer(const InfoServer& server) {
 bool GdprManager::init() {
     auto& store = engine::KeyValueStore::instance();
     // A missing host class answers "", which counts as an unknown country.
-    const std::string country = engine::VmBridge::instance().callStaticString(
-        kHostClass, "gdpr_getCountry", "()Ljava/lang/String;");
+    const std::string country =
+        engine::VmBridge::instance().callStaticString(kHostClass, "gdpr_getCountry", "()Ljava/lang/String;");
     store.setStringForKey(kKeyCountry, country);
     store.flush();
 

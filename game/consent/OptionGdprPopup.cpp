@@ -5,12 +5,14 @@
 #include "game/consent/GdprManager.h"
 
 namespace {
-constexpr int kHostScreenBack = 80;   // 'P': a full screen is showing again
-constexpr int kHostLargePopup = 81;   // 'Q': a large popup covers the screen
-constexpr int kHostDialogGone = 83;   // 'S': the small dialog is gone
+constexpr int kHostScreenBack = 80;  // 'P': a full screen is showing again
+constexpr int kHostLargePopup = 81;  // 'Q': a large popup covers the screen
+constexpr int kHostDialogGone = 83;  // 'S': the small dialog is gone
 }  // namespace
 
-OptionGdprPopup* OptionGdprPopup::create() { return engine::makeAutoreleased<OptionGdprPopup>(); }
+OptionGdprPopup* OptionGdprPopup::create() {
+    return engine::makeAutoreleased<OptionGdprPopup>();
+}
 
 bool OptionGdprPopup::init() {
     if (!PopupBase::init()) return false;
@@ -38,28 +40,28 @@ void OptionGdprPopup::BtListener(engine::Object* sender, engine::TouchEventType 
     if (!node) return;
     engine::RetainGuard<OptionGdprPopup> hold(this);
     switch (node->getTag()) {
-    case gdpr::GDPR_BT_LEARN_MORE:
-        popup::Click();
-        GdprManager::getInstance()->goDetailView();
-        break;
-    case gdpr::GDPR_BT_AGREE:
-        popup::Click();
-        popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
-        popup::Host(kHostScreenBack);
-        GdprManager::getInstance()->setAgree();
-        Close();
-        break;
-    case gdpr::GDPR_BT_DISAGREE:
-        popup::Click();
-        popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
-        if (engine::Node* parent = getParent()) {
-            if (GdprAppExitPopup* notice = GdprAppExitPopup::create())
-                parent->addChild(notice, getLocalZOrder() + 1);
-        }
-        Close();
-        break;
-    default:
-        break;
+        case gdpr::GDPR_BT_LEARN_MORE:
+            popup::Click();
+            GdprManager::getInstance()->goDetailView();
+            break;
+        case gdpr::GDPR_BT_AGREE:
+            popup::Click();
+            popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
+            popup::Host(kHostScreenBack);
+            GdprManager::getInstance()->setAgree();
+            Close();
+            break;
+        case gdpr::GDPR_BT_DISAGREE:
+            popup::Click();
+            popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
+            if (engine::Node* parent = getParent()) {
+                if (GdprAppExitPopup* notice = GdprAppExitPopup::create())
+                    parent->addChild(notice, getLocalZOrder() + 1);
+            }
+            Close();
+            break;
+        default:
+            break;
     }
 }
 

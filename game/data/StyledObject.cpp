@@ -54,7 +54,9 @@ void StyledObject::Add(std::string_view key, int value) {
     Put(key, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-void StyledObject::Add(std::string_view key, bool value) { Put(key, value ? "true" : "false"); }
+void StyledObject::Add(std::string_view key, bool value) {
+    Put(key, value ? "true" : "false");
+}
 
 void StyledObject::Add(std::string_view key, const std::string& value) {
     const size_t from = values_.size();

@@ -116,55 +116,55 @@ public:
     static const char* SavedGameFileName(int mode);
 
     // --- fields, in declaration order ---------------------------------------------
-    int gold = 3700;                         // "currentgold"
-    std::string writablePath;                // the engine's writable directory, ends with '/'
-    bool isYoutubeBt = false;                // main menu shows YouTube (true) or Facebook
-    int reviewScore = 0;                     // "reviewscore"
-    engine::Vec2 screenScale{1.0f, 1.0f};    // scale of each scene's root layer
-    stGameStyle gameStyle;                   // set-up of the current or next match
-    int mapKind = 0;                         // board: 0 basic, 1 Parcheesi, 2 short
-    int gameCost = 0;                        // entry fee of the current (battle) match
-    std::array<int, 4> teamRank{};           // finishing rank slots (team codes)
+    int gold = 3700;                       // "currentgold"
+    std::string writablePath;              // the engine's writable directory, ends with '/'
+    bool isYoutubeBt = false;              // main menu shows YouTube (true) or Facebook
+    int reviewScore = 0;                   // "reviewscore"
+    engine::Vec2 screenScale{1.0f, 1.0f};  // scale of each scene's root layer
+    stGameStyle gameStyle;                 // set-up of the current or next match
+    int mapKind = 0;                       // board: 0 basic, 1 Parcheesi, 2 short
+    int gameCost = 0;                      // entry fee of the current (battle) match
+    std::array<int, 4> teamRank{};         // finishing rank slots (team codes)
     std::string userName = "PLAYER1";
-    std::string nation = "none";             // country code from the host
-    int languageCode = 0;                    // UI language 0..15
-    std::vector<std::string> npcNames;       // computer-player names, file order
-    std::string uuid;                        // "uuid", 36 characters
-    std::string shortUuid;                   // "shortuuid", last 12 characters of uuid
-    int shopOpenKind = 1000;                 // 1000 normal, 1001 opened from the retry popup
-    int aiLevel = 11;                        // computer level of the current match
-    int isTutorial = 0;                      // "istutorial": tutorial step; 50 = skipped
-    bool isInGame = false;                   // a match scene is running
-    bool isPauseRequest = false;             // the match screen should open its pause popup
-    int maxGold = 3700;                      // "maxgold"
-    bool firstCompletion = false;            // "firstcompletion"
-    int vsComPlayCount = 0;                  // "vscomplaycount"
-    int vsComWinCount = 0;                   // "vscomwincount"
-    int offlinePlayCount = 0;                // "offlineplaycount"
-    int offlineWinCount = 0;                 // "offlinewincount"
-    int battlePlayCount = 0;                 // "battleplaycount"
-    int battleWinCount = 0;                  // "battlewincount"
-    int lastConnectYear = 0;                 // "lastconnectyear"
-    int lastConnectMonth = 0;                // "lastconnectmonth"
-    int lastConnectDay = 0;                  // "lastconnectday"
-    bool bgmSound = true;                    // "bgmsound"
-    bool effectSound = true;                 // "effectsound"
-    bool isSignIn = false;                   // signed in (set by the host)
-    int vsComNum = 3;                        // "vscomnum"
-    int vsComMapNum = 0;                     // "vscommapnum"
-    int offlinePlayerNum = 4;                // "offlineplayernum"
-    int offlineMapNum = 0;                   // "offlinemapnum"
+    std::string nation = "none";        // country code from the host
+    int languageCode = 0;               // UI language 0..15
+    std::vector<std::string> npcNames;  // computer-player names, file order
+    std::string uuid;                   // "uuid", 36 characters
+    std::string shortUuid;              // "shortuuid", last 12 characters of uuid
+    int shopOpenKind = 1000;            // 1000 normal, 1001 opened from the retry popup
+    int aiLevel = 11;                   // computer level of the current match
+    int isTutorial = 0;                 // "istutorial": tutorial step; 50 = skipped
+    bool isInGame = false;              // a match scene is running
+    bool isPauseRequest = false;        // the match screen should open its pause popup
+    int maxGold = 3700;                 // "maxgold"
+    bool firstCompletion = false;       // "firstcompletion"
+    int vsComPlayCount = 0;             // "vscomplaycount"
+    int vsComWinCount = 0;              // "vscomwincount"
+    int offlinePlayCount = 0;           // "offlineplaycount"
+    int offlineWinCount = 0;            // "offlinewincount"
+    int battlePlayCount = 0;            // "battleplaycount"
+    int battleWinCount = 0;             // "battlewincount"
+    int lastConnectYear = 0;            // "lastconnectyear"
+    int lastConnectMonth = 0;           // "lastconnectmonth"
+    int lastConnectDay = 0;             // "lastconnectday"
+    bool bgmSound = true;               // "bgmsound"
+    bool effectSound = true;            // "effectsound"
+    bool isSignIn = false;              // signed in (set by the host)
+    int vsComNum = 3;                   // "vscomnum"
+    int vsComMapNum = 0;                // "vscommapnum"
+    int offlinePlayerNum = 4;           // "offlineplayernum"
+    int offlineMapNum = 0;              // "offlinemapnum"
     // Per screen: the back key may act here now. 0 main menu, 1 app-exit popup,
     // 3 options, 4 sign-in slide, 5 set-up popups, 6 saved-match prompt, 7 match
     // screen, 8 pause, 9 match exit, 10 retry, 11 result, 12 review, 13 shop,
     // 16 GDPR popups; 2, 14, 15 belong to no screen.
     std::array<bool, kBackKeyFlagCount> backKeyEnable{true, true, true, true, true, true, true, true, true,
                                                       true, true, true, true, true, true, true, true};
-    std::array<int, kMalCount> malPos{};     // saved-match staging: each piece's roadIndex
+    std::array<int, kMalCount> malPos{};  // saved-match staging: each piece's roadIndex
     std::array<int, kMalCount> malOverlap{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // and its overlap
-    int currentTurn = 0;                     // saved-match staging: the turn phase
-    bool isLoadGame = false;                 // the last saved-match load succeeded
-    bool isRewardAdReady = false;            // the host has a reward video ready
+    int currentTurn = 0;           // saved-match staging: the turn phase
+    bool isLoadGame = false;       // the last saved-match load succeeded
+    bool isRewardAdReady = false;  // the host has a reward video ready
 
 protected:
     hDatahandler() = default;

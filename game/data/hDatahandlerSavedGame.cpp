@@ -18,9 +18,12 @@
 
 const char* hDatahandler::SavedGameFileName(int mode) {
     switch (mode) {
-        case GAMEMODE_VSCOM: return "vsComData.json";
-        case GAMEMODE_OFFLINE: return "offlineData.json";
-        default: return "";
+        case GAMEMODE_VSCOM:
+            return "vsComData.json";
+        case GAMEMODE_OFFLINE:
+            return "offlineData.json";
+        default:
+            return "";
     }
 }
 

@@ -19,7 +19,8 @@ constexpr size_t kNationMaxLength = 16;
 bool isSafeNation(const std::string& code) {
     if (code.empty() || code.size() > kNationMaxLength) return false;
     for (unsigned char c : code) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -27,9 +28,13 @@ bool isSafeNation(const std::string& code) {
 
 }  // namespace
 
-void doneInappList(const std::string& list) { hNetworkMessage::getInstance()->RiceiveInappList(list); }
+void doneInappList(const std::string& list) {
+    hNetworkMessage::getInstance()->RiceiveInappList(list);
+}
 
-void doneRecvRewardAD() { hDatahandler::getInstance()->isRewardAdReady = true; }
+void doneRecvRewardAD() {
+    hDatahandler::getInstance()->isRewardAdReady = true;
+}
 
 void doneRecvRewardADReward() {
     hDatahandler* dh = hDatahandler::getInstance();
@@ -44,7 +49,9 @@ void doneIntMessage(int kind, int value, int unused1, int unused2) {
     hNetworkMessage::getInstance()->ReceiveIntMessage(static_cast<char>(kind), value, unused1, unused2);
 }
 
-void doneIsConnect(bool connected) { hDatahandler::getInstance()->SetIsSignIn(connected); }
+void doneIsConnect(bool connected) {
+    hDatahandler::getInstance()->SetIsSignIn(connected);
+}
 
 void doneGooglePlayerId(const std::string& /*playerId*/) {}
 
@@ -69,6 +76,8 @@ void doneVerCode(int code, const std::string& name) {
     net->verName = name;
 }
 
-void doneGooPlayMessage(const std::string& message) { hNetworkMessage::getInstance()->ReceiveGooglePlayMessage(message); }
+void doneGooPlayMessage(const std::string& message) {
+    hNetworkMessage::getInstance()->ReceiveGooglePlayMessage(message);
+}
 
 }  // namespace zirk::host

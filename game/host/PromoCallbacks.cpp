@@ -10,15 +10,20 @@ void NativeMoreSet(const std::optional<std::string>& osKey, const std::optional<
                    const std::optional<std::string>& country, const std::optional<std::string>& appId,
                    const std::optional<std::string>& url, int screen, int noFirstShow) {
     uint8_t osKind = 0;
-    if (osKey == "AOS_PACKAGE") osKind = 0;
-    else if (osKey == "iOS_APPID") osKind = 1;
-    else return;
+    if (osKey == "AOS_PACKAGE")
+        osKind = 0;
+    else if (osKey == "iOS_APPID")
+        osKind = 1;
+    else
+        return;
     if (imageType != "webp" && imageType != "png") return;
     if (!appId || !url) return;
     MoreManager::getInstance()->connect_cdn(osKind, *imageType, screen != 0 ? 1 : 0, *appId, country.value_or(""), *url,
                                             noFirstShow == 1);
 }
 
-void NativeInstallPackage(const std::string& packageId) { MoreManager::getInstance()->addInstalledPackage(packageId); }
+void NativeInstallPackage(const std::string& packageId) {
+    MoreManager::getInstance()->addInstalledPackage(packageId);
+}
 
 }  // namespace zirk::host

@@ -43,7 +43,9 @@ bool hNetworkMessage::init() {
     return true;
 }
 
-void hNetworkMessage::JniMessage(int code, int value) { Call("doJniMessage", "(III)V", {code, value, 0}); }
+void hNetworkMessage::JniMessage(int code, int value) {
+    Call("doJniMessage", "(III)V", {code, value, 0});
+}
 
 void hNetworkMessage::SendStringMessage(int code, const std::string& text) {
     Call("doStringMessage", "(ILjava/lang/String;)V", {code, text});

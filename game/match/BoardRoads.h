@@ -51,45 +51,63 @@ struct Point {
     float y = 0;
 };
 
-inline bool IsValidMapKind(int mapKind) { return mapKind >= 0 && mapKind <= 2; }
+inline bool IsValidMapKind(int mapKind) {
+    return mapKind >= 0 && mapKind <= 2;
+}
 
 // Side of the square grid: 15, 19 or 11; 0 for an unknown board.
 inline int GridSide(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return 15;
-        case MAPKIND_PARCHEESI: return 19;
-        case MAPKIND_SHORT: return 11;
-        default: return 0;
+        case MAPKIND_BASIC:
+            return 15;
+        case MAPKIND_PARCHEESI:
+            return 19;
+        case MAPKIND_SHORT:
+            return 11;
+        default:
+            return 0;
     }
 }
 
 // Steps from the yard to the goal (= the goal's index on every road): 57, 72, 45.
 inline int StepCount(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return 57;
-        case MAPKIND_PARCHEESI: return 72;
-        case MAPKIND_SHORT: return 45;
-        default: return 0;
+        case MAPKIND_BASIC:
+            return 57;
+        case MAPKIND_PARCHEESI:
+            return 72;
+        case MAPKIND_SHORT:
+            return 45;
+        default:
+            return 0;
     }
 }
 
 // Number of cells of the shared loop: 52, 68, 40.
 inline int LoopLength(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return 52;
-        case MAPKIND_PARCHEESI: return 68;
-        case MAPKIND_SHORT: return 40;
-        default: return 0;
+        case MAPKIND_BASIC:
+            return 52;
+        case MAPKIND_PARCHEESI:
+            return 68;
+        case MAPKIND_SHORT:
+            return 40;
+        default:
+            return 0;
     }
 }
 
 // Loop cells each colour walks before turning into its home column: 51, 64, 40.
 inline int TrackSteps(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return 51;
-        case MAPKIND_PARCHEESI: return 64;
-        case MAPKIND_SHORT: return 40;
-        default: return 0;
+        case MAPKIND_BASIC:
+            return 51;
+        case MAPKIND_PARCHEESI:
+            return 64;
+        case MAPKIND_SHORT:
+            return 40;
+        default:
+            return 0;
     }
 }
 
@@ -99,7 +117,9 @@ inline int HomeColumnLength(int mapKind) {
 }
 
 // Index of a grid cell in roadCells.
-inline int CellIndex(int mapKind, GridCell c) { return 1 + c.row * GridSide(mapKind) + c.column; }
+inline int CellIndex(int mapKind, GridCell c) {
+    return 1 + c.row * GridSide(mapKind) + c.column;
+}
 
 // Inverse of CellIndex for indices 1..N*N.
 inline GridCell CellOf(int mapKind, int index) {
@@ -174,7 +194,8 @@ inline std::vector<GridCell> TrackCycle(int mapKind) {
             Run(t, {3, 6}, {0, 6});
             t.push_back({0, 5});
             break;
-        default: break;
+        default:
+            break;
     }
     return t;
 }
@@ -186,10 +207,14 @@ inline int StartOffset(int mapKind, int color) {
     static constexpr int kShort[4] = {0, 10, 20, 30};
     if (color < 0 || color > 3) return 0;
     switch (mapKind) {
-        case MAPKIND_BASIC: return kBasic[color];
-        case MAPKIND_PARCHEESI: return kParcheesi[color];
-        case MAPKIND_SHORT: return kShort[color];
-        default: return 0;
+        case MAPKIND_BASIC:
+            return kBasic[color];
+        case MAPKIND_PARCHEESI:
+            return kParcheesi[color];
+        case MAPKIND_SHORT:
+            return kShort[color];
+        default:
+            return 0;
     }
 }
 
@@ -200,32 +225,60 @@ inline std::vector<GridCell> HomeColumn(int mapKind, int color) {
     switch (mapKind) {
         case MAPKIND_BASIC:
             switch (color) {
-                case 0: Run(h, {1, 7}, {5, 7}); break;
-                case 1: Run(h, {7, 1}, {7, 5}); break;
-                case 2: Run(h, {13, 7}, {9, 7}); break;
-                case 3: Run(h, {7, 13}, {7, 9}); break;
-                default: break;
+                case 0:
+                    Run(h, {1, 7}, {5, 7});
+                    break;
+                case 1:
+                    Run(h, {7, 1}, {7, 5});
+                    break;
+                case 2:
+                    Run(h, {13, 7}, {9, 7});
+                    break;
+                case 3:
+                    Run(h, {7, 13}, {7, 9});
+                    break;
+                default:
+                    break;
             }
             break;
         case MAPKIND_PARCHEESI:
             switch (color) {
-                case 0: Run(h, {9, 1}, {9, 7}); break;
-                case 1: Run(h, {17, 9}, {11, 9}); break;
-                case 2: Run(h, {9, 17}, {9, 11}); break;
-                case 3: Run(h, {1, 9}, {7, 9}); break;
-                default: break;
+                case 0:
+                    Run(h, {9, 1}, {9, 7});
+                    break;
+                case 1:
+                    Run(h, {17, 9}, {11, 9});
+                    break;
+                case 2:
+                    Run(h, {9, 17}, {9, 11});
+                    break;
+                case 3:
+                    Run(h, {1, 9}, {7, 9});
+                    break;
+                default:
+                    break;
             }
             break;
         case MAPKIND_SHORT:
             switch (color) {
-                case 0: Run(h, {1, 5}, {4, 5}); break;
-                case 1: Run(h, {5, 1}, {5, 4}); break;
-                case 2: Run(h, {9, 5}, {6, 5}); break;
-                case 3: Run(h, {5, 9}, {5, 6}); break;
-                default: break;
+                case 0:
+                    Run(h, {1, 5}, {4, 5});
+                    break;
+                case 1:
+                    Run(h, {5, 1}, {5, 4});
+                    break;
+                case 2:
+                    Run(h, {9, 5}, {6, 5});
+                    break;
+                case 3:
+                    Run(h, {5, 9}, {5, 6});
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return h;
 }
@@ -236,20 +289,28 @@ inline GridCell Goal(int mapKind, int color) {
     static constexpr GridCell kParcheesi[4] = {{9, 8}, {10, 9}, {9, 10}, {8, 9}};
     if (color < 0 || color > 3) return {};
     switch (mapKind) {
-        case MAPKIND_BASIC: return kBasic[color];
-        case MAPKIND_PARCHEESI: return kParcheesi[color];
-        case MAPKIND_SHORT: return {5, 5};
-        default: return {};
+        case MAPKIND_BASIC:
+            return kBasic[color];
+        case MAPKIND_PARCHEESI:
+            return kParcheesi[color];
+        case MAPKIND_SHORT:
+            return {5, 5};
+        default:
+            return {};
     }
 }
 
 // Loop positions whose cells are safe (start cells and star cells).
 inline std::vector<int> SafeLoopCells(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return {0, 8, 13, 21, 26, 34, 39, 47};
-        case MAPKIND_PARCHEESI: return {0, 7, 12, 17, 24, 29, 34, 41, 46, 51, 58, 63};
-        case MAPKIND_SHORT: return {0, 6, 10, 16, 20, 26, 30, 36};
-        default: return {};
+        case MAPKIND_BASIC:
+            return {0, 8, 13, 21, 26, 34, 39, 47};
+        case MAPKIND_PARCHEESI:
+            return {0, 7, 12, 17, 24, 29, 34, 41, 46, 51, 58, 63};
+        case MAPKIND_SHORT:
+            return {0, 6, 10, 16, 20, 26, 30, 36};
+        default:
+            return {};
     }
 }
 
@@ -276,8 +337,10 @@ inline std::vector<GridCell> RoadCellsOf(int mapKind, int color) {
 // Horizontal centre of grid column c for a picture of width w.
 inline float CellX(int mapKind, float w, int c) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return w * static_cast<float>(2 * c + 1) / 30.0f;
-        case MAPKIND_SHORT: return w * static_cast<float>(2 * c + 1) / 22.0f;
+        case MAPKIND_BASIC:
+            return w * static_cast<float>(2 * c + 1) / 30.0f;
+        case MAPKIND_SHORT:
+            return w * static_cast<float>(2 * c + 1) / 22.0f;
         case MAPKIND_PARCHEESI: {
             // The three middle columns are 2.7 units apart; 17.3 and 22.7 go through double.
             static constexpr int kU[19] = {1, 3, 5, 7, 9, 11, 13, 15, 0, 20, 0, 25, 27, 29, 31, 33, 35, 37, 39};
@@ -286,20 +349,22 @@ inline float CellX(int mapKind, float w, int c) {
             if (c < 0 || c > 18) return 0;
             return w * static_cast<float>(kU[c]) / 40.0f;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 // Row coordinate v of the Parcheesi grid, row 0 at the top.
 inline float ParcheesiRowCoordinate(int r) {
-    static constexpr float kV[19] = {39.05f, 37.05f, 35.05f, 33.05f, 31.05f, 29.05f, 27.05f,
-                                     25.05f, 22.75f, 20.05f, 17.35f, 15.05f, 13.05f, 11.05f,
-                                     9.05f,  7.05f,  5.05f,  3.05f,  1.05f};
+    static constexpr float kV[19] = {39.05f, 37.05f, 35.05f, 33.05f, 31.05f, 29.05f, 27.05f, 25.05f, 22.75f, 20.05f,
+                                     17.35f, 15.05f, 13.05f, 11.05f, 9.05f,  7.05f,  5.05f,  3.05f,  1.05f};
     return (r >= 0 && r <= 18) ? kV[r] : 0.0f;
 }
 
 // Vertical centre on the Parcheesi board of the row at coordinate v.
-inline float ParcheesiRowY(float h, float v) { return h * 701.0f / 713.0f * v / 40.0f + h * 12.0f / 713.0f; }
+inline float ParcheesiRowY(float h, float v) {
+    return h * 701.0f / 713.0f * v / 40.0f + h * 12.0f / 713.0f;
+}
 
 // Vertical centre of grid row r for a picture of height h.
 inline float CellY(int mapKind, float h, int r) {
@@ -312,8 +377,10 @@ inline float CellY(int mapKind, float h, int r) {
             const float m = static_cast<float>(21 - 2 * r);
             return h * 703.0f / 717.0f * m / 22.0f + h * 14.0f / 717.0f;
         }
-        case MAPKIND_PARCHEESI: return ParcheesiRowY(h, ParcheesiRowCoordinate(r));
-        default: return 0;
+        case MAPKIND_PARCHEESI:
+            return ParcheesiRowY(h, ParcheesiRowCoordinate(r));
+        default:
+            return 0;
     }
 }
 
@@ -326,7 +393,8 @@ inline Point PlaceholderCell(int mapKind, float w, float h) {
             return {w * -20.0f / 30.0f, h * 705.0f / 717.0f * -29.0f / 30.0f + h * 14.0f / 717.0f};
         case MAPKIND_PARCHEESI:
             return {w * -10.0f / 44.0f, h * -701.0f / 713.0f / 44.0f + h * 12.0f / 713.0f};
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -344,8 +412,8 @@ inline stPosition MakePosition(float x, float y, bool safe, bool home) {
 // 4. Whole tables
 
 struct BoardTables {
-    std::vector<stPosition> roadCells;            // placeholder + N*N grid cells
-    std::array<std::vector<int>, 4> colorRoad;    // red, green, blue, yellow; StepCount + 1 entries
+    std::vector<stPosition> roadCells;          // placeholder + N*N grid cells
+    std::array<std::vector<int>, 4> colorRoad;  // red, green, blue, yellow; StepCount + 1 entries
 };
 
 // Fills the cell table and the four roads of a board for a picture of size w x h.
@@ -358,7 +426,8 @@ inline BoardTables BuildBoardTables(int mapKind, float w, float h) {
     t.roadCells.reserve(1 + n * n);
     t.roadCells.push_back(MakePosition(ph.x, ph.y, false, false));
     for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) t.roadCells.push_back(MakePosition(CellX(mapKind, w, c), CellY(mapKind, h, r), false, false));
+        for (int c = 0; c < n; ++c)
+            t.roadCells.push_back(MakePosition(CellX(mapKind, w, c), CellY(mapKind, h, r), false, false));
 
     const std::vector<GridCell> loop = TrackCycle(mapKind);
     for (int k : SafeLoopCells(mapKind)) t.roadCells[CellIndex(mapKind, loop[k])].isSafe = true;
@@ -405,18 +474,26 @@ inline Point YardPlace(int mapKind, int color, int piece, float w, float h) {
 // Picture file of a board, and the size it is drawn at.
 inline const char* BoardPicture(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return "ingame/board_zirk.webp";
-        case MAPKIND_PARCHEESI: return "ingame/board_parcheesi.webp";
-        case MAPKIND_SHORT: return "ingame/board_short.webp";
-        default: return "";
+        case MAPKIND_BASIC:
+            return "ingame/board_zirk.webp";
+        case MAPKIND_PARCHEESI:
+            return "ingame/board_parcheesi.webp";
+        case MAPKIND_SHORT:
+            return "ingame/board_short.webp";
+        default:
+            return "";
     }
 }
 inline Point BoardPictureSize(int mapKind) {
     switch (mapKind) {
-        case MAPKIND_BASIC: return {705, 719};
-        case MAPKIND_PARCHEESI: return {701, 713};
-        case MAPKIND_SHORT: return {703, 717};
-        default: return {};
+        case MAPKIND_BASIC:
+            return {705, 719};
+        case MAPKIND_PARCHEESI:
+            return {701, 713};
+        case MAPKIND_SHORT:
+            return {703, 717};
+        default:
+            return {};
     }
 }
 

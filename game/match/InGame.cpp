@@ -20,7 +20,9 @@ engine::Scene* InGame::CreateScene() {
     return scene;
 }
 
-InGame* InGame::create() { return engine::makeAutoreleased<InGame>(); }
+InGame* InGame::create() {
+    return engine::makeAutoreleased<InGame>();
+}
 
 InGame::~InGame() {
     if (diceAni) diceAni->release();
@@ -83,10 +85,17 @@ bool InGame::init() {
     diceValue = 0;
     // 8. the board
     switch (mapKind) {
-        case MAPKIND_BASIC: BasicMapRoadMake(); break;
-        case MAPKIND_PARCHEESI: ParcheesiMapRoadMake(); break;
-        case MAPKIND_SHORT: ShortMapRoadMake(); break;
-        default: break;
+        case MAPKIND_BASIC:
+            BasicMapRoadMake();
+            break;
+        case MAPKIND_PARCHEESI:
+            ParcheesiMapRoadMake();
+            break;
+        case MAPKIND_SHORT:
+            ShortMapRoadMake();
+            break;
+        default:
+            break;
     }
     // 9. red throws first unless a saved match says otherwise
     turnKind = TURN_RED_DICE;
@@ -100,8 +109,12 @@ bool InGame::init() {
     return true;
 }
 
-int InGame::TotalPlayer() const { return Data().gameStyle.totalPlayer; }
-int InGame::GameMode() const { return Data().gameStyle.gameMode; }
+int InGame::TotalPlayer() const {
+    return Data().gameStyle.totalPlayer;
+}
+int InGame::GameMode() const {
+    return Data().gameStyle.gameMode;
+}
 
 rules::Position InGame::CurrentPosition() const {
     rules::Position pos{};

@@ -50,7 +50,8 @@ void InGame::AutoButtonReleased(int slot) {
             finger->removeFromParent();
             dh.isTutorial = 10;
             if (itemButtons[2])
-                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price"))) price->setString("1000");
+                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price")))
+                    price->setString("1000");
             dh.SaveData(true);
         }
     }

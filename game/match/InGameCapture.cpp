@@ -74,7 +74,10 @@ void InGame::MalOverlapAction(int cell) {
 
     stOverlapImg* rec = nullptr;
     for (stOverlapImg& r : overlapImgs)
-        if (!r.isUse) { rec = &r; break; }
+        if (!r.isUse) {
+            rec = &r;
+            break;
+        }
     if (!rec) {
         stOverlapImg fresh;
         for (int k = 0; k < 4; ++k) {

@@ -17,7 +17,8 @@ void InGame::GameEnd() {
         teamRank[i] = dh.teamRank[i];
         isUser[i] = dh.gameStyle.isUser[i];
     }
-    const std::array<int, 4> score = rules::EndScores(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(), teamRank);
+    const std::array<int, 4> score =
+        rules::EndScores(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(), teamRank);
     const std::array<int, 4> ranked = rules::RankColors(score, isUser);
     finalRanking = ranked;
     for (int m = 0; m < 4; ++m) {

@@ -14,15 +14,27 @@
 
 namespace ingame {
 
-inline hDatahandler& Data() { return *hDatahandler::getInstance(); }
-inline void PlayEffect(const char* file) { hSound::getInstance()->Sound_Effect(file); }
-inline void SendHost(int code, int value) { hNetworkMessage::JniMessage(code, value); }
+inline hDatahandler& Data() {
+    return *hDatahandler::getInstance();
+}
+inline void PlayEffect(const char* file) {
+    hSound::getInstance()->Sound_Effect(file);
+}
+inline void SendHost(int code, int value) {
+    hNetworkMessage::JniMessage(code, value);
+}
 
-inline engine::Director& Dir() { return engine::Director::instance(); }
+inline engine::Director& Dir() {
+    return engine::Director::instance();
+}
 
 // Menu items carry small integer codes in their user data.
-inline void* CodeToUserData(int code) { return reinterpret_cast<void*>(static_cast<intptr_t>(code)); }
-inline int UserDataToCode(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
+inline void* CodeToUserData(int code) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(code));
+}
+inline int UserDataToCode(void* data) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
 
 inline const engine::Color3B kGrey{128, 128, 128};
 

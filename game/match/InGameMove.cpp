@@ -41,17 +41,33 @@ void InGame::MalCallback(engine::Object* sender) {
     EraseSelectCircle();
     CallOverlapAction(p, false);
     switch (c) {
-        case COLOR_RED: MalMove_R(); break;
-        case COLOR_GREEN: MalMove_G(); break;
-        case COLOR_BLUE: MalMove_B(); break;
-        default: MalMove_Y(); break;
+        case COLOR_RED:
+            MalMove_R();
+            break;
+        case COLOR_GREEN:
+            MalMove_G();
+            break;
+        case COLOR_BLUE:
+            MalMove_B();
+            break;
+        default:
+            MalMove_Y();
+            break;
     }
 }
 
-void InGame::MalMove_R() { MalMoveStep(COLOR_RED); }
-void InGame::MalMove_G() { MalMoveStep(COLOR_GREEN); }
-void InGame::MalMove_B() { MalMoveStep(COLOR_BLUE); }
-void InGame::MalMove_Y() { MalMoveStep(COLOR_YELLOW); }
+void InGame::MalMove_R() {
+    MalMoveStep(COLOR_RED);
+}
+void InGame::MalMove_G() {
+    MalMoveStep(COLOR_GREEN);
+}
+void InGame::MalMove_B() {
+    MalMoveStep(COLOR_BLUE);
+}
+void InGame::MalMove_Y() {
+    MalMoveStep(COLOR_YELLOW);
+}
 
 void InGame::MalMoveStep(int c) {
     stMal* p = selectedMal;
@@ -70,16 +86,19 @@ void InGame::MalMoveStep(int c) {
     auto finish = [this] { MalMoveFinish(); };
     if (k == 0) {
         if (p->menuItem) p->menuItem->runAction(engine::ScaleTo::create(0.5f, malScale));
-        p->menu->runAction(engine::Sequence::create({engine::JumpTo::create(0.5f, target, 150, 1), engine::CallFunc::create(finish)}));
+        p->menu->runAction(
+            engine::Sequence::create({engine::JumpTo::create(0.5f, target, 150, 1), engine::CallFunc::create(finish)}));
         p->moveCount = 0;
         PlayEffect("sound/ogg/10.ogg");
     } else if (p->moveCount < 2) {
-        p->menu->runAction(engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::CallFunc::create(finish)}));
+        p->menu->runAction(
+            engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::CallFunc::create(finish)}));
         p->moveCount = 0;
         PlayEffect("sound/ogg/4.ogg");
     } else {
-        p->menu->runAction(engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::DelayTime::create(0.1f),
-                                                     engine::CallFunc::create([this, c] { MalMoveStep(c); })}));
+        p->menu->runAction(
+            engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::DelayTime::create(0.1f),
+                                      engine::CallFunc::create([this, c] { MalMoveStep(c); })}));
         p->moveCount -= 1;
         PlayEffect("sound/ogg/4.ogg");
     }

@@ -4,10 +4,14 @@
 #include "game/match/InGame.h"
 
 namespace {
-engine::Size BoardSize(engine::Sprite* board) { return board ? board->getContentSize() : engine::Size(); }
+engine::Size BoardSize(engine::Sprite* board) {
+    return board ? board->getContentSize() : engine::Size();
+}
 }  // namespace
 
-stPosition InGame::FloatToStPostion(float x, float y, bool safe, bool home) { return board::MakePosition(x, y, safe, home); }
+stPosition InGame::FloatToStPostion(float x, float y, bool safe, bool home) {
+    return board::MakePosition(x, y, safe, home);
+}
 
 float InGame::GetDistance(engine::Vec2 a, engine::Vec2 b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
@@ -40,7 +44,8 @@ void InGame::ParcheesiMapRoadMake() {
 void InGame::ParcheesRoadMakeSupport(float v) {
     const engine::Size s = BoardSize(boardImage);
     const float y = board::ParcheesiRowY(s.height, v);
-    for (int c = 0; c < 19; ++c) roadCells.push_back(FloatToStPostion(board::CellX(MAPKIND_PARCHEESI, s.width, c), y, false, false));
+    for (int c = 0; c < 19; ++c)
+        roadCells.push_back(FloatToStPostion(board::CellX(MAPKIND_PARCHEESI, s.width, c), y, false, false));
 }
 
 void InGame::ShortMapRoadMake() {

@@ -178,8 +178,10 @@ void InGame::UISet() {
     turnUi->setPosition(0.5f * bgs.width, 0.5f * turnUi->getContentSize().height);
     mainBg->addChild(turnUi);
     const bool parcheesi = mapKind == MAPKIND_PARCHEESI;
-    static const char* kPlates[4] = {"ingame/turn_red.webp", "ingame/turn_green.webp", "ingame/turn_blue.webp", "ingame/turn_yellow.webp"};
-    const Frac platePos[4] = {{0.1f, 0.35f}, {parcheesi ? 0.9f : 0.27f, 0.35f}, {0.73f, 0.35f}, {parcheesi ? 0.27f : 0.9f, 0.35f}};
+    static const char* kPlates[4] = {"ingame/turn_red.webp", "ingame/turn_green.webp", "ingame/turn_blue.webp",
+                                     "ingame/turn_yellow.webp"};
+    const Frac platePos[4] = {
+        {0.1f, 0.35f}, {parcheesi ? 0.9f : 0.27f, 0.35f}, {0.73f, 0.35f}, {parcheesi ? 0.27f : 0.9f, 0.35f}};
     // Added red, blue, green, yellow, as the plates were always built.
     for (int c : {COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW}) {
         engine::Sprite* plate = engine::Sprite::create(kPlates[c]);
@@ -230,7 +232,8 @@ void InGame::UISet() {
             stMal& m = mal[c][i];
             engine::Sprite* normal = engine::Sprite::create(MalPicture(c, 1));
             engine::Sprite* selected = engine::Sprite::create(MalPicture(c, 1));
-            m.menuItem = engine::MenuItemSprite::create(normal, selected, nullptr, [this](engine::Object* s) { MalCallback(s); });
+            m.menuItem = engine::MenuItemSprite::create(normal, selected, nullptr,
+                                                        [this](engine::Object* s) { MalCallback(s); });
             m.menuItem->setTag(c * 10 + i);
             m.menuItem->setUserData(CodeToUserData(c * 10 + i));
             m.menuItem->setCascadeOpacityEnabled(true);
@@ -256,14 +259,20 @@ void InGame::SetTutorialImage(int kind) {
     const engine::Size vs = Dir().getVisibleSize();
     Frac f{0, 0};
     switch (kind) {
-        case 101: f = {0.57f, 0.02f}; break;
-        case 102: f = {0.31f, 0.62f}; break;
+        case 101:
+            f = {0.57f, 0.02f};
+            break;
+        case 102:
+            f = {0.31f, 0.62f};
+            break;
         case 103:
             f = {0.84f, 0.12f};
             if (itemButtons[2])
-                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price"))) price->setString("FREE");
+                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price")))
+                    price->setString("FREE");
             break;
-        default: break;
+        default:
+            break;
     }
     // Never two pointers at once.
     while (engine::Node* old = getChildByName("finger")) old->removeFromParent();
@@ -298,7 +307,8 @@ void InGame::MenuUICallback(engine::Object* sender) {
             PlayEffect("sound/ogg/1.ogg");
             OpenPausePopup();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

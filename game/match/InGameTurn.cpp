@@ -30,7 +30,9 @@ const std::vector<std::string>& DiceFrames() {
     }();
     return frames;
 }
-bool IsThrowPhase(int kind) { return kind == 0 || kind == 3 || kind == 6 || kind == 9; }
+bool IsThrowPhase(int kind) {
+    return kind == 0 || kind == 3 || kind == 6 || kind == 9;
+}
 }  // namespace
 
 void InGame::SetTurnImage(e_TurnKind kind, bool save) {
@@ -87,10 +89,17 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         if (turnCheck && turnUi) {
             float f = 0.1f;
             switch (c) {
-                case COLOR_GREEN: f = mapKind == MAPKIND_PARCHEESI ? 0.9f : 0.27f; break;
-                case COLOR_BLUE: f = 0.73f; break;
-                case COLOR_YELLOW: f = mapKind == MAPKIND_PARCHEESI ? 0.27f : 0.9f; break;
-                default: break;
+                case COLOR_GREEN:
+                    f = mapKind == MAPKIND_PARCHEESI ? 0.9f : 0.27f;
+                    break;
+                case COLOR_BLUE:
+                    f = 0.73f;
+                    break;
+                case COLOR_YELLOW:
+                    f = mapKind == MAPKIND_PARCHEESI ? 0.27f : 0.9f;
+                    break;
+                default:
+                    break;
             }
             const engine::Size us = turnUi->getContentSize();
             turnCheck->setPosition(f * us.width, 0.35f * us.height);
@@ -103,13 +112,15 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
                 engine::FiniteTimeAction* play = engine::CallFunc::create([this] { AutoMoveSchedule(); });
                 if (dh.gameStyle.gameMode == GAMEMODE_BATTLE) {
                     const float pause = static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0));
-                    turnCheck->runAction(engine::Sequence::create({wait, blink, engine::DelayTime::create(pause), play}));
+                    turnCheck->runAction(
+                        engine::Sequence::create({wait, blink, engine::DelayTime::create(pause), play}));
                 } else {
                     turnCheck->runAction(engine::Sequence::create({wait, blink, play}));
                 }
             } else {
                 ItemBtImage(true);
-                turnCheck->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
+                turnCheck->runAction(
+                    engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
             }
         }
 
@@ -120,8 +131,9 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             diceMenu->setPosition(p);
             diceMenu->setVisible(true);
             if (!diceJump) {
-                diceJump = engine::RepeatForever::create(engine::Sequence::create(
-                    {engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2), engine::DelayTime::create(2.5f)}));
+                diceJump = engine::RepeatForever::create(
+                    engine::Sequence::create({engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2),
+                                              engine::DelayTime::create(2.5f)}));
                 diceJump->retain();
             }
             diceMenu->runAction(diceJump);  // from its start again
@@ -159,8 +171,10 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
 void InGame::AutoMoveSchedule() {
     if (IsThrowPhase(turnKind)) {
         const int c = ThrowColor();
-        if (isComputer[c]) DiceCallback(nullptr);
-        else ItemBtImage(true);
+        if (isComputer[c])
+            DiceCallback(nullptr);
+        else
+            ItemBtImage(true);
         return;
     }
     DiceCallback(nullptr);
@@ -180,7 +194,8 @@ void InGame::DiceCallback(engine::Object* sender) {
         if (dh.isTutorial != 0) {
             dh.isTutorial = 10;
             if (itemButtons[2])
-                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price"))) price->setString("1000");
+                if (auto* price = dynamic_cast<engine::Label*>(itemButtons[2]->getChildByName("price")))
+                    price->setString("1000");
             dh.SaveData(true);
         } else {
             dh.isTutorial = 1;

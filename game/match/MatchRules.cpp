@@ -26,10 +26,14 @@ constexpr int kOrderParcheesi[3][4] = {
 bool IsColorInPlay(int totalPlayer, int color) {
     switch (color) {
         case 0:
-        case 2: return true;
-        case 1: return totalPlayer > 2;
-        case 3: return totalPlayer > 3;
-        default: return false;
+        case 2:
+            return true;
+        case 1:
+            return totalPlayer > 2;
+        case 3:
+            return totalPlayer > 3;
+        default:
+            return false;
     }
 }
 
@@ -48,20 +52,29 @@ int TeamCode(int color) {
 
 int ColorOfTeamCode(int code) {
     switch (code) {
-        case 105: return 0;
-        case 107: return 1;
-        case 106: return 2;
-        case 108: return 3;
-        default: return -1;
+        case 105:
+            return 0;
+        case 107:
+            return 1;
+        case 106:
+            return 2;
+        case 108:
+            return 3;
+        default:
+            return -1;
     }
 }
 
 int DrawDice(int itemUse, int noMoveCount) {
     switch (itemUse) {
-        case 1: return engine::randomInt(1, 2);
-        case 2: return engine::randomInt(3, 4);
-        case 3: return engine::randomInt(5, 6);
-        default: return noMoveCount > 3 ? 6 : engine::randomInt(1, 6);
+        case 1:
+            return engine::randomInt(1, 2);
+        case 2:
+            return engine::randomInt(3, 4);
+        case 3:
+            return engine::randomInt(5, 6);
+        default:
+            return noMoveCount > 3 ? 6 : engine::randomInt(1, 6);
     }
 }
 
@@ -140,8 +153,14 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         const int r = pos[c][i];
         const int t = r + d;
         int& s = out.score[i];
-        if (r == G || t > G) { s = -200; continue; }
-        if (d < 6 && r == 0) { s = -200; continue; }
+        if (r == G || t > G) {
+            s = -200;
+            continue;
+        }
+        if (d < 6 && r == 0) {
+            s = -200;
+            continue;
+        }
         if (d == 6 && r == 0) s += w(90, 90, 20);
         movable.push_back(r);
         listed[i] = true;
@@ -149,7 +168,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         if (here.isSafe) s += w(-30, -30, -5);
         for (int j = 0; j < 4; ++j) {
             for (int k = 1; k <= 4 && k <= r; ++k) {
-                if (opponentOn(j, board.Cell(c, r - k), nullptr)) { s += w(10, 10, 1); break; }
+                if (opponentOn(j, board.Cell(c, r - k), nullptr)) {
+                    s += w(10, 10, 1);
+                    break;
+                }
             }
         }
         if (here.isHomeColumn) s += w(-50, -50, 0);
@@ -157,7 +179,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         if (land.isSafe) s += w(60, 60, 10);
         for (int j = 0; j < 4; ++j) {
             for (int m = 1; m <= 3 && t + m <= G; ++m) {
-                if (opponentOn(j, board.Cell(c, t + m), nullptr)) { s += w(3, 3, 5); break; }
+                if (opponentOn(j, board.Cell(c, t + m), nullptr)) {
+                    s += w(3, 3, 5);
+                    break;
+                }
             }
         }
         if (!land.isSafe) {
@@ -173,7 +198,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         }
         for (int j = 0; j < 4; ++j) {
             for (int m = 1; m <= 3 && m <= t; ++m) {
-                if (opponentOn(j, board.Cell(c, t - m), nullptr)) { s += w(-10, -10, 10); break; }
+                if (opponentOn(j, board.Cell(c, t - m), nullptr)) {
+                    s += w(-10, -10, 10);
+                    break;
+                }
             }
         }
         if (t == G) s += w(100, 40, -10);
@@ -208,7 +236,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
     int choice = 0;
     if (d < 6) {
         for (int i = 0; i < 4; ++i)
-            if (pos[c][i] >= 1 && pos[c][i] + d <= G) { choice = i; break; }
+            if (pos[c][i] >= 1 && pos[c][i] + d <= G) {
+                choice = i;
+                break;
+            }
     }
     for (int i = 0; i < 4; ++i) {
         if (i == choice || !canMove(i)) continue;
@@ -235,8 +266,11 @@ std::vector<int> CaptureTestOrder(int mover, int totalPlayer) {
             if (totalPlayer > 2) order.push_back(1);
             if (totalPlayer == 4) order.push_back(3);
             break;
-        case 3: order = {0, 1, 2}; break;
-        default: break;
+        case 3:
+            order = {0, 1, 2};
+            break;
+        default:
+            break;
     }
     return order;
 }
@@ -247,10 +281,16 @@ std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos,
     for (int c = 0; c < 4; ++c) {
         const bool inPlay = IsColorInPlay(totalPlayer, c);
         if (gameMode == kModeOffline) {
-            if (!inPlay) { score[c] = -20000; continue; }
+            if (!inPlay) {
+                score[c] = -20000;
+                continue;
+            }
             score[c] = 0;
             for (int k = 0; k <= totalPlayer - 2 && k < 4; ++k)
-                if (teamRank[k] == TeamCode(c)) { score[c] = 10000 - 1000 * k; break; }
+                if (teamRank[k] == TeamCode(c)) {
+                    score[c] = 10000 - 1000 * k;
+                    break;
+                }
         } else {
             score[c] = (inPlay ? 0 : -20000) + ProgressTotal(pos[c], goal);
         }
@@ -273,10 +313,14 @@ std::array<int, 4> RankColors(const std::array<int, 4>& score, const std::array<
 
 std::vector<float> SpreadOffsets(int k) {
     switch (k) {
-        case 2: return {-5, 5};
-        case 3: return {-10, 0, 10};
-        case 4: return {-12, -4, 4, 12};
-        default: return {};
+        case 2:
+            return {-5, 5};
+        case 3:
+            return {-10, 0, 10};
+        case 4:
+            return {-12, -4, 4, 12};
+        default:
+            return {};
     }
 }
 

@@ -26,10 +26,18 @@ bool IsColorInPlay(int totalPlayer, int color);
 int NextColor(int mapKind, int totalPlayer, int color);
 
 // Turn phases: colour * 3 + phase (0 throw, 1 select, 2 move).
-inline int TurnKindOf(int color, int phase) { return color * 3 + phase; }
-inline int ColorOfTurn(int turnKind) { return turnKind / 3; }
-inline int PhaseOfTurn(int turnKind) { return turnKind % 3; }
-inline bool IsTurnKind(int turnKind) { return turnKind >= 0 && turnKind <= 11; }
+inline int TurnKindOf(int color, int phase) {
+    return color * 3 + phase;
+}
+inline int ColorOfTurn(int turnKind) {
+    return turnKind / 3;
+}
+inline int PhaseOfTurn(int turnKind) {
+    return turnKind % 3;
+}
+inline bool IsTurnKind(int turnKind) {
+    return turnKind >= 0 && turnKind <= 11;
+}
 
 // Team codes written into the ranking: red 105, blue 106, green 107, yellow 108.
 int TeamCode(int color);

@@ -52,13 +52,13 @@ enum e_ItemUse {
 
 // One piece. Its nodes belong to the board picture; the record only points at them.
 struct stMal {
-    int roadIndex = 0;   // 0 yard, 1 start cell, the board's step count = goal
-    int moveCount = 0;   // steps still to walk in the current move
+    int roadIndex = 0;  // 0 yard, 1 start cell, the board's step count = goal
+    int moveCount = 0;  // steps still to walk in the current move
     engine::Vec2 yardPos;
     int color = COLOR_RED;
-    engine::Menu* menu = nullptr;              // what moves on the board and takes touches
+    engine::Menu* menu = nullptr;                // what moves on the board and takes touches
     engine::MenuItemSprite* menuItem = nullptr;  // carries the tag and the stack picture
-    int overlap = 1;     // same-colour pieces on its cell; 0 after being sent home
+    int overlap = 1;                             // same-colour pieces on its cell; 0 after being sent home
 };
 
 // Side-by-side display of a cell held by several colours. Pictures in the

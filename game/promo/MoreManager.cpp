@@ -63,7 +63,9 @@ std::string MoreManager::localPathFor(const std::string& url) {
     return engine::FileUtils::instance().getWritablePath() + name;
 }
 
-void MoreManager::addInstalledPackage(const std::string& package) { installedList.push_back(package); }
+void MoreManager::addInstalledPackage(const std::string& package) {
+    installedList.push_back(package);
+}
 
 // --- 2. the content document -------------------------------------------------------------
 
@@ -100,7 +102,9 @@ std::string member(const Json::Value& object, const char* key) {
     return v.isString() ? v.asString() : std::string("empty");
 }
 
-bool listIsActive(const std::string& list) { return list != "empty" && !list.empty() && list != "all"; }
+bool listIsActive(const std::string& list) {
+    return list != "empty" && !list.empty() && list != "all";
+}
 
 bool countryMatches(const std::string& list, const std::string& country) {
     const std::string mine = country.substr(0, 2);
@@ -129,8 +133,8 @@ void MoreManager::setMoreJson(const std::string& text) {
     rate = 10;
     if (root["RATE"].isInt()) rate = static_cast<int16_t>(std::clamp(root["RATE"].asInt(), 0, 100));
 
-    static const char* const kEtcKeys[ETC_COUNT] = {nullptr,          "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
-                                                     "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"};
+    static const char* const kEtcKeys[ETC_COUNT] = {nullptr,        "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
+                                                    "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"};
     for (int k = 0; k < ETC_COUNT; ++k) {
         const char* key = k == ETC_BG ? (screenKind == 0 ? "BG_IMG_URL_ROW" : "BG_IMG_URL_COL") : kEtcKeys[k];
         const std::string url = member(root, key);
@@ -204,9 +208,8 @@ void MoreManager::requestPicture(const std::string& url) {
     if (std::find(requested_.begin(), requested_.end(), url) != requested_.end()) return;
     requested_.push_back(url);
     const unsigned generation = generation_;
-    engine::WebClient::instance().get(url, [this, generation, url](const engine::WebResponse& r) {
-        onPicture(generation, url, r.status, r.body);
-    });
+    engine::WebClient::instance().get(
+        url, [this, generation, url](const engine::WebResponse& r) { onPicture(generation, url, r.status, r.body); });
 }
 
 void MoreManager::onPicture(unsigned generation, const std::string& url, int status, const std::string& body) {

@@ -21,7 +21,9 @@ namespace {
 const engine::Color3B kPressedTint{125, 147, 185};
 constexpr uint8_t kInstalledOpacity = 75;
 
-void Click() { hSound::getInstance()->Sound_Effect("sound/ogg/1.ogg"); }
+void Click() {
+    hSound::getInstance()->Sound_Effect("sound/ogg/1.ogg");
+}
 
 // A picture that must exist for the panel to be built.
 engine::Sprite* Picture(const std::string& path) {
@@ -51,7 +53,9 @@ engine::Scene* MoreScene::scene() {
     return scene;
 }
 
-MoreScene* MoreScene::create() { return engine::makeAutoreleased<MoreScene>(); }
+MoreScene* MoreScene::create() {
+    return engine::makeAutoreleased<MoreScene>();
+}
 
 bool MoreScene::init() {
     if (!engine::Layer::init()) return false;
@@ -129,8 +133,9 @@ bool MoreScene::init() {
     start->setAnchorPoint({0.5f, 0.5f});
     start->setPosition(W - W * layout.leftMargin - s * st.width / 2, H * layout.bottomHeight + s * st.height / 2);
     start->setScale(s);
-    start->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(0.35f, 1.03f * s), engine::DelayTime::create(0.01f), engine::ScaleTo::create(0.35f, s)})));
+    start->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(0.35f, 1.03f * s), engine::DelayTime::create(0.01f),
+                                  engine::ScaleTo::create(0.35f, s)})));
 
     engine::Menu* buttons = engine::Menu::create({close, more, start});
     buttons->setPosition(0, 0);

@@ -46,6 +46,10 @@ void hSound::Sound_StartBg(const std::string& file) {
     audio.playBackgroundMusic(file, true);
 }
 
-void hSound::Sound_PauseBg() { engine::AudioEngine::instance().pauseBackgroundMusic(); }
+void hSound::Sound_PauseBg() {
+    engine::AudioEngine::instance().pauseBackgroundMusic();
+}
 
-void hSound::Sound_StopBg() { engine::AudioEngine::instance().stopBackgroundMusic(); }
+void hSound::Sound_StopBg() {
+    engine::AudioEngine::instance().stopBackgroundMusic();
+}

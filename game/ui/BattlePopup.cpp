@@ -15,7 +15,9 @@ constexpr int kAiLevels[4] = {12, 12, 13, 13};
 constexpr float kStakeY[4] = {0.63f, 0.47f, 0.31f, 0.15f};
 }  // namespace
 
-BattlePopup* BattlePopup::create() { return engine::makeAutoreleased<BattlePopup>(); }
+BattlePopup* BattlePopup::create() {
+    return engine::makeAutoreleased<BattlePopup>();
+}
 
 bool BattlePopup::init() {
     if (!PopupBase::init()) return false;

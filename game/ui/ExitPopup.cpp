@@ -13,7 +13,9 @@ constexpr int TAG_NO = 1;
 constexpr int TAG_MORE = 2;
 }  // namespace
 
-ExitPopup* ExitPopup::create() { return engine::makeAutoreleased<ExitPopup>(); }
+ExitPopup* ExitPopup::create() {
+    return engine::makeAutoreleased<ExitPopup>();
+}
 
 bool ExitPopup::init() {
     if (!PopupBase::init()) return false;
@@ -52,7 +54,8 @@ void ExitPopup::BtListener(engine::Object* sender, engine::TouchEventType type) 
             popup::Click();
             popup::OpenMoreGames();  // stays open when the host is asked instead
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

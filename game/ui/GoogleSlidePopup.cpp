@@ -16,7 +16,9 @@ constexpr int TAG_DARK = 100;
 constexpr float kSlideSeconds = 0.3f;
 }  // namespace
 
-GoogleSlidePopup* GoogleSlidePopup::create() { return engine::makeAutoreleased<GoogleSlidePopup>(); }
+GoogleSlidePopup* GoogleSlidePopup::create() {
+    return engine::makeAutoreleased<GoogleSlidePopup>();
+}
 
 bool GoogleSlidePopup::init() {
     if (!PopupBase::init()) return false;
@@ -46,8 +48,9 @@ void GoogleSlidePopup::UISet() {
     AddButton(panel, popup::Localized("mainmenu/slide_achieve.webp"), 0.5f, 0.75f, TAG_ACHIEVE);
     AddButton(panel, popup::Localized("mainmenu/slide_leader.webp"), 0.5f, 0.63f, TAG_LEADER);
     const bool signedIn = Data().GetIsSignIn();
-    signButton_ = AddButton(panel, popup::Localized(signedIn ? "mainmenu/slide_signout.webp" : "mainmenu/slide_signin.webp"),
-                            0.5f, 0.15f, signedIn ? TAG_SIGN_OUT : TAG_SIGN_IN);
+    signButton_ =
+        AddButton(panel, popup::Localized(signedIn ? "mainmenu/slide_signout.webp" : "mainmenu/slide_signin.webp"),
+                  0.5f, 0.15f, signedIn ? TAG_SIGN_OUT : TAG_SIGN_IN);
 }
 
 void GoogleSlidePopup::update(float dt) {
@@ -71,11 +74,21 @@ void GoogleSlidePopup::update(float dt) {
 void GoogleSlidePopup::BtListener(engine::Object* sender, engine::TouchEventType type) {
     if (type != engine::TouchEventType::ENDED) return;
     switch (static_cast<engine::Node*>(sender)->getTag()) {
-        case TAG_ACHIEVE: popup::Click(); popup::Host(107); break;
-        case TAG_LEADER: popup::Click(); popup::Host(108); break;
+        case TAG_ACHIEVE:
+            popup::Click();
+            popup::Host(107);
+            break;
+        case TAG_LEADER:
+            popup::Click();
+            popup::Host(108);
+            break;
         case TAG_SIGN_IN:
-        case TAG_SIGN_OUT: popup::Click(); popup::Host(104); break;
-        default: break;
+        case TAG_SIGN_OUT:
+            popup::Click();
+            popup::Host(104);
+            break;
+        default:
+            break;
     }
 }
 
@@ -101,7 +114,9 @@ void GoogleSlidePopup::SlideOut() {
     }));
 }
 
-void GoogleSlidePopup::SlideAppear() { state_ = SLIDE_SHOWN; }
+void GoogleSlidePopup::SlideAppear() {
+    state_ = SLIDE_SHOWN;
+}
 
 void GoogleSlidePopup::SlideDisAppear() {
     engine::RetainGuard<engine::Node> keep(this);

@@ -11,7 +11,9 @@ constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
 
-InGameExitPopup* InGameExitPopup::create() { return engine::makeAutoreleased<InGameExitPopup>(); }
+InGameExitPopup* InGameExitPopup::create() {
+    return engine::makeAutoreleased<InGameExitPopup>();
+}
 
 bool InGameExitPopup::init() {
     if (!PopupBase::init()) return false;
@@ -59,7 +61,8 @@ void InGameExitPopup::BtListener(engine::Object* sender, engine::TouchEventType 
                 data.SaveData(true);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

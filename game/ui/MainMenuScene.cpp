@@ -43,7 +43,9 @@ engine::Scene* MainMenuScene::CreateScene() {
     return scene;
 }
 
-MainMenuScene* MainMenuScene::create() { return engine::makeAutoreleased<MainMenuScene>(); }
+MainMenuScene* MainMenuScene::create() {
+    return engine::makeAutoreleased<MainMenuScene>();
+}
 
 bool MainMenuScene::init() {
     if (!PopupBase::init()) return false;
@@ -135,17 +137,47 @@ void MainMenuScene::BtListener(engine::Object* sender, engine::TouchEventType ty
     auto* node = static_cast<engine::Node*>(sender);
     const int tag = node->getTag();
     switch (tag) {
-        case TAG_VSCOM: popup::Click(); popup::AddTo(this, VSCOMPopup::create(), kPopupZ); break;
-        case TAG_OFFLINE: popup::Click(); popup::AddTo(this, OffLinePopup::create(), kPopupZ); break;
-        case TAG_BATTLE: popup::Click(); popup::AddTo(this, BattlePopup::create(), kPopupZ); break;
+        case TAG_VSCOM:
+            popup::Click();
+            popup::AddTo(this, VSCOMPopup::create(), kPopupZ);
+            break;
+        case TAG_OFFLINE:
+            popup::Click();
+            popup::AddTo(this, OffLinePopup::create(), kPopupZ);
+            break;
+        case TAG_BATTLE:
+            popup::Click();
+            popup::AddTo(this, BattlePopup::create(), kPopupZ);
+            break;
         case TAG_SHOP:
-        case TAG_GOLD: popup::Click(); OpenShop(); break;
-        case TAG_MORE: popup::Click(); popup::OpenMoreGames(); break;
-        case TAG_SHARE: popup::Click(); popup::Host(114); break;
-        case TAG_YOUTUBE: popup::Click(); popup::Host(102); break;
-        case TAG_FACEBOOK: popup::Click(); popup::Host(101); break;
-        case TAG_SLIDE: popup::Click(); popup::AddTo(this, GoogleSlidePopup::create(), kPopupZ); break;
-        case TAG_OPTION: popup::Click(); popup::AddTo(this, OptionPopup::create(), kPopupZ); break;
+        case TAG_GOLD:
+            popup::Click();
+            OpenShop();
+            break;
+        case TAG_MORE:
+            popup::Click();
+            popup::OpenMoreGames();
+            break;
+        case TAG_SHARE:
+            popup::Click();
+            popup::Host(114);
+            break;
+        case TAG_YOUTUBE:
+            popup::Click();
+            popup::Host(102);
+            break;
+        case TAG_FACEBOOK:
+            popup::Click();
+            popup::Host(101);
+            break;
+        case TAG_SLIDE:
+            popup::Click();
+            popup::AddTo(this, GoogleSlidePopup::create(), kPopupZ);
+            break;
+        case TAG_OPTION:
+            popup::Click();
+            popup::AddTo(this, OptionPopup::create(), kPopupZ);
+            break;
         case TAG_EXIT:
             popup::Click();
             popup::SetBackKeyFlag(0, true);
@@ -157,7 +189,8 @@ void MainMenuScene::BtListener(engine::Object* sender, engine::TouchEventType ty
             Data().isRewardAdReady = false;
             popup::Host(85);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

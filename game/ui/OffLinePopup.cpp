@@ -5,15 +5,21 @@
 
 using popup::Data;
 
-OffLinePopup* OffLinePopup::create() { return engine::makeAutoreleased<OffLinePopup>(); }
+OffLinePopup* OffLinePopup::create() {
+    return engine::makeAutoreleased<OffLinePopup>();
+}
 
 std::string OffLinePopup::CountFile(int index) const {
     static const char* const kFiles[3] = {"setup/players2.webp", "setup/players3.webp", "setup/players4.webp"};
     return kFiles[index];
 }
 
-int& OffLinePopup::StoredCount() const { return Data().offlinePlayerNum; }
-int& OffLinePopup::StoredMap() const { return Data().offlineMapNum; }
+int& OffLinePopup::StoredCount() const {
+    return Data().offlinePlayerNum;
+}
+int& OffLinePopup::StoredMap() const {
+    return Data().offlineMapNum;
+}
 
 void OffLinePopup::StartMatch() {
     auto& data = Data();

@@ -20,7 +20,9 @@ constexpr int TAG_CLOSE = 6;
 constexpr int TAG_GDPR = 7;
 }  // namespace
 
-OptionPopup* OptionPopup::create() { return engine::makeAutoreleased<OptionPopup>(); }
+OptionPopup* OptionPopup::create() {
+    return engine::makeAutoreleased<OptionPopup>();
+}
 
 bool OptionPopup::init() {
     if (!PopupBase::init()) return false;
@@ -38,19 +40,19 @@ void OptionPopup::UISet() {
         engine::RetainGuard<engine::Node> keep(this);
         MenuCallBack(sender);
     };
-    popup::AddSwitch(picture, "option/bgm_on.webp", "option/bgm_off.webp",
-                     data.bgmSound, 0.33f, 0.86f, TAG_MUSIC, onSwitch);
-    popup::AddSwitch(picture, "option/effect_on.webp", "option/effect_off.webp",
-                     data.effectSound, 0.67f, 0.86f, TAG_EFFECTS, onSwitch);
+    popup::AddSwitch(picture, "option/bgm_on.webp", "option/bgm_off.webp", data.bgmSound, 0.33f, 0.86f, TAG_MUSIC,
+                     onSwitch);
+    popup::AddSwitch(picture, "option/effect_on.webp", "option/effect_off.webp", data.effectSound, 0.67f, 0.86f,
+                     TAG_EFFECTS, onSwitch);
     auto* reward = AddButton(picture, popup::Localized("option/reward.webp"), 0.5f, 0.68f, TAG_REWARD);
     popup::Place(popup::ArialLabel(data.shortUuid, 20, popup::kPressedGrey), reward, 0.6f, 0.25f);
     AddButton(picture, popup::Localized("option/help.webp"), 0.5f, 0.5f, TAG_HELP);
     AddButton(picture, popup::Localized("option/review.webp"), 0.5f, 0.32f, TAG_REVIEW);
-    if (GdprManager::getInstance()->isGdprAgree)
-        AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
+    if (GdprManager::getInstance()->isGdprAgree) AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
     // dark on the light panel (a white version name would not be seen there)
-    popup::Place(popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14)),
-                 picture, 0.5f, 0.03f);
+    popup::Place(
+        popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14)),
+        picture, 0.5f, 0.03f);
 }
 
 void OptionPopup::MenuCallBack(engine::Object* sender) {
@@ -72,7 +74,8 @@ void OptionPopup::MenuCallBack(engine::Object* sender) {
             popup::Click();  // heard only when effects were switched on
             data.SaveData(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -83,8 +86,14 @@ void OptionPopup::BtListener(engine::Object* sender, engine::TouchEventType type
             popup::Click();
             hNetworkMessage::getInstance()->SendStringMessage(120, Data().shortUuid);
             break;
-        case TAG_HELP: popup::Click(); popup::Host(111); break;
-        case TAG_REVIEW: popup::Click(); popup::Host(106); break;
+        case TAG_HELP:
+            popup::Click();
+            popup::Host(111);
+            break;
+        case TAG_REVIEW:
+            popup::Click();
+            popup::Host(106);
+            break;
         case TAG_CLOSE:
             popup::SetBackKeyFlags(kLevel);
             popup::Click();
@@ -94,7 +103,8 @@ void OptionPopup::BtListener(engine::Object* sender, engine::TouchEventType type
             popup::Click();
             popup::AddTo(this, OptionGdprPopup::create(), 10);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

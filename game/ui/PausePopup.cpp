@@ -17,7 +17,9 @@ constexpr int TAG_MUSIC = 3;
 constexpr int TAG_EFFECTS = 4;
 }  // namespace
 
-PausePopup* PausePopup::create() { return engine::makeAutoreleased<PausePopup>(); }
+PausePopup* PausePopup::create() {
+    return engine::makeAutoreleased<PausePopup>();
+}
 
 bool PausePopup::init() {
     if (!PopupBase::init()) return false;
@@ -62,7 +64,8 @@ void PausePopup::BtListener(engine::Object* sender, engine::TouchEventType type)
             popup::Click();
             popup::AddTo(getParent(), InGameExitPopup::create(), getLocalZOrder() + 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -82,7 +85,8 @@ void PausePopup::MenuCallback(engine::Object* sender) {
                 data.bgmSound = true;  // a match has no music to resume
             }
             break;
-        default: return;
+        default:
+            return;
     }
     data.SaveData(true);
 }

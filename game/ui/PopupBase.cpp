@@ -4,20 +4,30 @@
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/match/InGame.h"
-#include "game/ui/MainMenuScene.h"
 #include "game/sound/hSound.h"
+#include "game/ui/MainMenuScene.h"
 
 namespace popup {
 
-hDatahandler& Data() { return *hDatahandler::getInstance(); }
+hDatahandler& Data() {
+    return *hDatahandler::getInstance();
+}
 
-void Click() { Effect("sound/ogg/1.ogg"); }
+void Click() {
+    Effect("sound/ogg/1.ogg");
+}
 
-void Effect(const std::string& file) { hSound::getInstance()->Sound_Effect(file); }
+void Effect(const std::string& file) {
+    hSound::getInstance()->Sound_Effect(file);
+}
 
-void Host(int code, int value) { hNetworkMessage::getInstance()->JniMessage(code, value); }
+void Host(int code, int value) {
+    hNetworkMessage::getInstance()->JniMessage(code, value);
+}
 
-void SaveProfile() { Data().SaveData(true); }
+void SaveProfile() {
+    Data().SaveData(true);
+}
 
 void DrawBattleOpponents() {
     auto& data = Data();
@@ -35,7 +45,9 @@ void ReplaceWithMainMenu() {
     if (engine::Scene* scene = MainMenuScene::CreateScene()) engine::Director::instance().replaceScene(scene);
 }
 
-engine::Size Window() { return engine::Director::instance().getVisibleSize(); }
+engine::Size Window() {
+    return engine::Director::instance().getVisibleSize();
+}
 
 void ClaimBackKeyLevel(int level) {
     ClearBackKeyFlags(level);
@@ -50,7 +62,9 @@ void ClearBackKeyFlags(int lastLevel) {
     for (int i = 0; i <= lastLevel && i < kBackKeyFlags; ++i) Data().backKeyEnable[i] = false;
 }
 
-bool BackKeyFlag(int level) { return level >= 0 && level < kBackKeyFlags && Data().backKeyEnable[level]; }
+bool BackKeyFlag(int level) {
+    return level >= 0 && level < kBackKeyFlags && Data().backKeyEnable[level];
+}
 
 void SetBackKeyFlag(int level, bool on) {
     if (level >= 0 && level < kBackKeyFlags) Data().backKeyEnable[level] = on;
@@ -64,7 +78,9 @@ std::string LocalizedFor(const std::string& file, int languageCode) {
     return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
-std::string Localized(const std::string& file) { return LocalizedFor(file, Data().languageCode); }
+std::string Localized(const std::string& file) {
+    return LocalizedFor(file, Data().languageCode);
+}
 
 void Place(engine::Node* node, engine::Node* parent, float fx, float fy, int z) {
     if (!node || !parent) return;
@@ -119,8 +135,8 @@ engine::MenuItemSprite* GreyItem(const std::string& file) {
     return engine::MenuItemSprite::create(normal, pressed);
 }
 
-engine::MenuItemToggle* AddSwitch(engine::Node* parent, const std::string& onFile, const std::string& offFile,
-                                  bool on, float fx, float fy, int tag, engine::MenuItem::Callback cb) {
+engine::MenuItemToggle* AddSwitch(engine::Node* parent, const std::string& onFile, const std::string& offFile, bool on,
+                                  float fx, float fy, int tag, engine::MenuItem::Callback cb) {
     auto* toggle = engine::MenuItemToggle::createWithCallback(std::move(cb), {GreyItem(onFile), GreyItem(offFile)});
     if (!toggle) return nullptr;
     toggle->setSelectedIndex(on ? 0 : 1);
@@ -136,7 +152,9 @@ engine::MenuItemToggle* AddSwitch(engine::Node* parent, const std::string& onFil
 
 }  // namespace popup
 
-bool PopupBase::init() { return engine::Layer::init(); }
+bool PopupBase::init() {
+    return engine::Layer::init();
+}
 
 void PopupBase::AddKeyListener() {
     auto* listener = engine::KeyListener::create();
@@ -212,4 +230,6 @@ engine::Button* PopupBase::AddButton(engine::Node* parent, const std::string& fi
     return button;
 }
 
-void PopupBase::Close() { removeFromParent(); }
+void PopupBase::Close() {
+    removeFromParent();
+}

@@ -37,23 +37,23 @@ namespace popup {
 
 // --- data, sound and host ----------------------------------------------------
 hDatahandler& Data();
-void Click();                                 // "sound/ogg/1.ogg" as an effect
-void Effect(const std::string& file);         // any effect (silent while effects are off)
-void Host(int code, int value = 0);           // host message through hNetworkMessage
-void SaveProfile();                           // SaveData(true)
+void Click();                          // "sound/ogg/1.ogg" as an effect
+void Effect(const std::string& file);  // any effect (silent while effects are off)
+void Host(int code, int value = 0);    // host message through hNetworkMessage
+void SaveProfile();                    // SaveData(true)
 // Battle opponents: green, blue and yellow in turn become computers named
 // from the computer-name list (independent uniform draws, repeats possible).
 void DrawBattleOpponents();
 // Scene changes (immediate, no transition); nothing happens when creation fails.
 void ReplaceWithMatch();
 void ReplaceWithMainMenu();
-engine::Size Window();                        // the visible size in design units
+engine::Size Window();  // the visible size in design units
 
 // --- back-key flags -------------------------------------------------------------
 inline constexpr int kBackKeyFlags = 17;
-void ClaimBackKeyLevel(int level);            // clear 0..level, then set level
-void SetBackKeyFlags(int lastLevel);          // set 0..lastLevel
-void ClearBackKeyFlags(int lastLevel);        // clear 0..lastLevel (nothing for -1)
+void ClaimBackKeyLevel(int level);      // clear 0..level, then set level
+void SetBackKeyFlags(int lastLevel);    // set 0..lastLevel
+void ClearBackKeyFlags(int lastLevel);  // clear 0..lastLevel (nothing for -1)
 bool BackKeyFlag(int level);
 void SetBackKeyFlag(int level, bool on);
 
@@ -84,8 +84,8 @@ engine::Label* ArialLabel(const std::string& text, float size, engine::Color3B c
 // An image menu item showing `file` normal and pressed, the pressed copy tinted grey.
 engine::MenuItemSprite* GreyItem(const std::string& file);
 // A switch: a toggle item of two grey items, in a menu of its own placed on `parent`.
-engine::MenuItemToggle* AddSwitch(engine::Node* parent, const std::string& onFile, const std::string& offFile,
-                                  bool on, float fx, float fy, int tag, engine::MenuItem::Callback cb);
+engine::MenuItemToggle* AddSwitch(engine::Node* parent, const std::string& onFile, const std::string& offFile, bool on,
+                                  float fx, float fy, int tag, engine::MenuItem::Callback cb);
 
 // What the dimming layer is made of: the menu, its full-window item and its black picture.
 struct Dimming {
@@ -103,7 +103,10 @@ public:
 
     // Button touch listener: every button of the popup reports here (all phases;
     // implementations act on ENDED only).
-    virtual void BtListener(engine::Object* sender, engine::TouchEventType type) { (void)sender; (void)type; }
+    virtual void BtListener(engine::Object* sender, engine::TouchEventType type) {
+        (void)sender;
+        (void)type;
+    }
 
 protected:
     // Steps 2 and 3 of every popup's initialisation: the keyboard listener

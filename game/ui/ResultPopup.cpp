@@ -21,31 +21,49 @@ constexpr int TEAM_BLUE = 106;
 constexpr int TEAM_GREEN = 107;
 constexpr int TEAM_YELLOW = 108;
 
-bool RedFirst() { return Data().teamRank[0] == TEAM_RED; }
+bool RedFirst() {
+    return Data().teamRank[0] == TEAM_RED;
+}
 
 // Gold against the computer: (red first, otherwise) by player count.
 bool VsComReward(int players, int& win, int& loss) {
     switch (players) {
-        case 2: win = 150; loss = 50; return true;
-        case 3: win = 300; loss = 100; return true;
-        case 4: win = 500; loss = 150; return true;
-        default: return false;
+        case 2:
+            win = 150;
+            loss = 50;
+            return true;
+        case 3:
+            win = 300;
+            loss = 100;
+            return true;
+        case 4:
+            win = 500;
+            loss = 150;
+            return true;
+        default:
+            return false;
     }
 }
 
 const std::vector<float>& BoxRows(int players) {
-    static const std::vector<float> two{0.52f, 0.37f}, three{0.56f, 0.43f, 0.30f},
-        four{0.63f, 0.52f, 0.41f, 0.30f}, none{};
+    static const std::vector<float> two{0.52f, 0.37f}, three{0.56f, 0.43f, 0.30f}, four{0.63f, 0.52f, 0.41f, 0.30f},
+        none{};
     switch (players) {
-        case 2: return two;
-        case 3: return three;
-        case 4: return four;
-        default: return none;
+        case 2:
+            return two;
+        case 3:
+            return three;
+        case 4:
+            return four;
+        default:
+            return none;
     }
 }
 }  // namespace
 
-ResultPopup* ResultPopup::create() { return engine::makeAutoreleased<ResultPopup>(); }
+ResultPopup* ResultPopup::create() {
+    return engine::makeAutoreleased<ResultPopup>();
+}
 
 bool ResultPopup::init() {
     if (!PopupBase::init()) return false;
@@ -60,8 +78,8 @@ bool ResultPopup::init() {
 }
 
 const char* ResultPopup::RewardPictureSuffix(int languageCode) {
-    static const char* const kSuffix[16] = {"en", "ko", "ja",    "zh-hant", "es", "ru", "pt-br", "de",
-                                            "fr", "zh-hans", "it", "th", "id", "vi", "hi", "tr"};
+    static const char* const kSuffix[16] = {"en", "ko",      "ja", "zh-hant", "es", "ru", "pt-br", "de",
+                                            "fr", "zh-hans", "it", "th",      "id", "vi", "hi",    "tr"};
     return languageCode >= 1 && languageCode < 16 ? kSuffix[languageCode] : "en";
 }
 
@@ -84,8 +102,10 @@ void ResultPopup::UISet() {
 
     const int prize = 2 * data.gameCost;
     float rewardX = 0.35f;
-    if (offline) rewardX = 0.5f;
-    else if (mode == 102 && redFirst && prize >= 9999) rewardX = 0.31f;
+    if (offline)
+        rewardX = 0.5f;
+    else if (mode == 102 && redFirst && prize >= 9999)
+        rewardX = 0.31f;
     auto* reward = engine::Sprite::create("result/reward.webp");
     popup::Place(reward, picture, rewardX, 0.78f, 1);
 
@@ -122,8 +142,10 @@ void ResultPopup::UISet() {
     } else {
         std::string text;
         int winGold = 0, lossGold = 0;
-        if (mode == 102) text = redFirst ? std::to_string(prize) : "0";
-        else if (VsComReward(style.totalPlayer, winGold, lossGold)) text = std::to_string(redFirst ? winGold : lossGold);
+        if (mode == 102)
+            text = redFirst ? std::to_string(prize) : "0";
+        else if (VsComReward(style.totalPlayer, winGold, lossGold))
+            text = std::to_string(redFirst ? winGold : lossGold);
         if (!text.empty()) {
             amount_->setString(text);
             PlaceGoldWord();
@@ -163,7 +185,8 @@ void ResultPopup::UISet() {
     if (rewardAdButton_) {
         popup::Place(rewardAdButton_, dim.item, 0.5f, 0.07f);
         if (auto* normal = rewardAdButton_->getRendererNormal()) {
-            if (auto* spin = engine::SkeletonAnimation::createWithJsonFile("spine/reward.json", "spine/reward.atlas", 1.0f)) {
+            if (auto* spin =
+                    engine::SkeletonAnimation::createWithJsonFile("spine/reward.json", "spine/reward.atlas", 1.0f)) {
                 spin->setAnimation(0, "animation", true);
                 spin->setPosition(249, 79);
                 normal->addChild(spin, 10);
@@ -202,10 +225,17 @@ void ResultPopup::IconImgSet(engine::Node* box, int m) {
                 icon("result/check.webp", 1.1f);
             }
             return;
-        case TEAM_GREEN: colour = 1; break;
-        case TEAM_BLUE: colour = 2; break;
-        case TEAM_YELLOW: colour = 3; break;
-        default: return;
+        case TEAM_GREEN:
+            colour = 1;
+            break;
+        case TEAM_BLUE:
+            colour = 2;
+            break;
+        case TEAM_YELLOW:
+            colour = 3;
+            break;
+        default:
+            return;
     }
     icon(style.isUser[colour] || !vsCom ? "result/player_w.webp" : "result/com_w.webp", 0.17f);
 }
@@ -238,24 +268,32 @@ void ResultPopup::PayReward() {
             popup::Effect("sound/ogg/5.ogg");
             data.offlinePlayCount += 1;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void ResultPopup::CheckLeaderBoardAndAchieve() {
     const auto& data = Data();
     auto achieve = [](int wins, int first, int second) {
-        if (wins >= 10 && wins <= 20) popup::Host(122, first);
-        else if (wins >= 100 && wins <= 120) popup::Host(122, second);
+        if (wins >= 10 && wins <= 20)
+            popup::Host(122, first);
+        else if (wins >= 100 && wins <= 120)
+            popup::Host(122, second);
     };
     switch (data.gameStyle.gameMode) {
         case 102:
             popup::Host(302, data.battleWinCount);
             achieve(data.battleWinCount, 5, 6);
             break;
-        case 100: achieve(data.vsComWinCount, 1, 2); break;
-        case 101: achieve(data.offlinePlayCount, 3, 4); break;
-        default: break;
+        case 100:
+            achieve(data.vsComWinCount, 1, 2);
+            break;
+        case 101:
+            achieve(data.offlinePlayCount, 3, 4);
+            break;
+        default:
+            break;
     }
 }
 
@@ -311,7 +349,8 @@ void ResultPopup::ResultBtListener(engine::Object* sender, engine::TouchEventTyp
             DisableRewardAd();
             popup::Host(85);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -14,7 +14,9 @@ constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
 
-RetryPopup* RetryPopup::create() { return engine::makeAutoreleased<RetryPopup>(); }
+RetryPopup* RetryPopup::create() {
+    return engine::makeAutoreleased<RetryPopup>();
+}
 
 bool RetryPopup::init() {
     if (!PopupBase::init()) return false;
@@ -68,7 +70,8 @@ void RetryPopup::BtListener(engine::Object* sender, engine::TouchEventType type)
             restarting_ = true;
             scheduleOnce([this](float dt) { ReplaceToInGame(dt); }, 0.4f, "ReplaceToInGame");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -11,7 +11,9 @@ constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
 
-ReviewPopup* ReviewPopup::create() { return engine::makeAutoreleased<ReviewPopup>(); }
+ReviewPopup* ReviewPopup::create() {
+    return engine::makeAutoreleased<ReviewPopup>();
+}
 
 bool ReviewPopup::init() {
     if (!PopupBase::init()) return false;
@@ -45,7 +47,8 @@ void ReviewPopup::BtListener(engine::Object* sender, engine::TouchEventType type
             popup::Click();
             Decline();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

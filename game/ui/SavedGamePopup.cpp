@@ -11,7 +11,9 @@ constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
 
-SavedGamePopup* SavedGamePopup::create() { return engine::makeAutoreleased<SavedGamePopup>(); }
+SavedGamePopup* SavedGamePopup::create() {
+    return engine::makeAutoreleased<SavedGamePopup>();
+}
 
 bool SavedGamePopup::init() {
     if (!PopupBase::init()) return false;
@@ -47,7 +49,8 @@ void SavedGamePopup::BtListener(engine::Object* sender, engine::TouchEventType t
             Discard();
             Close();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

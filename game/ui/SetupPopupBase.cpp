@@ -97,7 +97,8 @@ void SetupPopupBase::BtListener(engine::Object* sender, engine::TouchEventType t
             popup::Click();
             StartMatch();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

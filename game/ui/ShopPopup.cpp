@@ -12,7 +12,9 @@ constexpr int TAG_CLOSE = 6;
 constexpr float kPackY[6] = {0.74f, 0.608f, 0.476f, 0.344f, 0.212f, 0.08f};
 }  // namespace
 
-ShopPopup* ShopPopup::create() { return engine::makeAutoreleased<ShopPopup>(); }
+ShopPopup* ShopPopup::create() {
+    return engine::makeAutoreleased<ShopPopup>();
+}
 
 bool ShopPopup::init() {
     if (!PopupBase::init()) return false;
@@ -106,6 +108,8 @@ void ShopPopup::Finish() {
     if (director.isPaused() && getName() != "pauseShop") director.resume();
     const int kind = data.shopOpenKind;
     Close();
-    if (kind == 1000) popup::Host(80);
-    else if (kind == 1001) popup::Host(82);
+    if (kind == 1000)
+        popup::Host(80);
+    else if (kind == 1001)
+        popup::Host(82);
 }

@@ -6,15 +6,21 @@
 
 using popup::Data;
 
-VSCOMPopup* VSCOMPopup::create() { return engine::makeAutoreleased<VSCOMPopup>(); }
+VSCOMPopup* VSCOMPopup::create() {
+    return engine::makeAutoreleased<VSCOMPopup>();
+}
 
 std::string VSCOMPopup::CountFile(int index) const {
     static const char* const kFiles[3] = {"setup/computer1.webp", "setup/computer2.webp", "setup/computer3.webp"};
     return kFiles[index];
 }
 
-int& VSCOMPopup::StoredCount() const { return Data().vsComNum; }
-int& VSCOMPopup::StoredMap() const { return Data().vsComMapNum; }
+int& VSCOMPopup::StoredCount() const {
+    return Data().vsComNum;
+}
+int& VSCOMPopup::StoredMap() const {
+    return Data().vsComMapNum;
+}
 
 void VSCOMPopup::StartMatch() {
     auto& data = Data();

@@ -103,7 +103,8 @@ JNIEXPORT void JNICALL Java_com_quovant_zirk_Zirk_doneRecvRewardADReward(JNIEnv*
     zirk::host::doneRecvRewardADReward();
 }
 
-JNIEXPORT void JNICALL Java_com_quovant_zirk_Zirk_doneIntMessage(JNIEnv*, jobject, jint kind, jint value, jint a, jint b) {
+JNIEXPORT void JNICALL Java_com_quovant_zirk_Zirk_doneIntMessage(JNIEnv*, jobject, jint kind, jint value, jint a,
+                                                                 jint b) {
     zirk::host::doneIntMessage(kind, value, a, b);
 }
 
@@ -141,13 +142,11 @@ JNIEXPORT void JNICALL Java_com_quovant_utils_MoreManager_NativeMoreSet(JNIEnv* 
                                                                         jstring imageType, jstring country,
                                                                         jstring appId, jstring url, jint screen,
                                                                         jint noFirstShow) {
-    zirk::host::NativeMoreSet(optionalString(env, osKey), optionalString(env, imageType),
-                              optionalString(env, country), optionalString(env, appId), optionalString(env, url),
-                              screen, noFirstShow);
+    zirk::host::NativeMoreSet(optionalString(env, osKey), optionalString(env, imageType), optionalString(env, country),
+                              optionalString(env, appId), optionalString(env, url), screen, noFirstShow);
 }
 
-JNIEXPORT void JNICALL Java_com_quovant_utils_MoreManager_NativeInstallPackage(JNIEnv* env, jclass,
-                                                                               jstring packageId) {
+JNIEXPORT void JNICALL Java_com_quovant_utils_MoreManager_NativeInstallPackage(JNIEnv* env, jclass, jstring packageId) {
     zirk::host::NativeInstallPackage(fromJavaString(env, packageId));
 }
 

@@ -26,15 +26,24 @@ JType typeAt(std::string_view sig, size_t& i) {
     if (i >= sig.size()) return JType::Unsupported;
     const char c = sig[i++];
     switch (c) {
-        case 'Z': return JType::Boolean;
-        case 'B': return JType::Byte;
-        case 'C': return JType::Char;
-        case 'S': return JType::Short;
-        case 'I': return JType::Int;
-        case 'J': return JType::Long;
-        case 'F': return JType::Float;
-        case 'D': return JType::Double;
-        case 'V': return JType::Void;
+        case 'Z':
+            return JType::Boolean;
+        case 'B':
+            return JType::Byte;
+        case 'C':
+            return JType::Char;
+        case 'S':
+            return JType::Short;
+        case 'I':
+            return JType::Int;
+        case 'J':
+            return JType::Long;
+        case 'F':
+            return JType::Float;
+        case 'D':
+            return JType::Double;
+        case 'V':
+            return JType::Void;
         case 'L': {
             const size_t end = sig.find(';', i);
             if (end == std::string_view::npos) return JType::Unsupported;
@@ -42,7 +51,8 @@ JType typeAt(std::string_view sig, size_t& i) {
             i = end + 1;
             return name == "java/lang/String" ? JType::String : JType::Unsupported;
         }
-        default: return JType::Unsupported;
+        default:
+            return JType::Unsupported;
     }
 }
 
@@ -63,9 +73,18 @@ bool parseSignature(std::string_view sig, std::vector<JType>& params, JType& ret
 
 // The numeric value of an argument, when it has one.
 bool numberOf(const engine::VmValue& v, long long& out) {
-    if (auto p = std::get_if<int>(&v)) { out = *p; return true; }
-    if (auto p = std::get_if<long long>(&v)) { out = *p; return true; }
-    if (auto p = std::get_if<bool>(&v)) { out = *p ? 1 : 0; return true; }
+    if (auto p = std::get_if<int>(&v)) {
+        out = *p;
+        return true;
+    }
+    if (auto p = std::get_if<long long>(&v)) {
+        out = *p;
+        return true;
+    }
+    if (auto p = std::get_if<bool>(&v)) {
+        out = *p ? 1 : 0;
+        return true;
+    }
     return false;
 }
 
@@ -85,11 +104,16 @@ bool fill(JNIEnv* env, JType t, const engine::VmValue& v, jvalue& out) {
         case JType::Float:
         case JType::Double: {
             double d = 0;
-            if (auto p = std::get_if<double>(&v)) d = *p;
-            else if (numberOf(v, n)) d = static_cast<double>(n);
-            else return false;
-            if (t == JType::Float) out.f = static_cast<jfloat>(d);
-            else out.d = d;
+            if (auto p = std::get_if<double>(&v))
+                d = *p;
+            else if (numberOf(v, n))
+                d = static_cast<double>(n);
+            else
+                return false;
+            if (t == JType::Float)
+                out.f = static_cast<jfloat>(d);
+            else
+                out.d = d;
             return true;
         }
         default:
@@ -97,12 +121,23 @@ bool fill(JNIEnv* env, JType t, const engine::VmValue& v, jvalue& out) {
     }
     if (!numberOf(v, n)) return false;
     switch (t) {
-        case JType::Byte: out.b = static_cast<jbyte>(n); return true;
-        case JType::Char: out.c = static_cast<jchar>(n); return true;
-        case JType::Short: out.s = static_cast<jshort>(n); return true;
-        case JType::Int: out.i = static_cast<jint>(n); return true;
-        case JType::Long: out.j = static_cast<jlong>(n); return true;
-        default: return false;
+        case JType::Byte:
+            out.b = static_cast<jbyte>(n);
+            return true;
+        case JType::Char:
+            out.c = static_cast<jchar>(n);
+            return true;
+        case JType::Short:
+            out.s = static_cast<jshort>(n);
+            return true;
+        case JType::Int:
+            out.i = static_cast<jint>(n);
+            return true;
+        case JType::Long:
+            out.j = static_cast<jlong>(n);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -166,8 +201,10 @@ JniVmBackend::JniVmBackend(JavaVM* vm, JNIEnv* env, jclass loaderClass) : vm_(vm
     if (!env || !loaderClass) return;
     jclass classClass = env->FindClass("java/lang/Class");
     jclass loaderType = env->FindClass("java/lang/ClassLoader");
-    jmethodID getLoader = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
-    jmethodID loadClass = loaderType ? env->GetMethodID(loaderType, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+    jmethodID getLoader =
+        classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID loadClass =
+        loaderType ? env->GetMethodID(loaderType, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
     jobject loader = (getLoader && loadClass) ? env->CallObjectMethod(loaderClass, getLoader) : nullptr;
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
@@ -195,7 +232,8 @@ jclass JniVmBackend::findClass(JNIEnv* env, const std::string& slashName) {
     env->ExceptionClear();
     if (!loader_) return nullptr;
     std::string dotted = slashName;
-    for (char& c : dotted) if (c == '/') c = '.';
+    for (char& c : dotted)
+        if (c == '/') c = '.';
     jstring name = newJavaString(env, dotted);
     if (!name) return nullptr;
     auto found = static_cast<jclass>(env->CallObjectMethod(loader_, loadClass_, name));
@@ -234,21 +272,40 @@ bool JniVmBackend::callStatic(const engine::VmCall& call, std::string* result) {
 
     std::string text;
     switch (ret) {
-        case JType::Void: env->CallStaticVoidMethodA(cls, method, a); break;
+        case JType::Void:
+            env->CallStaticVoidMethodA(cls, method, a);
+            break;
         case JType::String: {
             auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, a));
             if (!env->ExceptionCheck()) text = fromJavaString(env, s);
             break;
         }
-        case JType::Boolean: text = env->CallStaticBooleanMethodA(cls, method, a) ? "1" : "0"; break;
-        case JType::Byte: text = std::to_string(env->CallStaticByteMethodA(cls, method, a)); break;
-        case JType::Char: text = std::to_string(env->CallStaticCharMethodA(cls, method, a)); break;
-        case JType::Short: text = std::to_string(env->CallStaticShortMethodA(cls, method, a)); break;
-        case JType::Int: text = std::to_string(env->CallStaticIntMethodA(cls, method, a)); break;
-        case JType::Long: text = std::to_string(env->CallStaticLongMethodA(cls, method, a)); break;
-        case JType::Float: text = std::to_string(env->CallStaticFloatMethodA(cls, method, a)); break;
-        case JType::Double: text = std::to_string(env->CallStaticDoubleMethodA(cls, method, a)); break;
-        case JType::Unsupported: return false;
+        case JType::Boolean:
+            text = env->CallStaticBooleanMethodA(cls, method, a) ? "1" : "0";
+            break;
+        case JType::Byte:
+            text = std::to_string(env->CallStaticByteMethodA(cls, method, a));
+            break;
+        case JType::Char:
+            text = std::to_string(env->CallStaticCharMethodA(cls, method, a));
+            break;
+        case JType::Short:
+            text = std::to_string(env->CallStaticShortMethodA(cls, method, a));
+            break;
+        case JType::Int:
+            text = std::to_string(env->CallStaticIntMethodA(cls, method, a));
+            break;
+        case JType::Long:
+            text = std::to_string(env->CallStaticLongMethodA(cls, method, a));
+            break;
+        case JType::Float:
+            text = std::to_string(env->CallStaticFloatMethodA(cls, method, a));
+            break;
+        case JType::Double:
+            text = std::to_string(env->CallStaticDoubleMethodA(cls, method, a));
+            break;
+        case JType::Unsupported:
+            return false;
     }
     if (env->ExceptionCheck()) {  // the Java side threw: nothing is returned and nothing propagates
         env->ExceptionClear();

@@ -45,8 +45,8 @@ private:
     jclass findClass(JNIEnv* env, const std::string& slashName);
 
     JavaVM* vm_;
-    jobject loader_ = nullptr;      // global reference, or null
-    jmethodID loadClass_ = nullptr; // ClassLoader.loadClass(String)
+    jobject loader_ = nullptr;       // global reference, or null
+    jmethodID loadClass_ = nullptr;  // ClassLoader.loadClass(String)
 };
 
 // The calling thread's JNIEnv, attaching the thread when it is not attached yet

@@ -20,7 +20,9 @@ void appendUtf16(std::u16string& out, char32_t c) {
 
 using engine::appendUtf8;
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -39,9 +41,19 @@ std::u16string utf8ToUtf16(const std::string& text) {
         }
         size_t len = 0;
         char32_t c = 0, min = 0;
-        if ((b & 0xE0) == 0xC0) { len = 2; c = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { len = 3; c = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { len = 4; c = b & 0x07; min = 0x10000; }
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            c = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            c = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            c = b & 0x07;
+            min = 0x10000;
+        }
         if (len == 0) {  // a continuation byte or 0xF8..0xFF where a sequence should start
             out.push_back(kReplacement);
             ++i;

@@ -19,6 +19,8 @@ namespace zirk::jni {
 
 std::u16string utf8ToUtf16(const std::string& text);
 std::string utf16ToUtf8(const char16_t* text, size_t length);
-inline std::string utf16ToUtf8(const std::u16string& text) { return utf16ToUtf8(text.data(), text.size()); }
+inline std::string utf16ToUtf8(const std::u16string& text) {
+    return utf16ToUtf8(text.data(), text.size());
+}
 
 }  // namespace zirk::jni

@@ -62,9 +62,12 @@ std::string stringArg(const engine::VmCall& call, size_t i) {
 
 bool isPlainName(const std::string& s) {
     if (s.empty() || s.size() > 128) return false;
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
-    }) && s.find("..") == std::string::npos && s.front() != '.';
+    return std::all_of(s.begin(), s.end(),
+                       [](unsigned char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '_' || c == '.';
+                       }) &&
+           s.find("..") == std::string::npos && s.front() != '.';
 }
 
 std::string localeName() {
@@ -105,12 +108,12 @@ int languageForLocale(const std::string& locale) {
     const std::string territory = countryForLocale(locale);
     if (lang == "zh") {
         // Traditional script where it is the usual one, simplified elsewhere.
-        const bool traditional = territory == "TW" || territory == "HK" || territory == "MO" ||
-                                 locale.find("Hant") != std::string::npos;
+        const bool traditional =
+            territory == "TW" || territory == "HK" || territory == "MO" || locale.find("Hant") != std::string::npos;
         return traditional ? 3 : 9;
     }
     static const std::pair<const char*, int> table[] = {
-        {"en", 0}, {"ko", 1}, {"ja", 2}, {"es", 4}, {"ru", 5}, {"pt", 6}, {"de", 7},
+        {"en", 0}, {"ko", 1},  {"ja", 2},  {"es", 4},  {"ru", 5},  {"pt", 6},  {"de", 7},
         {"fr", 8}, {"it", 10}, {"th", 11}, {"id", 12}, {"vi", 13}, {"hi", 14}, {"tr", 15},
     };
     for (const auto& [code, index] : table) {
@@ -123,7 +126,8 @@ std::string countryForLocale(const std::string& locale) {
     const size_t us = locale.find('_');
     if (us == std::string::npos) return {};
     std::string t = locale.substr(us + 1, 2);
-    if (t.size() != 2 || !std::isalpha(static_cast<unsigned char>(t[0])) || !std::isalpha(static_cast<unsigned char>(t[1])))
+    if (t.size() != 2 || !std::isalpha(static_cast<unsigned char>(t[0])) ||
+        !std::isalpha(static_cast<unsigned char>(t[1])))
         return {};
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::toupper(c); });
     return t;
@@ -161,8 +165,7 @@ bool openWithXdgOpen(const std::string& url) {
 
 // --- life cycle and the answer queue --------------------------------------------------
 
-const char* const DesktopHost::kProductTexts =
-    "TEST 2,000|TEST 5,000|TEST 11,000|TEST 36,000|TEST 65,000|TEST 150,000";
+const char* const DesktopHost::kProductTexts = "TEST 2,000|TEST 5,000|TEST 11,000|TEST 36,000|TEST 65,000|TEST 150,000";
 
 DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) {
     const std::string locale = localeName();
@@ -179,9 +182,13 @@ DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) 
     if (!config_.openUrl) config_.openUrl = openWithXdgOpen;
 }
 
-DesktopHost::~DesktopHost() { uninstall(); }
+DesktopHost::~DesktopHost() {
+    uninstall();
+}
 
-std::string DesktopHost::cloudFile() const { return cloudDir_ + "quovantZirkData"; }
+std::string DesktopHost::cloudFile() const {
+    return cloudDir_ + "quovantZirkData";
+}
 
 void DesktopHost::install() {
     if (installed_) return;
@@ -239,7 +246,8 @@ void DesktopHost::later(double seconds, std::function<void()> fn) {
     // An empty timer at the same moment, so that jumping to the next event
     // (the headless driver's fast mode) stops when the answer is due.
     if (delay > 0)
-        director.scheduler().schedule(this, "answer" + std::to_string(order), [](float) {}, 0, 0, delay, false);
+        director.scheduler().schedule(
+            this, "answer" + std::to_string(order), [](float) {}, 0, 0, delay, false);
 }
 
 void DesktopHost::frame() {
@@ -254,9 +262,8 @@ void DesktopHost::frame() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Answer& a, const Answer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Answer& a, const Answer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& a : due) a.fn();
     toasts_.erase(std::remove_if(toasts_.begin(), toasts_.end(), [now](const Toast& t) { return t.until <= now; }),
                   toasts_.end());
@@ -283,8 +290,8 @@ void DesktopHost::openPage(const std::string& what, const std::string& url) {
 void DesktopHost::toast(const std::string& text) {
     const engine::Ticks now = engine::Director::instance().now();
     toasts_.push_back({text, now + engine::secondsToTicks(kToastSeconds)});
-    engine::Director::instance().scheduler().schedule(this, "toast" + std::to_string(nextOrder_++), [](float) {}, 0, 0,
-                                                      engine::secondsToTicks(kToastSeconds), false);
+    engine::Director::instance().scheduler().schedule(
+        this, "toast" + std::to_string(nextOrder_++), [](float) {}, 0, 0, engine::secondsToTicks(kToastSeconds), false);
     showToasts();
 }
 
@@ -365,12 +372,24 @@ std::string DesktopHost::onJniMessage(const engine::VmCall& call) {
                 });
             }
             break;
-        case 101: openPage("the Facebook page", "https://www.facebook.com/search/top?q=Zirk"); break;
-        case 102: openPage("the YouTube channel", "https://www.youtube.com/results?search_query=Zirk"); break;
-        case 106: openPage("the review page", kStorePage); break;
-        case 111: openPage("the help page", "https://play.google.com/store/apps/details?id=com.quovant.zirk#help"); break;
-        case 114: openPage("the page to share", kStorePage); break;
-        case 117: openPage("more games", "https://play.google.com/store/search?q=Quovant&c=apps"); break;
+        case 101:
+            openPage("the Facebook page", "https://www.facebook.com/search/top?q=Zirk");
+            break;
+        case 102:
+            openPage("the YouTube channel", "https://www.youtube.com/results?search_query=Zirk");
+            break;
+        case 106:
+            openPage("the review page", kStorePage);
+            break;
+        case 111:
+            openPage("the help page", "https://play.google.com/store/apps/details?id=com.quovant.zirk#help");
+            break;
+        case 114:
+            openPage("the page to share", kStorePage);
+            break;
+        case 117:
+            openPage("more games", "https://play.google.com/store/search?q=Quovant&c=apps");
+            break;
         case 107: {
             std::string list;
             for (int a : achievements_) list += (list.empty() ? "" : ", ") + std::to_string(a);
@@ -459,7 +478,9 @@ std::string DesktopHost::onSavedGameLoad(const engine::VmCall& call) {
 
 // --- the program's host ----------------------------------------------------------------
 
-DesktopHost* activeDesktopHost() { return activeSlot(); }
+DesktopHost* activeDesktopHost() {
+    return activeSlot();
+}
 
 void setActiveDesktopHost(std::unique_ptr<DesktopHost> host) {
     delete activeSlot();

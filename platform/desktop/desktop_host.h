@@ -42,10 +42,10 @@
 namespace zirk::desktop {
 
 struct DesktopHostConfig {
-    std::optional<int> language;    // else from the locale (LC_ALL, LC_MESSAGES, LANG)
+    std::optional<int> language;         // else from the locale (LC_ALL, LC_MESSAGES, LANG)
     std::optional<std::string> country;  // else the locale's territory, else none
-    std::string cloudDir;           // empty: "<writable dir without its last '/'>-cloud/"
-    bool openPages = false;         // run xdg-open for pages (the window; never headless)
+    std::string cloudDir;                // empty: "<writable dir without its last '/'>-cloud/"
+    bool openPages = false;              // run xdg-open for pages (the window; never headless)
     // Opens a page; true when it was handed to a browser. Default: xdg-open.
     std::function<bool(const std::string& url)> openUrl;
 };
@@ -71,7 +71,7 @@ public:
     bool signedIn() const { return signedIn_; }
     bool videoPlaying() const { return videoPlaying_; }
     const std::string& cloudDir() const { return cloudDir_; }
-    std::string cloudFile() const;  // the cloud copy of the profile
+    std::string cloudFile() const;            // the cloud copy of the profile
     std::vector<std::string> toasts() const;  // texts on screen now, oldest first
     const std::vector<std::string>& log() const { return log_; }
     const std::vector<std::string>& openedPages() const { return opened_; }

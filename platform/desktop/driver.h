@@ -22,12 +22,21 @@ class Node;
 namespace zirk::driver {
 
 struct CommandResult {
-    bool ok = true;          // false: the driver prints `error` on stderr and exits with status 2
-    std::string json;        // one line of JSON to print, or empty for commands that print nothing
+    bool ok = true;    // false: the driver prints `error` on stderr and exits with status 2
+    std::string json;  // one line of JSON to print, or empty for commands that print nothing
     std::string error;
     bool quit = false;
-    static CommandResult fail(std::string message) { CommandResult r; r.ok = false; r.error = std::move(message); return r; }
-    static CommandResult print(std::string json) { CommandResult r; r.json = std::move(json); return r; }
+    static CommandResult fail(std::string message) {
+        CommandResult r;
+        r.ok = false;
+        r.error = std::move(message);
+        return r;
+    }
+    static CommandResult print(std::string json) {
+        CommandResult r;
+        r.json = std::move(json);
+        return r;
+    }
 };
 
 // args[0] is the command name; the rest are its words (double quotes group words).
@@ -61,14 +70,14 @@ std::string jsonQuote(const std::string& s);
 // them; an option that was not given is empty.
 struct LaunchOptions {
     bool headless = false;
-    std::string script;                  // "-" = standard input
-    std::string writable;                // --writable (ZIRK_WRITABLE_DIR when empty is FileUtils' business)
-    std::optional<uint32_t> seed;        // --seed
-    std::optional<int> lang;             // --lang, a language index
-    std::optional<std::string> country;  // --country, e.g. "KR", "DE"
-    std::optional<std::string> host;     // --host NAME: who answers host messages ("record", "desktop")
-    std::optional<std::string> gdprHost; // --gdpr-host NAME: the GDPR information server
-    std::optional<std::string> promoUrl; // --promo-url URL
+    std::string script;                   // "-" = standard input
+    std::string writable;                 // --writable (ZIRK_WRITABLE_DIR when empty is FileUtils' business)
+    std::optional<uint32_t> seed;         // --seed
+    std::optional<int> lang;              // --lang, a language index
+    std::optional<std::string> country;   // --country, e.g. "KR", "DE"
+    std::optional<std::string> host;      // --host NAME: who answers host messages ("record", "desktop")
+    std::optional<std::string> gdprHost;  // --gdpr-host NAME: the GDPR information server
+    std::optional<std::string> promoUrl;  // --promo-url URL
 };
 
 // The options of the running program (empty until the command line is parsed).

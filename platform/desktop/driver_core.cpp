@@ -61,9 +61,12 @@ std::string num(float v) {
 
 bool matchesPart(const engine::Node* node, const SelectorPart& part) {
     switch (part.key) {
-        case SelectorPart::Key::Name: return node->getName() == part.value;
-        case SelectorPart::Key::Tag: return node->getTag() == part.tag;
-        case SelectorPart::Key::Text: return node->hasText() && node->displayText() == part.value;
+        case SelectorPart::Key::Name:
+            return node->getName() == part.value;
+        case SelectorPart::Key::Tag:
+            return node->getTag() == part.tag;
+        case SelectorPart::Key::Text:
+            return node->hasText() && node->displayText() == part.value;
         case SelectorPart::Key::Picture: {
             const std::string file = node->pictureFile();
             if (file.empty()) return false;
@@ -190,9 +193,12 @@ bool parseSelector(const std::vector<std::string>& words, std::vector<SelectorPa
         const std::string key = w.substr(0, eq);
         SelectorPart part;
         part.value = w.substr(eq + 1);
-        if (key == "name") part.key = SelectorPart::Key::Name;
-        else if (key == "picture") part.key = SelectorPart::Key::Picture;
-        else if (key == "text") part.key = SelectorPart::Key::Text;
+        if (key == "name")
+            part.key = SelectorPart::Key::Name;
+        else if (key == "picture")
+            part.key = SelectorPart::Key::Picture;
+        else if (key == "text")
+            part.key = SelectorPart::Key::Text;
         else if (key == "tag") {
             part.key = SelectorPart::Key::Tag;
             if (!parseInt(part.value, part.tag)) {
@@ -247,9 +253,8 @@ ZIRK_DRIVER_COMMAND("advance", [](const std::vector<std::string>& args) {
     return CommandResult{};
 });
 
-ZIRK_DRIVER_COMMAND("touch", [](const std::vector<std::string>& args) {
-    return pointCommand(args, &engine::headless::tap);
-});
+ZIRK_DRIVER_COMMAND("touch",
+                    [](const std::vector<std::string>& args) { return pointCommand(args, &engine::headless::tap); });
 ZIRK_DRIVER_COMMAND("press", [](const std::vector<std::string>& args) {
     return pointCommand(args, &engine::headless::touchBegan);
 });
@@ -268,8 +273,9 @@ ZIRK_DRIVER_COMMAND("tap", [](const std::vector<std::string>& args) {
     for (auto it = found.rbegin(); it != found.rend() && !target; ++it)
         if (isVisibleInTree(*it) && isTouchable(*it)) target = *it;
     if (!target) {
-        return CommandResult::fail("no visible, touchable node matches '" + selectorText(args) + "'" +
-                                   (found.empty() ? "" : " (" + std::to_string(found.size()) + " hidden or untouchable)"));
+        return CommandResult::fail(
+            "no visible, touchable node matches '" + selectorText(args) + "'" +
+            (found.empty() ? "" : " (" + std::to_string(found.size()) + " hidden or untouchable)"));
     }
     const engine::Rect box = target->getWorldBoundingBox();
     engine::headless::tap({box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});

@@ -57,66 +57,98 @@ struct Callback {
 const std::map<std::string, Callback>& callbacks() {
     using namespace zirk::host;
     static const std::map<std::string, Callback> table = {
-        {"doneInappList", {"doneInappList TEXT", 0, 1, [](const Words& a) {
-             doneInappList(a.empty() ? std::string() : a[0]);
-             return true;
-         }}},
-        {"doneRecvRewardAD", {"doneRecvRewardAD", 0, 0, [](const Words&) { doneRecvRewardAD(); return true; }}},
-        {"doneRecvRewardADReward", {"doneRecvRewardADReward", 0, 0, [](const Words&) {
-             doneRecvRewardADReward();
-             return true;
-         }}},
-        {"doneIntMessage", {"doneIntMessage KIND VALUE [N N]", 2, 4, [](const Words& a) {
-             int kind = 0, value = 0, x = 0, y = 0;
-             if (!toKind(a[0], kind) || !toInt(a[1], value)) return false;
-             if (a.size() > 2 && !toInt(a[2], x)) return false;
-             if (a.size() > 3 && !toInt(a[3], y)) return false;
-             doneIntMessage(kind, value, x, y);
-             return true;
-         }}},
-        {"doneIsConnect", {"doneIsConnect true|false", 1, 1, [](const Words& a) {
-             bool on = false;
-             if (!toBool(a[0], on)) return false;
-             doneIsConnect(on);
-             return true;
-         }}},
-        {"doneGooglePlayerId", {"doneGooglePlayerId [ID]", 0, 1, [](const Words& a) {
-             doneGooglePlayerId(a.empty() ? std::string() : a[0]);
-             return true;
-         }}},
-        {"doneAppPause", {"doneAppPause", 0, 0, [](const Words&) { doneAppPause(); return true; }}},
-        {"doneGooglePlayNation", {"doneGooglePlayNation CODE", 1, 1, [](const Words& a) {
-             doneGooglePlayNation(a[0]);
-             return true;
-         }}},
-        {"doneLanguageCode", {"doneLanguageCode INDEX", 1, 1, [](const Words& a) {
-             int index = 0;
-             if (!toInt(a[0], index)) return false;
-             doneLanguageCode(index);
-             return true;
-         }}},
-        {"doneVerCode", {"doneVerCode CODE NAME", 2, 2, [](const Words& a) {
-             int code = 0;
-             if (!toInt(a[0], code)) return false;
-             doneVerCode(code, a[1]);
-             return true;
-         }}},
-        {"doneGooPlayMessage", {"doneGooPlayMessage BYTES", 0, 1, [](const Words& a) {
-             doneGooPlayMessage(a.empty() ? std::string() : a[0]);
-             return true;
-         }}},
-        {"NativeMoreSet", {"NativeMoreSet OSKEY IMAGETYPE COUNTRY APPID URL SCREEN NOFIRSTSHOW", 7, 7, [](const Words& a) {
-             int screen = 0, noFirst = 0;
-             if (!toInt(a[5], screen) || !toInt(a[6], noFirst)) return false;
-             // "-" stands for a Java null.
-             auto opt = [](const std::string& s) { return s == "-" ? std::nullopt : std::optional<std::string>(s); };
-             NativeMoreSet(opt(a[0]), opt(a[1]), opt(a[2]), opt(a[3]), opt(a[4]), screen, noFirst);
-             return true;
-         }}},
-        {"NativeInstallPackage", {"NativeInstallPackage PACKAGE", 1, 1, [](const Words& a) {
-             NativeInstallPackage(a[0]);
-             return true;
-         }}},
+        {"doneInappList",
+         {"doneInappList TEXT", 0, 1,
+          [](const Words& a) {
+              doneInappList(a.empty() ? std::string() : a[0]);
+              return true;
+          }}},
+        {"doneRecvRewardAD",
+         {"doneRecvRewardAD", 0, 0,
+          [](const Words&) {
+              doneRecvRewardAD();
+              return true;
+          }}},
+        {"doneRecvRewardADReward",
+         {"doneRecvRewardADReward", 0, 0,
+          [](const Words&) {
+              doneRecvRewardADReward();
+              return true;
+          }}},
+        {"doneIntMessage",
+         {"doneIntMessage KIND VALUE [N N]", 2, 4,
+          [](const Words& a) {
+              int kind = 0, value = 0, x = 0, y = 0;
+              if (!toKind(a[0], kind) || !toInt(a[1], value)) return false;
+              if (a.size() > 2 && !toInt(a[2], x)) return false;
+              if (a.size() > 3 && !toInt(a[3], y)) return false;
+              doneIntMessage(kind, value, x, y);
+              return true;
+          }}},
+        {"doneIsConnect",
+         {"doneIsConnect true|false", 1, 1,
+          [](const Words& a) {
+              bool on = false;
+              if (!toBool(a[0], on)) return false;
+              doneIsConnect(on);
+              return true;
+          }}},
+        {"doneGooglePlayerId",
+         {"doneGooglePlayerId [ID]", 0, 1,
+          [](const Words& a) {
+              doneGooglePlayerId(a.empty() ? std::string() : a[0]);
+              return true;
+          }}},
+        {"doneAppPause",
+         {"doneAppPause", 0, 0,
+          [](const Words&) {
+              doneAppPause();
+              return true;
+          }}},
+        {"doneGooglePlayNation",
+         {"doneGooglePlayNation CODE", 1, 1,
+          [](const Words& a) {
+              doneGooglePlayNation(a[0]);
+              return true;
+          }}},
+        {"doneLanguageCode",
+         {"doneLanguageCode INDEX", 1, 1,
+          [](const Words& a) {
+              int index = 0;
+              if (!toInt(a[0], index)) return false;
+              doneLanguageCode(index);
+              return true;
+          }}},
+        {"doneVerCode",
+         {"doneVerCode CODE NAME", 2, 2,
+          [](const Words& a) {
+              int code = 0;
+              if (!toInt(a[0], code)) return false;
+              doneVerCode(code, a[1]);
+              return true;
+          }}},
+        {"doneGooPlayMessage",
+         {"doneGooPlayMessage BYTES", 0, 1,
+          [](const Words& a) {
+              doneGooPlayMessage(a.empty() ? std::string() : a[0]);
+              return true;
+          }}},
+        {"NativeMoreSet",
+         {"NativeMoreSet OSKEY IMAGETYPE COUNTRY APPID URL SCREEN NOFIRSTSHOW", 7, 7,
+          [](const Words& a) {
+              int screen = 0, noFirst = 0;
+              if (!toInt(a[5], screen) || !toInt(a[6], noFirst)) return false;
+              // "-" stands for a Java null.
+              auto opt = [](const std::string& s) { return s == "-" ? std::nullopt : std::optional<std::string>(s); };
+              NativeMoreSet(opt(a[0]), opt(a[1]), opt(a[2]), opt(a[3]), opt(a[4]), screen, noFirst);
+              return true;
+          }}},
+        {"NativeInstallPackage",
+         {"NativeInstallPackage PACKAGE", 1, 1,
+          [](const Words& a) {
+              NativeInstallPackage(a[0]);
+              return true;
+          }}},
     };
     return table;
 }
@@ -124,7 +156,8 @@ const std::map<std::string, Callback>& callbacks() {
 }  // namespace
 
 ZIRK_DRIVER_COMMAND("host", [](const std::vector<std::string>& args) {
-    if (args.size() < 2) return CommandResult::fail("usage: host CALLBACK ARGS... (e.g. host doneIntMessage 122 3 0 0)");
+    if (args.size() < 2)
+        return CommandResult::fail("usage: host CALLBACK ARGS... (e.g. host doneIntMessage 122 3 0 0)");
     std::string name = args[1];
     for (const char* prefix : {"Java_com_quovant_zirk_Zirk_", "Java_com_quovant_utils_MoreManager_"}) {
         if (name.rfind(prefix, 0) == 0) name = name.substr(std::string(prefix).size());

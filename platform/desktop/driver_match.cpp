@@ -14,8 +14,10 @@ std::string Array4(const T (&v)[4]) {
     std::string s = "[";
     for (int i = 0; i < 4; ++i) {
         if (i) s += ",";
-        if constexpr (std::is_same_v<T, bool>) s += v[i] ? "true" : "false";
-        else s += std::to_string(static_cast<int>(v[i]));
+        if constexpr (std::is_same_v<T, bool>)
+            s += v[i] ? "true" : "false";
+        else
+            s += std::to_string(static_cast<int>(v[i]));
     }
     return s + "]";
 }

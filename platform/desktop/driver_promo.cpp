@@ -63,9 +63,9 @@ std::string promoJson() {
     std::string out = std::string("{\"isReady\":") + flag(m->isReady) + ",\"isFirstCheck\":" + flag(m->isFirstCheck) +
                       ",\"isNoFirstShow\":" + flag(m->isNoFirstShow) + ",\"rate\":" + std::to_string(m->rate) +
                       ",\"screenKind\":" + std::to_string(m->screenKind) + ",\"osKind\":" + std::to_string(m->osKind) +
-                      ",\"countryCode\":" + jsonQuote(m->countryCode) + ",\"iconReadyCount\":" +
-                      std::to_string(m->iconReadyCount) + ",\"etcReadyCount\":" + std::to_string(m->etcReadyCount) +
-                      ",\"games\":[";
+                      ",\"countryCode\":" + jsonQuote(m->countryCode) +
+                      ",\"iconReadyCount\":" + std::to_string(m->iconReadyCount) +
+                      ",\"etcReadyCount\":" + std::to_string(m->etcReadyCount) + ",\"games\":[";
     for (size_t i = 0; i < m->iconList.size(); ++i) {
         const _IconInfo& g = m->iconList[i];
         out += std::string(i ? "," : "") + "{\"package\":" + jsonQuote(g.package) +
@@ -74,10 +74,12 @@ std::string promoJson() {
     out += "],\"etc\":[";
     for (int k = 0; k < MoreManager::ETC_COUNT; ++k) {
         const _EtcInfo& e = m->g_etcInfo[k];
-        out += std::string(k ? "," : "") + "{\"state\":" + std::to_string(e.state) + ",\"path\":" + jsonQuote(e.path) + "}";
+        out += std::string(k ? "," : "") + "{\"state\":" + std::to_string(e.state) + ",\"path\":" + jsonQuote(e.path) +
+               "}";
     }
     out += "],\"installed\":[";
-    for (size_t i = 0; i < m->installedList.size(); ++i) out += std::string(i ? "," : "") + jsonQuote(m->installedList[i]);
+    for (size_t i = 0; i < m->installedList.size(); ++i)
+        out += std::string(i ? "," : "") + jsonQuote(m->installedList[i]);
     return out + "]}";
 }
 

@@ -60,32 +60,59 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         long n = 0;
-        if (!v) { error = "missing value after " + a; return false; }
+        if (!v) {
+            error = "missing value after " + a;
+            return false;
+        }
         if (a == "--matches") {
-            if (!ParseInt(v, 1, 100000000, n)) { error = "--matches wants a count of at least 1"; return false; }
+            if (!ParseInt(v, 1, 100000000, n)) {
+                error = "--matches wants a count of at least 1";
+                return false;
+            }
             o.matches = n;
         } else if (a == "--board") {
-            if (!ParseInt(v, 0, 2, n)) { error = "--board wants 0, 1 or 2"; return false; }
+            if (!ParseInt(v, 0, 2, n)) {
+                error = "--board wants 0, 1 or 2";
+                return false;
+            }
             o.board = static_cast<int>(n);
         } else if (a == "--players") {
-            if (!ParseInt(v, 2, 4, n)) { error = "--players wants 2, 3 or 4"; return false; }
+            if (!ParseInt(v, 2, 4, n)) {
+                error = "--players wants 2, 3 or 4";
+                return false;
+            }
             o.players = static_cast<int>(n);
         } else if (a == "--level") {
-            if (!ParseInt(v, 11, 13, n)) { error = "--level wants 11, 12 or 13"; return false; }
+            if (!ParseInt(v, 11, 13, n)) {
+                error = "--level wants 11, 12 or 13";
+                return false;
+            }
             o.level = static_cast<int>(n);
         } else if (a == "--seed") {
-            if (!ParseInt(v, 0, 4294967295L, n)) { error = "--seed wants a number 0..4294967295"; return false; }
+            if (!ParseInt(v, 0, 4294967295L, n)) {
+                error = "--seed wants a number 0..4294967295";
+                return false;
+            }
             o.seed = static_cast<uint32_t>(n);
             o.seeded = true;
         } else if (a == "--saves") {
-            if (!*v) { error = "--saves wants a folder"; return false; }
+            if (!*v) {
+                error = "--saves wants a folder";
+                return false;
+            }
             o.saves = v;
         } else if (a == "--mode") {
             const std::string m = v;
-            if (m == "vscom") o.mode = GAMEMODE_VSCOM;
-            else if (m == "offline") o.mode = GAMEMODE_OFFLINE;
-            else if (m == "battle") o.mode = GAMEMODE_BATTLE;
-            else { error = "--mode wants vscom, offline or battle"; return false; }
+            if (m == "vscom")
+                o.mode = GAMEMODE_VSCOM;
+            else if (m == "offline")
+                o.mode = GAMEMODE_OFFLINE;
+            else if (m == "battle")
+                o.mode = GAMEMODE_BATTLE;
+            else {
+                error = "--mode wants vscom, offline or battle";
+                return false;
+            }
         } else {
             error = "unknown option " + a;
             return false;
@@ -104,9 +131,12 @@ void SetUpMatch(const Options& o) {
     for (int c = 0; c < 4; ++c) {
         const bool inPlay = rules::IsColorInPlay(gs.totalPlayer, c);
         gs.isUser[c] = c == 0 || (o.mode == GAMEMODE_OFFLINE && inPlay);
-        if (c == 0) gs.nameArray[c] = "PLAYER1";
-        else if (o.mode == GAMEMODE_OFFLINE) gs.nameArray[c] = "PLAYER" + std::to_string(c + 1);
-        else if (inPlay) gs.nameArray[c] = dh.RandomNpcName();
+        if (c == 0)
+            gs.nameArray[c] = "PLAYER1";
+        else if (o.mode == GAMEMODE_OFFLINE)
+            gs.nameArray[c] = "PLAYER" + std::to_string(c + 1);
+        else if (inPlay)
+            gs.nameArray[c] = dh.RandomNpcName();
         gs.rankNameArray[c].clear();
     }
     dh.mapKind = o.board;
@@ -129,8 +159,10 @@ MatchResult PlayOne(const Options& o) {
     SetUpMatch(o);
     engine::Director& dir = engine::Director::instance();
     engine::Scene* scene = InGame::CreateScene();
-    if (dir.getRunningScene()) dir.replaceScene(scene);
-    else dir.runWithScene(scene);
+    if (dir.getRunningScene())
+        dir.replaceScene(scene);
+    else
+        dir.runWithScene(scene);
     dir.applyPendingScene();
     InGame* game = InGame::Running();
     if (!game) return r;
@@ -216,7 +248,8 @@ int main(int argc, char** argv) {
 
     char buf[512];
     std::snprintf(buf, sizeof buf,
-                  "{\"matches\": %ld, \"finished\": %ld, \"wins\": {\"red\": %ld, \"green\": %ld, \"blue\": %ld, \"yellow\": %ld}, "
+                  "{\"matches\": %ld, \"finished\": %ld, \"wins\": {\"red\": %ld, \"green\": %ld, \"blue\": %ld, "
+                  "\"yellow\": %ld}, "
                   "\"meanThrows\": %.3f, \"meanCaptures\": %.3f, \"meanGameSeconds\": %.3f, \"wallSeconds\": %.3f, "
                   "\"matchesPerSecond\": %.1f, \"savesWritten\": %ld, \"savesSuperseded\": %ld}",
                   o.matches, finished, wins[0], wins[1], wins[2], wins[3], throws / n, captures / n, seconds / n, wall,

@@ -143,14 +143,14 @@ TEST_F(LaunchTest, ScreenSizeReports) {
     auto& app = AppDelegate::getInstance();
     const engine::Size before = director.getFrameSize();
 
-    struct Report { int w, h; bool changes; };
+    struct Report {
+        int w, h;
+        bool changes;
+    };
     const Report reports[] = {
-        {0, 0, false},
-        {0, 1920, false},
-        {1080, -1, false},
-        {static_cast<int>(before.width), static_cast<int>(before.height), false},
-        {1080, 1920, true},
-        {1080, 1920, false},  // the same size again
+        {0, 0, false},      {0, 1920, false},
+        {1080, -1, false},  {static_cast<int>(before.width), static_cast<int>(before.height), false},
+        {1080, 1920, true}, {1080, 1920, false},  // the same size again
         {1440, 2560, true},
     };
     engine::Size expected = before;

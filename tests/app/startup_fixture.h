@@ -43,7 +43,9 @@ inline engine::RecordingVmBackend& vm() {
     return *recorder;
 }
 
-inline engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
+inline engine::KeyValueStore& store() {
+    return engine::KeyValueStore::instance();
+}
 
 // The calls to one host method, in order.
 inline std::vector<engine::VmCall> callsTo(const std::string& method) {
@@ -62,7 +64,9 @@ inline std::vector<int> hostMessages() {
 }
 
 // The key-value store as a new process reads it from disk.
-inline void reloadStore() { store().reload(); }
+inline void reloadStore() {
+    store().reload();
+}
 
 template <class T>
 T* findNode(engine::Node* root) {
@@ -111,7 +115,9 @@ protected:
 
     static engine::Scene* running() { return engine::Director::instance().getRunningScene(); }
     template <class T>
-    static T* current() { return findNode<T>(running()); }
+    static T* current() {
+        return findNode<T>(running());
+    }
 
     // A fresh installation: nothing stored.
     static void wipe() {

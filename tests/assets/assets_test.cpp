@@ -42,7 +42,7 @@ std::string readFile(const fs::path& p) {
 // Scanning sources for asset names
 
 struct AssetRef {
-    std::string name;  // as written, possibly a printf pattern
+    std::string name;   // as written, possibly a printf pattern
     std::string where;  // file:line
     bool localized = false;
 };
@@ -54,7 +54,7 @@ std::vector<std::pair<size_t, std::string>> literals(const std::string& line) {
     std::vector<std::pair<size_t, std::string>> out;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') break;  // comment
-        if (line[i] == '\'') {  // skip character literals such as '"'
+        if (line[i] == '\'') {                                                   // skip character literals such as '"'
             size_t j = i + 1;
             while (j < line.size() && line[j] != '\'') j += line[j] == '\\' ? 2 : 1;
             i = j;
@@ -85,11 +85,16 @@ std::vector<std::pair<size_t, size_t>> localizedSpans(const std::string& line) {
         for (; k < line.size() && depth > 0; ++k) {
             char ch = line[k];
             if (inString) {
-                if (ch == '\\') ++k;
-                else if (ch == '"') inString = false;
-            } else if (ch == '"') inString = true;
-            else if (ch == '(') ++depth;
-            else if (ch == ')') --depth;
+                if (ch == '\\')
+                    ++k;
+                else if (ch == '"')
+                    inString = false;
+            } else if (ch == '"')
+                inString = true;
+            else if (ch == '(')
+                ++depth;
+            else if (ch == ')')
+                --depth;
         }
         spans.emplace_back(open, k);
     }
@@ -224,7 +229,8 @@ bool pictureSize(const fs::path& p, int& w, int& h) {
         return WebPGetInfo(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &w, &h) != 0;
     if (data.size() < 24 || data.compare(1, 3, "PNG") != 0) return false;
     auto be = [&](size_t o) {
-        return int(uint8_t(data[o]) << 24 | uint8_t(data[o + 1]) << 16 | uint8_t(data[o + 2]) << 8 | uint8_t(data[o + 3]));
+        return int(uint8_t(data[o]) << 24 | uint8_t(data[o + 1]) << 16 | uint8_t(data[o + 2]) << 8 |
+                   uint8_t(data[o + 3]));
     };
     w = be(16);
     h = be(20);
@@ -289,17 +295,19 @@ protected:
 TEST(AssetScanner, FindsNamesPatternsAndLocalizedPictures) {
     fs::path root = fs::temp_directory_path() / ("zirk-scan-" + std::to_string(::getpid()));
     fs::create_directories(root / "ui");
-    std::ofstream(root / "ui/A.cpp") << "// \"commented/out.webp\"\n"
-                                        "Place(Sprite::create(Localized(\"a/title.webp\")), Sprite::create(\"a/plain.webp\"));\n"
-                                        "Localized(on ? \"a/on.webp\" : \"a/off.webp\");\n"
-                                        "Save(\"zirkdata.json\"); Get(\"http://x/y.png\"); Play(\"sound/ogg/%d.ogg\");\n"
-                                        "Localized(TitleFile());\n";
+    std::ofstream(root / "ui/A.cpp")
+        << "// \"commented/out.webp\"\n"
+           "Place(Sprite::create(Localized(\"a/title.webp\")), Sprite::create(\"a/plain.webp\"));\n"
+           "Localized(on ? \"a/on.webp\" : \"a/off.webp\");\n"
+           "Save(\"zirkdata.json\"); Get(\"http://x/y.png\"); Play(\"sound/ogg/%d.ogg\");\n"
+           "Localized(TitleFile());\n";
     std::ofstream(root / "ui/A.h") << "std::string TitleFile() const override { return \"setup/text_x.webp\"; }\n";
     std::map<std::string, bool> got;
     for (const AssetRef& r : scanSources(root)) got[r.name] = r.localized;
     fs::remove_all(root);
-    std::map<std::string, bool> want = {{"a/title.webp", true}, {"a/plain.webp", false}, {"a/on.webp", true},
-                                        {"a/off.webp", true},   {"sound/ogg/%d.ogg", false}, {"setup/text_x.webp", true}};
+    std::map<std::string, bool> want = {{"a/title.webp", true},      {"a/plain.webp", false},
+                                        {"a/on.webp", true},         {"a/off.webp", true},
+                                        {"sound/ogg/%d.ogg", false}, {"setup/text_x.webp", true}};
     EXPECT_EQ(got, want);
 
     Demand pieces = demandsOf({"ingame/object_%s%d.webp", "", false});
@@ -322,7 +330,8 @@ TEST_F(Assets, EveryAssetTheGameNamesExists) {
         if (!d.problem.empty()) missing.push_back(d.problem + " at " + r.where);
         for (const std::string& n : d.all)
             if (!fs::is_regular_file(dir_ / n)) missing.push_back(n + " (named at " + r.where + ")");
-        if (!d.any.empty() && std::none_of(d.any.begin(), d.any.end(), [&](const std::string& n) { return fs::is_regular_file(dir_ / n); }))
+        if (!d.any.empty() && std::none_of(d.any.begin(), d.any.end(),
+                                           [&](const std::string& n) { return fs::is_regular_file(dir_ / n); }))
             missing.push_back("no file for pattern " + r.name + " at " + r.where);
     }
     std::sort(missing.begin(), missing.end());
@@ -440,7 +449,9 @@ TEST_F(Assets, BoardSquaresSitUnderTheMatchCellCentres) {
             EXPECT_EQ(hueOf(probe(cell)), Hue::White) << "track cell (" << g.column << ", " << g.row << ")";
         }
         // and a cell no road uses is not drawn as a track square
-        EXPECT_NE(hueOf(img.at(board::CellX(kind, float(img.w), 0), float(img.h) - board::CellY(kind, float(img.h), 0))), Hue::White);
+        EXPECT_NE(
+            hueOf(img.at(board::CellX(kind, float(img.w), 0), float(img.h) - board::CellY(kind, float(img.h), 0))),
+            Hue::White);
     }
 }
 
@@ -510,7 +521,8 @@ TEST_F(Assets, NamesFileSuitsTheNamesReader) {
     }
     EXPECT_GE(names.size(), 60u);
     EXPECT_EQ(std::count(b.begin(), b.end(), '\r'), std::count(b.begin(), b.end(), '\n')) << "every line ends in CR LF";
-    EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.empty() || n.size() > 16; }));
+    EXPECT_TRUE(
+        std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.empty() || n.size() > 16; }));
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
         return std::any_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     })) << "some names carry letters beyond ASCII";

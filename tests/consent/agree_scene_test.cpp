@@ -67,7 +67,10 @@ TEST_F(AgreeSceneTest, TwoPanelsOfParagraphsInReadingOrder) {
 
     const auto views = scrollViews();
     ASSERT_EQ(views.size(), 2u);
-    const struct { const char* prefix; size_t count; } expected[] = {{"agree_content_", 61}, {"user_content_", 20}};
+    const struct {
+        const char* prefix;
+        size_t count;
+    } expected[] = {{"agree_content_", 61}, {"user_content_", 20}};
     for (size_t v = 0; v < 2; ++v) {
         SCOPED_TRACE(expected[v].prefix);
         engine::ScrollView* view = views[v];
@@ -92,7 +95,11 @@ TEST_F(AgreeSceneTest, TwoPanelsOfParagraphsInReadingOrder) {
 }
 
 TEST_F(AgreeSceneTest, CheckBoxesSitBelowTheirPanelsWithHiddenMarks) {
-    const struct { engine::Sprite* box; engine::Sprite* mark; engine::Vec2 at; } boxes[] = {
+    const struct {
+        engine::Sprite* box;
+        engine::Sprite* mark;
+        engine::Vec2 at;
+    } boxes[] = {
         {scene->termsBox, scene->termsMark, {360, 690}},
         {scene->userBox, scene->userMark, {360, 50}},
     };

@@ -34,7 +34,7 @@ TEST_F(GdprManagerTest, FirstStartByCountry) {
         Stored after;
     } cases[] = {
         {"DE", true, false, true, {false, true}},
-        {"de", true, false, true, {false, true}},   // any case
+        {"de", true, false, true, {false, true}},  // any case
         {"gB", true, false, true, {false, true}},
         {"NO", true, false, true, {false, true}},   // beyond the EU: the EEA
         {"DEU", true, false, true, {false, true}},  // the first two characters count
@@ -131,9 +131,11 @@ TEST_F(GdprManagerTest, LearnMoreOpensTheConfiguredPageOnly) {
         const char* url;  // "" = nothing is opened
     } cases[] = {
         {"no server configured", {"http", "", 33364, "/GdprServer/aosdesc.html"}, ""},
-        {"defaults", {"http", "gdpr.example.org", 33364, "/GdprServer/aosdesc.html"},
+        {"defaults",
+         {"http", "gdpr.example.org", 33364, "/GdprServer/aosdesc.html"},
          "http://gdpr.example.org:33364/GdprServer/aosdesc.html"},
-        {"another port and path", {"https", "info.example.net", 8443, "desc.html"},
+        {"another port and path",
+         {"https", "info.example.net", 8443, "desc.html"},
          "https://info.example.net:8443/desc.html"},
         {"a host that smuggles a path", {"http", "evil.example/x?", 33364, "/p"}, ""},
         {"a host with a user part", {"http", "user@evil.example", 33364, "/p"}, ""},

@@ -110,7 +110,10 @@ TEST_F(GdprScreensTest, ConsentSceneLayout) {
 
     engine::Node* title = findByPicture(board, "gdpr/title_gdpr.webp");
     ASSERT_NE(title, nullptr);
-    const struct { const char* picture; engine::Vec2 at; } places[] = {
+    const struct {
+        const char* picture;
+        engine::Vec2 at;
+    } places[] = {
         {"gdpr/title_gdpr.webp", {0.4f * size.width, size.height - 1.4f * title->getContentSize().height}},
         {"gdpr/content_gdpr.webp", {0.5f * size.width, 0.6f * size.height}},
         {"gdpr/learnmore.webp", {0.85f * size.width, 0.43f * size.height}},

@@ -1,11 +1,12 @@
 // The property-list reader: a top-level dictionary of strings, and everything
 // that must not be read as one.
+#include "engine/services/plist_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/services/file_utils.h"
-#include "engine/services/plist_reader.h"
 
 namespace {
 
@@ -14,8 +15,10 @@ using engine::StringDictionary;
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n" +
+           body + "</dict>\n</plist>\n";
 }
 
 TEST(PlistReader, ReadsTheStringsOfTheTopDictionary) {
@@ -32,14 +35,16 @@ TEST(PlistReader, ReadsTheStringsOfTheTopDictionary) {
               "<key>a</key><string>last wins</string>\n"),
         d));
     const StringDictionary expected = {
-        {"a", "last wins"},       {"entities", "<b> & \"q\" 가"}, {"lines", "one\n  two"},
-        {"empty", ""},            {"after", "kept"},
+        {"a", "last wins"}, {"entities", "<b> & \"q\" 가"}, {"lines", "one\n  two"}, {"empty", ""}, {"after", "kept"},
     };
     EXPECT_EQ(d, expected);
 }
 
 TEST(PlistReader, RefusesWhatIsNoDictionary) {
-    const struct { const char* what; std::string xml; } cases[] = {
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
         {"not XML", "this is not a property list"},
         {"cut short", plist("<key>a</key><string>x</string>").substr(0, 60)},
         {"unclosed string", "<plist><dict><key>a</key><string>x</dict></plist>"},

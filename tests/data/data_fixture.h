@@ -25,7 +25,9 @@ inline void Spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+inline bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 class DataTest : public ::testing::Test {
 protected:

@@ -13,7 +13,11 @@ namespace {
 using datatest::DataTest;
 
 TEST_F(DataTest, NamesFileByteRules) {
-    struct Case { const char* what; std::string bytes; std::vector<std::string> names; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;
+    };
     const std::vector<Case> cases = {
         {"CR LF line ends", "Ann\r\nBob\r\n", {"Ann", "Bob"}},
         {"no line end after the last name", "Ann\r\nBob", {"Ann"}},
@@ -60,15 +64,23 @@ TEST_F(DataTest, NpcNameDrawFallsBackWithoutNames) {
 TEST_F(DataTest, CommaNumbers) {
     hDatahandler& dh = Start();
     const std::pair<int, const char*> format[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {3700, "3,700"}, {99999, "99,999"},
-        {123456, "123,456"}, {1234567, "1,234,567"}, {2147483647, "2,147,483,647"}, {-1234, "-1,234"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {3700, "3,700"},
+        {99999, "99,999"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {2147483647, "2,147,483,647"},
+        {-1234, "-1,234"},
         {-123456, "-123,456"},
     };
     for (const auto& [n, text] : format) EXPECT_EQ(dh.CreateNumToCommaStr(n), text) << n;
 
     const std::pair<const char*, int> parse[] = {
-        {"1,234,567", 1234567}, {"999", 999}, {"12,5", 125}, {"", 0}, {"abc", 0}, {"3,700", 3700},
-        {"12x", 12}, {"99,999,999,999", 2147483647},
+        {"1,234,567", 1234567},         {"999", 999}, {"12,5", 125}, {"", 0}, {"abc", 0}, {"3,700", 3700}, {"12x", 12},
+        {"99,999,999,999", 2147483647},
     };
     for (const auto& [text, n] : parse) EXPECT_EQ(dh.RemoveCommaNumber(text), n) << text;
     for (int n : {0, 5, 1000, 65000, 150000, 2147483647}) EXPECT_EQ(dh.RemoveCommaNumber(dh.CreateNumToCommaStr(n)), n);
@@ -76,7 +88,11 @@ TEST_F(DataTest, CommaNumbers) {
 
 TEST_F(DataTest, TranslatedTexts) {
     hDatahandler& dh = Start();
-    struct Case { int kind; int language; const char* text; };
+    struct Case {
+        int kind;
+        int language;
+        const char* text;
+    };
     const Case cases[] = {
         {TRANS_SAVED_GAME, 0, "You have a saved game. Would you like to continue?"},
         {TRANS_EXIT_APP, 1, "게임을 종료 하시겠습니까?"},

@@ -34,8 +34,12 @@ std::string FreshProfile(const std::string& shortUuid, const std::string& uuid) 
            "   \"offlineplayernum\" : 4,\n"
            "   \"offlinewincount\" : 0,\n"
            "   \"reviewscore\" : 0,\n"
-           "   \"shortuuid\" : \"" + shortUuid + "\",\n"
-           "   \"uuid\" : \"" + uuid + "\",\n"
+           "   \"shortuuid\" : \"" +
+           shortUuid +
+           "\",\n"
+           "   \"uuid\" : \"" +
+           uuid +
+           "\",\n"
            "   \"vscommapnum\" : 0,\n"
            "   \"vscomnum\" : 3,\n"
            "   \"vscomplaycount\" : 0,\n"
@@ -165,8 +169,9 @@ TEST_F(DataTest, CloudHandOffOnlyWhenSignedInAndAskedFor) {
 
 TEST_F(DataTest, LongProfileIsReadWhole) {
     // A valid profile longer than 4047 bytes (an editor's padding, a long comment).
-    std::string text = "{\n   \"currentgold\" : 777,\n   \"shortuuid\" : \"0123456789AB\",\n"
-                       "   \"uuid\" : \"0E2C7F10-8A2B-11EE-8F00-0123456789AB\",\n";
+    std::string text =
+        "{\n   \"currentgold\" : 777,\n   \"shortuuid\" : \"0123456789AB\",\n"
+        "   \"uuid\" : \"0E2C7F10-8A2B-11EE-8F00-0123456789AB\",\n";
     text += "   // " + std::string(6000, 'x') + "\n";
     text += "   \"vscomwincount\" : 9\n}\n";
     ASSERT_GT(text.size(), 4047u);
@@ -179,7 +184,10 @@ TEST_F(DataTest, LongProfileIsReadWhole) {
 }
 
 TEST_F(DataTest, DamagedProfileIsKeptAsideBeforeFreshOne) {
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"not JSON", "{ \"currentgold\": 99999, "},
         {"empty", ""},

@@ -146,7 +146,11 @@ TEST_F(DataTest, MissingFileLeavesLoadFlagAsItWas) {
 }
 
 TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
-    struct Case { const char* what; std::string json; int mode; };
+    struct Case {
+        const char* what;
+        std::string json;
+        int mode;
+    };
     const Case cases[] = {
         {"not JSON", "{ \"gamemode\": 100", 100},
         {"an array", "[100]", 100},
@@ -169,8 +173,13 @@ TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
         {"real position", "{ \"malpos2\": 1.5 }", 100},
         {"huge number", "{ \"gamecost\": 1e20 }", 100},
         {"null member", "{ \"totalplayer\": null }", 100},
-        {"a colour home against the computer", "{ \"gamemode\": 100, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
-        {"three of four colours home among friends", "{ \"gamemode\": 101, \"malpos0\": 57, \"malpos1\": 57, \"malpos2\": 57, \"malpos3\": 57, \"malpos8\": 57, \"malpos9\": 57, \"malpos10\": 57, \"malpos11\": 57, \"malpos12\": 57, \"malpos13\": 57, \"malpos14\": 57, \"malpos15\": 57 }", 101},
+        {"a colour home against the computer",
+         "{ \"gamemode\": 100, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
+        {"three of four colours home among friends",
+         "{ \"gamemode\": 101, \"malpos0\": 57, \"malpos1\": 57, \"malpos2\": 57, \"malpos3\": 57, \"malpos8\": 57, "
+         "\"malpos9\": 57, \"malpos10\": 57, \"malpos11\": 57, \"malpos12\": 57, \"malpos13\": 57, \"malpos14\": 57, "
+         "\"malpos15\": 57 }",
+         101},
     };
     hDatahandler& dh = Start();
     for (const auto& c : cases) {
@@ -183,14 +192,22 @@ TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
 }
 
 TEST_F(DataTest, BoundaryValuesAreAccepted) {
-    struct Case { const char* what; std::string json; int mode; };
+    struct Case {
+        const char* what;
+        std::string json;
+        int mode;
+    };
     const Case cases[] = {
         {"goal of the Parcheesi board", "{ \"gamemode\": 100, \"mapkind\": 1, \"malpos0\": 72 }", 100},
         {"goal of the basic board", "{ \"malpos15\": 57, \"maloverlap15\": 4 }", 100},
         {"captured piece, yellow moving", "{ \"gamemode\": 101, \"maloverlap3\": 0, \"currentturn\": 11 }", 101},
         {"two players, short board", "{ \"totalplayer\": 2, \"mapkind\": 2, \"malpos8\": 45 }", 101},
-        {"two of four colours home among friends", "{ \"gamemode\": 101, \"malpos0\": 57, \"malpos1\": 57, \"malpos2\": 57, \"malpos3\": 57, \"malpos12\": 57, \"malpos13\": 57, \"malpos14\": 57, \"malpos15\": 57 }", 101},
-        {"an absent colour's pieces at the goal", "{ \"totalplayer\": 2, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
+        {"two of four colours home among friends",
+         "{ \"gamemode\": 101, \"malpos0\": 57, \"malpos1\": 57, \"malpos2\": 57, \"malpos3\": 57, \"malpos12\": 57, "
+         "\"malpos13\": 57, \"malpos14\": 57, \"malpos15\": 57 }",
+         101},
+        {"an absent colour's pieces at the goal",
+         "{ \"totalplayer\": 2, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
     };
     hDatahandler& dh = Start();
     for (const auto& c : cases) {

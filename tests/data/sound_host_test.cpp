@@ -42,10 +42,11 @@ TEST_F(SoundTest, InitPreloadsMusicThenEffectsInOrder) {
     sound->init();
     EXPECT_EQ(sound->bgmName, "");
     const char* expected[][2] = {
-        {"preloadMusic", "sound/ogg/9.ogg"}, {"preloadEffect", "sound/ogg/9.ogg"}, {"preloadEffect", "sound/ogg/1.ogg"},
-        {"preloadEffect", "sound/ogg/2.ogg"}, {"preloadEffect", "sound/ogg/3.ogg"}, {"preloadEffect", "sound/ogg/4.ogg"},
-        {"preloadEffect", "sound/ogg/5.ogg"}, {"preloadEffect", "sound/ogg/6.ogg"}, {"preloadEffect", "sound/ogg/7.ogg"},
-        {"preloadEffect", "sound/ogg/8.ogg"},
+        {"preloadMusic", "sound/ogg/9.ogg"},  {"preloadEffect", "sound/ogg/9.ogg"},
+        {"preloadEffect", "sound/ogg/1.ogg"}, {"preloadEffect", "sound/ogg/2.ogg"},
+        {"preloadEffect", "sound/ogg/3.ogg"}, {"preloadEffect", "sound/ogg/4.ogg"},
+        {"preloadEffect", "sound/ogg/5.ogg"}, {"preloadEffect", "sound/ogg/6.ogg"},
+        {"preloadEffect", "sound/ogg/7.ogg"}, {"preloadEffect", "sound/ogg/8.ogg"},
     };
     ASSERT_EQ(audio->calls.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -76,7 +77,7 @@ TEST_F(SoundTest, MusicStartsOnceAndRestartsAfterPauseOrStop) {
     sound->Sound_StartBg("sound/ogg/9.ogg");
     EXPECT_EQ(Count("playMusic"), 2);
 
-    hSound::Sound_StopBg();  // entering a match
+    hSound::Sound_StopBg();                   // entering a match
     sound->Sound_StartBg("sound/ogg/9.ogg");  // back in the menu: from the beginning
     EXPECT_EQ(Count("playMusic"), 3);
 
@@ -113,16 +114,22 @@ TEST_F(DataTest, HostMessagesCallNetworkJni) {
     dh.SetIsSignIn(true);
     hNetworkMessage::GooSavedGame_Save("/w/zirkdata.json");
 
-    struct Expect { const char* method; const char* signature; V args; };
+    struct Expect {
+        const char* method;
+        const char* signature;
+        V args;
+    };
     const std::vector<Expect> expected = {
         {"doJniMessage", "(III)V", {80, 0, 0}},
         {"doJniMessage", "(III)V", {50, 5, 0}},
         {"doStringMessage", "(ILjava/lang/String;)V", {120, dh.shortUuid}},
         {"doMsgToast", "(Ljava/lang/String;)V", {std::string("Success")}},
         {"doGameCall", "(Ljava/lang/String;)V", {std::string("com.quovant.other")}},
-        {"doSavedGame_Load", "(Ljava/lang/String;Ljava/lang/String;)V",
+        {"doSavedGame_Load",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
          {std::string("quovantZirkData"), std::string("/w/zirkdata.json")}},
-        {"doSavedGame_Save", "(Ljava/lang/String;Ljava/lang/String;)V",
+        {"doSavedGame_Save",
+         "(Ljava/lang/String;Ljava/lang/String;)V",
          {std::string("quovantZirkData"), std::string("/w/zirkdata.json")}},
     };
     ASSERT_EQ(vm->calls.size(), expected.size());

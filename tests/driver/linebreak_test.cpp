@@ -46,7 +46,9 @@ std::string join(const std::vector<std::string>& lines) {
     return s;
 }
 
-bool isIn(char32_t c, const std::u32string& set) { return set.find(c) != std::u32string::npos; }
+bool isIn(char32_t c, const std::u32string& set) {
+    return set.find(c) != std::u32string::npos;
+}
 
 // Closing punctuation, small kana and the prolonged sound mark, which readers
 // of Chinese and Japanese never see at the start of a line.
@@ -63,7 +65,9 @@ bool isClusterContinuation(char32_t c) {
 }
 // Characters that belong to the cluster or syllable after them: a Devanagari
 // virama (the conjunct goes on), a Thai leading vowel, a zero-width joiner.
-bool bindsToNext(char32_t c) { return c == 0x094D || (c >= 0x0E40 && c <= 0x0E44) || c == 0x200D; }
+bool bindsToNext(char32_t c) {
+    return c == 0x094D || (c >= 0x0E40 && c <= 0x0E44) || c == 0x200D;
+}
 
 // The lines, joined again, hold the whole text but for the spaces at breaks;
 // no break splits a cluster.
@@ -93,19 +97,31 @@ TEST(LineBreak, ScriptsWithoutSpacesBreakWhereReadersExpect) {
     };
     const std::vector<Case> cases = {
         // Thai: word boundaries from the dictionary, never "ดำเนิ|นการ".
-        {"Thai saved-game title", "คุณมีเกมที่บันทึกไว้ คุณต้องการดำเนินการต่อหรือไม่?", "",
+        {"Thai saved-game title",
+         "คุณมีเกมที่บันทึกไว้ คุณต้องการดำเนินการต่อหรือไม่?",
+         "",
          {"คุณมีเกมที่บันทึกไว้ คุณต้องการ", "ดำเนินการต่อหรือไม่?"}},
-        {"Thai entrance-fee title", "คุณจะได้รับสองเท่าของค่าเข้าชมเมื่อคุณชนะ!", "",
-         {"คุณจะได้รับสองเท่าของค่าเข้าชมเมื่อ", "คุณชนะ!"}},
+        {"Thai entrance-fee title", "คุณจะได้รับสองเท่าของค่าเข้าชมเมื่อคุณชนะ!", "", {"คุณจะได้รับสองเท่าของค่าเข้าชมเมื่อ", "คุณชนะ!"}},
         {"Thai in a narrow box", "คุณต้องการดำเนินการต่อ", "คุณต้องการดำเนิ", {"คุณต้องการ", "ดำเนินการต่อ"}},
-        {"Thai breaks after a slash", "ต้องการ/ยกเลิกเกมนี้/และเริ่มเกมใหม่หรือไม่?", "",
+        {"Thai breaks after a slash",
+         "ต้องการ/ยกเลิกเกมนี้/และเริ่มเกมใหม่หรือไม่?",
+         "",
          {"ต้องการ/ยกเลิกเกมนี้/และเริ่มเกมใหม่", "หรือไม่?"}},
         // A full stop or question mark takes its character with it; the last
         // line then holds two characters rather than one.
         {"Japanese full stop", "ゲームを終了しますか。", "ゲームを終了しますか", {"ゲームを終了しま", "すか。"}},
-        {"Japanese ASCII question mark", "ゲームを終了しますか?", "ゲームを終了しますか", {"ゲームを終了しま", "すか?"}},
-        {"Japanese saved-game title", "データーがありますが、続きますか。", "", {"データーがありますが、続きま", "すか。"}},
-        {"Chinese full-width question mark", "要放棄遊戲重新開始嗎？", "要放棄遊戲重新開始嗎", {"要放棄遊戲重新開", "始嗎？"}},
+        {"Japanese ASCII question mark",
+         "ゲームを終了しますか?",
+         "ゲームを終了しますか",
+         {"ゲームを終了しま", "すか?"}},
+        {"Japanese saved-game title",
+         "データーがありますが、続きますか。",
+         "",
+         {"データーがありますが、続きま", "すか。"}},
+        {"Chinese full-width question mark",
+         "要放棄遊戲重新開始嗎？",
+         "要放棄遊戲重新開始嗎",
+         {"要放棄遊戲重新開", "始嗎？"}},
         {"Chinese full-width comma", "当你赢了，你将获得", "当你赢了", {"当你赢", "了，你将", "获得"}},
         // Brackets stay with what they enclose.
         {"Japanese closing bracket", "「はい」と言う", "「はい", {"「は", "い」と", "言う"}},
@@ -146,8 +162,8 @@ TEST(LineBreak, NarrowBoxesCutBetweenGraphemeClusters) {
 
 TEST(LineBreak, ThaiLinesEndAtWordBoundaries) {
     // Every width from the widest word up: each line ends between two words.
-    const std::vector<std::string> words = {"คุณ", "ต้องการ", "ดำเนิน", "การ", "ต่อ", "หรือ", "ไม่", "คุณ", "มี",
-                                            "เกม",  "ที่",     "บันทึก", "ไว้", "เกม", "นี้"};
+    const std::vector<std::string> words = {"คุณ", "ต้องการ", "ดำเนิน", "การ",  "ต่อ", "หรือ", "ไม่", "คุณ",
+                                            "มี",  "เกม",    "ที่",     "บันทึก", "ไว้", "เกม", "นี้"};
     std::string text;
     std::vector<size_t> boundaries;  // in characters
     int widest = 0;
@@ -184,7 +200,8 @@ TEST(LineBreak, EveryPopupTitleFollowsTheLineRules) {
                 const std::u32string line = toU32(lines[k]);
                 if (line.empty()) continue;
                 EXPECT_LE(widthOf(lines[k]), 600) << where << ": " << lines[k];
-                const bool wrapped = k > 0 && !lines[k - 1].empty() && text.find(lines[k - 1] + "\n") == std::string::npos;
+                const bool wrapped =
+                    k > 0 && !lines[k - 1].empty() && text.find(lines[k - 1] + "\n") == std::string::npos;
                 if (!wrapped) continue;  // the line starts a paragraph
                 EXPECT_FALSE(isIn(line.front(), kNoLineStart)) << where << ": " << join(lines);
                 EXPECT_FALSE(isIn(toU32(lines[k - 1]).back(), kNoLineEnd)) << where << ": " << join(lines);

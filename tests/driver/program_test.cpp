@@ -1,15 +1,14 @@
 // The real `zirk --headless` program: a script through standard input, its
 // output, the screenshot it writes and its exit statuses.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
-
-#include <SDL_image.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "engine/services/file_utils.h"
 
@@ -61,7 +60,10 @@ TEST(DriverProgram, PrintsTheTreeAndWritesAPortraitScreenshot) {
 }
 
 TEST(DriverProgram, ExitStatuses) {
-    struct Case { std::string script, args; int status; };
+    struct Case {
+        std::string script, args;
+        int status;
+    };
     const std::vector<Case> cases = {
         {"advance 1\n", "", 0},
         {"quit\nbogus\n", "", 0},

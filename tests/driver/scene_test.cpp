@@ -1,15 +1,15 @@
 // Scene dumps, node taps and the software rasteriser behind screenshots.
-#include <gtest/gtest.h>
-#include <json/json.h>
+#include "engine/core/scene.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <sstream>
 
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
-#include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "engine/services/file_utils.h"
@@ -40,7 +40,9 @@ struct Pixel {
     int r = -1, g = -1, b = -1;
     bool operator==(const Pixel&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Pixel& p) { return o << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+std::ostream& operator<<(std::ostream& o, const Pixel& p) {
+    return o << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
 
 // A decoded PNG, y counted from the top.
 class Png {
@@ -51,7 +53,9 @@ public:
             SDL_FreeSurface(s);
         }
     }
-    ~Png() { if (surf_) SDL_FreeSurface(surf_); }
+    ~Png() {
+        if (surf_) SDL_FreeSurface(surf_);
+    }
     bool ok() const { return surf_ != nullptr; }
     int width() const { return surf_ ? surf_->w : 0; }
     int height() const { return surf_ ? surf_->h : 0; }
@@ -122,7 +126,8 @@ TEST_F(DriverScene, DumpGivesTheTreeWithWorldBoxes) {
     const Json::Value root = parseJson(out);
     EXPECT_EQ(root["type"].asString(), "Scene");
     EXPECT_TRUE(root["tag"].isNull());
-    for (const char* key : {"type", "name", "tag", "visible", "enabled", "x", "y", "width", "height", "z", "opacity", "children"})
+    for (const char* key :
+         {"type", "name", "tag", "visible", "enabled", "x", "y", "width", "height", "z", "opacity", "children"})
         EXPECT_TRUE(root.isMember(key)) << key;
     ASSERT_EQ(root["children"].size(), 2u);
     // Drawing order: z -1 first.
@@ -246,8 +251,7 @@ TEST(DriverRaster, DrawsRotatedClippedAndScaledQuads) {
 
     // A 200 x 200 square centred on (360, 640), turned 45 degrees: a diamond.
     engine::RenderQueue q;
-    q.push(solid(engine::Rect(-100, -100, 200, 200),
-                 engine::Affine::translate(360, 640) * engine::Affine::rotate(45)));
+    q.push(solid(engine::Rect(-100, -100, 200, 200), engine::Affine::translate(360, 640) * engine::Affine::rotate(45)));
     // A full-width bar clipped to x 0..100.
     q.pushClip(engine::Rect(0, 0, 100, 1280));
     q.push(solid(engine::Rect(0, 100, 720, 50), engine::Affine()));

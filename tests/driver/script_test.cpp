@@ -15,7 +15,8 @@ namespace {
 ZIRK_DRIVER_COMMAND("testdraw", [](const std::vector<std::string>&) {
     return CommandResult::print("{\"drawn\":" + std::to_string(engine::randomInt(1, 6)) + "}");
 });
-ZIRK_DRIVER_COMMAND("testfail", [](const std::vector<std::string>&) { return CommandResult::fail("broken on purpose"); });
+ZIRK_DRIVER_COMMAND("testfail",
+                    [](const std::vector<std::string>&) { return CommandResult::fail("broken on purpose"); });
 
 int run(const std::string& script, std::string& out, std::string& err) {
     std::istringstream in(script);
@@ -27,7 +28,10 @@ int run(const std::string& script, std::string& out, std::string& err) {
 }
 
 TEST(DriverScript, SplitsWords) {
-    struct Case { std::string line; std::vector<std::string> words; };
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+    };
     const std::vector<Case> cases = {
         {"advance 1", {"advance", "1"}},
         {"  touch\t360   640  ", {"touch", "360", "640"}},
@@ -48,7 +52,8 @@ TEST(DriverScript, SplitsWords) {
 TEST(DriverScript, ParsesSelectors) {
     std::vector<SelectorPart> chain;
     std::string error;
-    ASSERT_TRUE(parseSelector({"name=pausepopup", ">", "tag=3", ">", "text=Yes no", ">", "picture=a/b.webp"}, chain, error));
+    ASSERT_TRUE(
+        parseSelector({"name=pausepopup", ">", "tag=3", ">", "text=Yes no", ">", "picture=a/b.webp"}, chain, error));
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain[0].key, SelectorPart::Key::Name);
     EXPECT_EQ(chain[0].value, "pausepopup");
@@ -61,8 +66,8 @@ TEST(DriverScript, ParsesSelectors) {
     EXPECT_EQ(chain[0].tag, -1);
 
     const std::vector<std::vector<std::string>> bad = {
-        {}, {">"}, {"name=a", ">"}, {">", "name=a"}, {"name=a", "tag=1"}, {"name=a", ">", ">", "tag=1"},
-        {"tag=x"}, {"tag=1.5"}, {"colour=red"}, {"plain"},
+        {},        {">"},       {"name=a", ">"}, {">", "name=a"}, {"name=a", "tag=1"}, {"name=a", ">", ">", "tag=1"},
+        {"tag=x"}, {"tag=1.5"}, {"colour=red"},  {"plain"},
     };
     for (const auto& words : bad) {
         error.clear();
@@ -80,9 +85,10 @@ TEST(DriverScript, ParsesTheCommandLine) {
     };
     LaunchOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--writable", "/tmp/w", "--seed", "42", "--lang", "15", "--country", "DE",
-                       "--host", "desk", "--gdpr-host", "127.0.0.1:8080", "--promo-url", "http://127.0.0.1:1/more.json", "--script", "s.txt"},
-                      o, error))
+    ASSERT_TRUE(parse(
+        {"--headless", "--writable", "/tmp/w", "--seed", "42", "--lang", "15", "--country", "DE", "--host", "desk",
+         "--gdpr-host", "127.0.0.1:8080", "--promo-url", "http://127.0.0.1:1/more.json", "--script", "s.txt"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.writable, "/tmp/w");
@@ -104,8 +110,8 @@ TEST(DriverScript, ParsesTheCommandLine) {
     EXPECT_EQ(o.script, "-");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--lang", "16"}, {"--lang", "-1"}, {"--lang", "ko"}, {"--seed", "-3"}, {"--seed", "4294967296"},
-        {"--seed"}, {"--writable", ""}, {"--script"}, {"--gdpr-host"}, {"--fullscreen"},
+        {"--lang", "16"}, {"--lang", "-1"},   {"--lang", "ko"}, {"--seed", "-3"}, {"--seed", "4294967296"},
+        {"--seed"},       {"--writable", ""}, {"--script"},     {"--gdpr-host"},  {"--fullscreen"},
     };
     for (const auto& args : bad) {
         error.clear();
@@ -132,7 +138,10 @@ TEST_F(DriverRun, PrintsOneLinePerPrintingCommandAndStopsAtQuit) {
 }
 
 TEST_F(DriverRun, FailuresExitWithStatusTwo) {
-    struct Case { std::string script; std::string message; };
+    struct Case {
+        std::string script;
+        std::string message;
+    };
     const std::vector<Case> cases = {
         {"advance 1\nfrobnicate 3\ndump\n", "unknown command 'frobnicate'"},
         {"tap name=nothing-here\n", "no visible, touchable node"},

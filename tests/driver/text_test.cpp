@@ -43,7 +43,11 @@ Ink inkOf(const Image& img) {
 }
 
 TEST(Text, EveryScriptGetsAFontThatHasItsGlyphs) {
-    struct Case { const char* language; std::string text; std::vector<std::string> scripts; };
+    struct Case {
+        const char* language;
+        std::string text;
+        std::vector<std::string> scripts;
+    };
     const std::vector<Case> cases = {
         {"Thai", "ยินดีต้อนรับ", {"Thai"}},
         {"Hindi", "नमस्ते क्षत्रिय", {"Deva"}},
@@ -83,7 +87,8 @@ TEST(Text, ComplexScriptsRenderWithoutMissingGlyphBoxes) {
         const auto runs = engine::sdl::describeTextRuns(style, text);
         ASSERT_EQ(runs.size(), 1u) << text;
         EXPECT_TRUE(runs[0].allGlyphsProvided) << text << " in " << runs[0].fontFile;
-        EXPECT_EQ(runs[0].fontFile.find("Liberation"), std::string::npos) << text << " has no glyphs in Liberation Sans";
+        EXPECT_EQ(runs[0].fontFile.find("Liberation"), std::string::npos)
+            << text << " has no glyphs in Liberation Sans";
     }
     // Devanagari is shaped as Devanagari: the conjunct "क्ष" is narrower than its three parts side by side.
     const int conjunct = render(style, "क्ष").width;
@@ -127,8 +132,8 @@ TEST(Text, SizeColourAndBold) {
 
 TEST(Text, FixedDimensionsWrapAndAlign) {
     // Latin wraps at spaces, Japanese and Thai between characters.
-    for (const std::string text : {"Do you want to continue the saved match?", "保存されたゲームを続けますか保存されたゲーム",
-                                   "คุณต้องการเล่นเกมที่บันทึกไว้ต่อหรือไม่"}) {
+    for (const std::string text : {"Do you want to continue the saved match?",
+                                   "保存されたゲームを続けますか保存されたゲーム", "คุณต้องการเล่นเกมที่บันทึกไว้ต่อหรือไม่"}) {
         TextStyle one = styleOf(30);
         const Image line = render(one, text);
         TextStyle wrapped = styleOf(30);

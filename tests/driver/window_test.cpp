@@ -1,9 +1,8 @@
 // The window loop under SDL's dummy video driver: mouse as the finger in
 // design coordinates, Esc / Backspace as the back key, minimise and restore,
 // resizing, and the end of the program.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -68,13 +67,24 @@ TEST(DriverWindow, MouseKeysMinimiseResizeAndEnd) {
     hooks.launch = [&] {
         auto* scene = engine::Scene::create();
         auto* touches = engine::TouchListener::create();
-        touches->onTouchBegan = [&](engine::Touch* t, engine::Event*) { seen.touches.push_back({'b', t->getLocation()}); return true; };
-        touches->onTouchMoved = [&](engine::Touch* t, engine::Event*) { seen.touches.push_back({'m', t->getLocation()}); };
-        touches->onTouchEnded = [&](engine::Touch* t, engine::Event*) { seen.touches.push_back({'e', t->getLocation()}); };
+        touches->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+            seen.touches.push_back({'b', t->getLocation()});
+            return true;
+        };
+        touches->onTouchMoved = [&](engine::Touch* t, engine::Event*) {
+            seen.touches.push_back({'m', t->getLocation()});
+        };
+        touches->onTouchEnded = [&](engine::Touch* t, engine::Event*) {
+            seen.touches.push_back({'e', t->getLocation()});
+        };
         director.eventDispatcher().addEventListenerWithSceneGraphPriority(touches, scene);
         auto* keys = engine::KeyListener::create();
-        keys->onKeyPressed = [&](engine::KeyCode k, engine::Event*) { seen.keys.push_back(k == engine::KeyCode::Back ? "down back" : "down other"); };
-        keys->onKeyReleased = [&](engine::KeyCode k, engine::Event*) { seen.keys.push_back(k == engine::KeyCode::Back ? "up back" : "up other"); };
+        keys->onKeyPressed = [&](engine::KeyCode k, engine::Event*) {
+            seen.keys.push_back(k == engine::KeyCode::Back ? "down back" : "down other");
+        };
+        keys->onKeyReleased = [&](engine::KeyCode k, engine::Event*) {
+            seen.keys.push_back(k == engine::KeyCode::Back ? "up back" : "up other");
+        };
         director.eventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
         director.runWithScene(scene);
 
@@ -96,16 +106,24 @@ TEST(DriverWindow, MouseKeysMinimiseResizeAndEnd) {
         pushWindow(SDL_WINDOWEVENT_MINIMIZED);
         pushWindow(SDL_WINDOWEVENT_RESTORED);
         // A few frames later the game ends itself.
-        scene->schedule([&, w](float) {
-            if (director.frames() == 5) SDL_SetWindowSize(w, 360, 640);
-            if (director.frames() >= 10 && !seen.endedAtFrame) {
-                seen.endedAtFrame = director.frames();
-                director.end();
-            }
-        }, 0, "end");
+        scene->schedule(
+            [&, w](float) {
+                if (director.frames() == 5) SDL_SetWindowSize(w, 360, 640);
+                if (director.frames() >= 10 && !seen.endedAtFrame) {
+                    seen.endedAtFrame = director.frames();
+                    director.end();
+                }
+            },
+            0, "end");
     };
-    hooks.enterBackground = [&] { seen.app.push_back("background"); seen.framesAtBackground = director.frames(); };
-    hooks.enterForeground = [&] { seen.app.push_back("foreground"); seen.framesAtForeground = director.frames(); };
+    hooks.enterBackground = [&] {
+        seen.app.push_back("background");
+        seen.framesAtBackground = director.frames();
+    };
+    hooks.enterForeground = [&] {
+        seen.app.push_back("foreground");
+        seen.framesAtForeground = director.frames();
+    };
     hooks.screenSizeChanged = [&](int w, int h) { seen.resized = {w, h}; };
 
     ASSERT_EQ(engine::sdl::runWindowed(hooks), 0);

@@ -38,7 +38,7 @@ using Log = std::vector<std::string>;
 TEST_F(InputTest, TouchesGoTopmostFirstAndASwallowingClaimKeepsTheTouch) {
     Log log;
     ColorRect* low = box(scene, 0, 0, 100);
-    ColorRect* high = box(scene, 0, 0, 100);      // added later: above low
+    ColorRect* high = box(scene, 0, 0, 100);       // added later: above low
     ColorRect* under = box(scene, 0, 0, 100, -1);  // below both
     logTouches(low, "low", log, false);
     logTouches(under, "under", log, false);
@@ -174,7 +174,11 @@ TEST_F(InputTest, PauseStopsTimeButNotInput) {
     n->schedule([&](float) { ++timers; }, 0.1f, "timer");
     n->runAction(MoveBy::create(1.0f, {60, 0}));
     auto* l = TouchListener::create();
-    l->onTouchBegan = [&](Touch*, Event*) { ++touches; d.resume(); return false; };
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++touches;
+        d.resume();
+        return false;
+    };
     d.eventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
 
     headless::advanceFrames(6);

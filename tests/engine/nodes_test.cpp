@@ -40,6 +40,7 @@ protected:
         setTextRenderer(previous_);
     }
     CountingText text;
+
 private:
     TextRenderer* previous_ = nullptr;
 };
@@ -71,8 +72,8 @@ TEST_F(LabelTest, RendersOnceWhenNeededAndMeasuresTheResultOrTheFixedBox) {
     EXPECT_EQ(text.calls, 2);
     EXPECT_EQ(text.last.size, 25);
 
-    Label* boxed = Label::createWithSystemFont("hi", "Helvetica", 40, Size(600, 200), TextHAlign::Center,
-                                               TextVAlign::Center);
+    Label* boxed =
+        Label::createWithSystemFont("hi", "Helvetica", 40, Size(600, 200), TextHAlign::Center, TextVAlign::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(600, 200));
     Label* tall = Label::createWithSystemFont("hi", "Helvetica", 20, Size(694, 0));
     EXPECT_EQ(tall->getContentSize(), Size(694, 20));

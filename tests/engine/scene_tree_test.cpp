@@ -92,7 +92,7 @@ TEST_F(TreeTest, OpacityAndColourCascadeOnlyWhereEnabled) {
     };
     auto cmds = colours();
     ASSERT_EQ(cmds.size(), 2u);
-    EXPECT_EQ(cmds[0].color, Color4B(255, 0, 0, 128));    // the parent's own quad
+    EXPECT_EQ(cmds[0].color, Color4B(255, 0, 0, 128));      // the parent's own quad
     EXPECT_EQ(cmds[1].color, Color4B(255, 255, 255, 128));  // not cascaded
 
     parent->setCascadeOpacityEnabled(true);
@@ -108,10 +108,14 @@ TEST_F(TreeTest, SettersThatChangeTheLookMarkTheFrameDirty) {
     RenderQueue q;
     Director& d = Director::instance();
     const std::vector<std::function<void()>> changes = {
-        [&] { r->setPosition(5, 5); },         [&] { r->setScale(2); },
-        [&] { r->setRotation(10); },           [&] { r->setOpacity(3); },
-        [&] { r->setColor(Color3B(1, 2, 3)); }, [&] { r->setLocalZOrder(4); },
-        [&] { box(scene, 0, 0, 1); },          [&] { r->setVisible(false); },  // hidden last: its changes no longer show
+        [&] { r->setPosition(5, 5); },
+        [&] { r->setScale(2); },
+        [&] { r->setRotation(10); },
+        [&] { r->setOpacity(3); },
+        [&] { r->setColor(Color3B(1, 2, 3)); },
+        [&] { r->setLocalZOrder(4); },
+        [&] { box(scene, 0, 0, 1); },
+        [&] { r->setVisible(false); },  // hidden last: its changes no longer show
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         d.buildDrawList(q);

@@ -36,7 +36,7 @@ TEST_F(TimeTest, SequencesHandOnTheRestOfAStepAndCallFuncsFireWhenTheActionBefor
     scene->addChild(n);
     std::vector<uint64_t> calls;
     n->runAction(Sequence::create({
-        DelayTime::create(0.005f),  // 300 ticks
+        DelayTime::create(0.005f),        // 300 ticks
         MoveBy::create(0.02f, {120, 0}),  // 1200 ticks
         CallFunc::create([&] { calls.push_back(Director::instance().frames()); }),
         MoveTo::create(0.25f, {0, 0}),
@@ -63,8 +63,8 @@ TEST_F(TimeTest, PausesInASequenceStartNoEvent) {
     n->runAction(RotateBy::create(10.0f, 90));  // not alone on the node: every other start is an event
     int calls = 0;
     n->runAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), DelayTime::create(0.2f), DelayTime::create(0.05f),
-                                   CallFunc::create([&] { ++calls; }), DelayTime::create(0.1f), MoveBy::create(0.1f, {0, 5}),
-                                   DelayTime::create(0.3f)}));
+                                   CallFunc::create([&] { ++calls; }), DelayTime::create(0.1f),
+                                   MoveBy::create(0.1f, {0, 5}), DelayTime::create(0.3f)}));
     EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.35));  // the call, not the end of the move
     EXPECT_EQ(headless::advanceToNextEvent(kTicksPerSecond), 21 * kTicksPerFrame);
     EXPECT_EQ(calls, 1);
@@ -113,8 +113,8 @@ TEST_F(TimeTest, TheOnlyActionOnANodeHasEventsOnlyAtItsCallsAndItsEnd) {
     Node* blink = Node::create();
     scene->addChild(blink);
     int calls = 0;
-    blink->runAction(Sequence::create({DelayTime::create(0.1f), Blink::create(0.2f, 1), CallFunc::create([&] { ++calls; }),
-                                       FadeTo::create(0.25f, 10)}));
+    blink->runAction(Sequence::create({DelayTime::create(0.1f), Blink::create(0.2f, 1),
+                                       CallFunc::create([&] { ++calls; }), FadeTo::create(0.25f, 10)}));
     EXPECT_EQ(d.nextEventIn(), secondsToTicks(0.3));  // the call, not the start of the blink
     headless::advanceToNextEvent(kTicksPerSecond);
     EXPECT_EQ(calls, 1);
@@ -168,7 +168,8 @@ TEST_F(TimeTest, RepeatsAndRepeatForever) {
     Node* n = Node::create();
     scene->addChild(n);
     int ticks = 0;
-    n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; })})));
+    n->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; })})));
     Node* m = Node::create();
     scene->addChild(m);
     m->runAction(Repeat::create(MoveBy::create(0.1f, {10, 0}), 3));
@@ -218,12 +219,19 @@ TEST_F(TimeTest, TimersFireOnTimeAndEntriesAddedDuringAFrameStartInTheNext) {
     auto stamp = [&](const std::string& what) {
         log.push_back(what + "@" + std::to_string(Director::instance().frames()));
     };
-    n->scheduleOnce([&](float) {
-        stamp("once");
-        n->scheduleOnce([&](float) { stamp("chained"); }, 0.0f, "chained");
-        n->runAction(Sequence::create({DelayTime::create(1.0f / 60), CallFunc::create([&] { stamp("action"); })}));
-    }, 0.05f, "once");
-    n->schedule([&](float dt) { stamp("every"); EXPECT_FLOAT_EQ(dt, 0.1f); }, 0.1f, 1, 0.0f, "twice");
+    n->scheduleOnce(
+        [&](float) {
+            stamp("once");
+            n->scheduleOnce([&](float) { stamp("chained"); }, 0.0f, "chained");
+            n->runAction(Sequence::create({DelayTime::create(1.0f / 60), CallFunc::create([&] { stamp("action"); })}));
+        },
+        0.05f, "once");
+    n->schedule(
+        [&](float dt) {
+            stamp("every");
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+        },
+        0.1f, 1, 0.0f, "twice");
     headless::advanceFrames(20);
     EXPECT_EQ(log, (std::vector<std::string>{"once@3", "chained@4", "action@4", "every@6", "every@12"}));
     EXPECT_FALSE(n->isScheduled("twice"));
@@ -251,8 +259,9 @@ std::string runWorld(bool jump) {
     scene->addChild(a);
     scene->addChild(b);
     auto note = [&log, &d](const char* what, Node* n) {
-        log << what << " t=" << d.now() << " f=" << d.frames() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
-            << " v=" << n->isVisible() << " r=" << n->getRotation() << " o=" << int(n->getOpacity()) << "\n";
+        log << what << " t=" << d.now() << " f=" << d.frames() << " x=" << n->getPositionX()
+            << " y=" << n->getPositionY() << " v=" << n->isVisible() << " r=" << n->getRotation()
+            << " o=" << int(n->getOpacity()) << "\n";
     };
     a->runAction(Sequence::create({
         JumpTo::create(0.2f, {100, 50}, 30, 2),
@@ -260,15 +269,19 @@ std::string runWorld(bool jump) {
         DelayTime::create(0.37f),
         CallFunc::create([&] {
             note("waited", a);
-            a->scheduleOnce([&](float) {
-                note("timer", a);
-                b->runAction(Sequence::create({MoveBy::create(0.33f, {7, 9}), CallFunc::create([&] { note("moved", b); })}));
-            }, 0.13f, "t");
+            a->scheduleOnce(
+                [&](float) {
+                    note("timer", a);
+                    b->runAction(
+                        Sequence::create({MoveBy::create(0.33f, {7, 9}), CallFunc::create([&] { note("moved", b); })}));
+                },
+                0.13f, "t");
         }),
         Blink::create(0.45f, 3),
         CallFunc::create([&] { note("blinked", a); }),
     }));
-    b->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.27f), CallFunc::create([&] { note("beat", b); })})));
+    b->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.27f), CallFunc::create([&] { note("beat", b); })})));
     b->schedule([&](float) { note("tick", b); }, 0.41f, 4, 0.05f, "tick");
     // Two actions on one node: after two pauses the second's move starts from
     // wherever the first has taken the node by then, in the middle of a frame.
@@ -284,22 +297,26 @@ std::string runWorld(bool jump) {
     scene->addChild(lone);
     scene->addChild(shared);
     scene->addChild(watch);
-    lone->runAction(RepeatForever::create(Sequence::create({RotateBy::create(0.37f, 50), DelayTime::create(0.05f), FadeTo::create(0.21f, 40),
-                                                            FadeTo::create(0.13f, 250), Blink::create(0.3f, 2)})));
+    lone->runAction(RepeatForever::create(
+        Sequence::create({RotateBy::create(0.37f, 50), DelayTime::create(0.05f), FadeTo::create(0.21f, 40),
+                          FadeTo::create(0.13f, 250), Blink::create(0.3f, 2)})));
     shared->runAction(RepeatForever::create(RotateBy::create(0.25f, 30)));
-    shared->runAction(Sequence::create({DelayTime::create(0.4f), RotateTo::create(0.3f, 10), FadeTo::create(0.5f, 99)}));
+    shared->runAction(
+        Sequence::create({DelayTime::create(0.4f), RotateTo::create(0.3f, 10), FadeTo::create(0.5f, 99)}));
     watch->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.31f), CallFunc::create([&] {
-        note("lone", lone);
-        note("shared", shared);
-    })})));
+                                                                 note("lone", lone);
+                                                                 note("shared", shared);
+                                                             })})));
     c->runAction(Sequence::create({DelayTime::create(0.21f), DelayTime::create(0.15f), MoveBy::create(0.3f, {10, 0}),
                                    CallFunc::create([&] { note("pushed", c); }), DelayTime::create(0.2f),
                                    CallFunc::create([&] { note("pushed and waited", c); })}));
 
     const Ticks end = 3 * kTicksPerSecond;
     while (d.now() < end) {
-        if (jump) headless::advanceToNextEvent(end - d.now());
-        else headless::stepFrame();
+        if (jump)
+            headless::advanceToNextEvent(end - d.now());
+        else
+            headless::stepFrame();
     }
     note("end", a);
     note("end", b);

@@ -20,7 +20,9 @@ struct IntCase {
     Strings sent;  // while signed out
 };
 
-void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IntMessageTest : public HostTest, public ::testing::WithParamInterface<IntCase> {};
 
@@ -35,21 +37,17 @@ TEST_P(IntMessageTest, AddsGoldShowsToastAndSaves) {
     EXPECT_EQ(Sent(), c.sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, IntMessageTest, ::testing::Values(
-    IntCase{"product0", 'z', 0, 2000, {}},
-    IntCase{"product1", 'z', 1, 5000, {}},
-    IntCase{"product2", 'z', 2, 11000, {}},
-    IntCase{"product3", 'z', 3, 36000, {}},
-    IntCase{"product4", 'z', 4, 65000, {}},
-    IntCase{"product5", 'z', 5, 150000, {}},
-    IntCase{"product6", 'z', 6, 0, {}},
-    IntCase{"productMinus1", 'z', -1, 0, {}},
-    IntCase{"reward500", 'w', 500, 500, {"doMsgToast(Success)"}},
-    IntCase{"rewardZero", 'w', 0, 0, {"doMsgToast(Success)"}},
-    IntCase{"rewardFailed", 'w', -1, 0, {"doMsgToast(Fail)"}},
-    IntCase{"negativeRewardIsAFailure", 'w', -500, 0, {"doMsgToast(Fail)"}},
-    IntCase{"unknownKind", 'q', 3, 0, {}},
-    IntCase{"kindBeyondAByte", 'z' + 256, 3, 0, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IntMessageTest,
+    ::testing::Values(IntCase{"product0", 'z', 0, 2000, {}}, IntCase{"product1", 'z', 1, 5000, {}},
+                      IntCase{"product2", 'z', 2, 11000, {}}, IntCase{"product3", 'z', 3, 36000, {}},
+                      IntCase{"product4", 'z', 4, 65000, {}}, IntCase{"product5", 'z', 5, 150000, {}},
+                      IntCase{"product6", 'z', 6, 0, {}}, IntCase{"productMinus1", 'z', -1, 0, {}},
+                      IntCase{"reward500", 'w', 500, 500, {"doMsgToast(Success)"}},
+                      IntCase{"rewardZero", 'w', 0, 0, {"doMsgToast(Success)"}},
+                      IntCase{"rewardFailed", 'w', -1, 0, {"doMsgToast(Fail)"}},
+                      IntCase{"negativeRewardIsAFailure", 'w', -500, 0, {"doMsgToast(Fail)"}},
+                      IntCase{"unknownKind", 'q', 3, 0, {}}, IntCase{"kindBeyondAByte", 'z' + 256, 3, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, GoldStopsAtTheLargestAmountInsteadOfWrapping) {

@@ -2,13 +2,14 @@
 // inside the message), purchases work while the shop pauses the engine, the
 // reward video pays after two seconds, sign-in toggles and copies the cloud
 // copy both ways, toasts stand over the scene for two seconds.
+#include "platform/desktop/desktop_host.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/backends/headless/headless.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "host_fixture.h"
-#include "platform/desktop/desktop_host.h"
 
 namespace hosttest {
 namespace {
@@ -147,9 +148,11 @@ TEST_F(DesktopHostTest, CloudCopyTouchesNothingOutsideTheWritableFolder) {
     ASSERT_TRUE(engine::FileUtils::instance().createDirectory(host->cloudDir()));
     Spit(host->cloudFile(), "{ \"currentgold\" : 999 }");
     const std::string outside = dir + "../outside.json";
-    for (const auto& [name, path] : std::vector<std::pair<std::string, std::string>>{
-             {"quovantZirkData", outside}, {"quovantZirkData", "/tmp/zirk-host-test-elsewhere.json"},
-             {"../quovantZirkData", Profile()}, {"quovantZirkData", dir + "sub/../x.json"}}) {
+    for (const auto& [name, path] :
+         std::vector<std::pair<std::string, std::string>>{{"quovantZirkData", outside},
+                                                          {"quovantZirkData", "/tmp/zirk-host-test-elsewhere.json"},
+                                                          {"../quovantZirkData", Profile()},
+                                                          {"quovantZirkData", dir + "sub/../x.json"}}) {
         engine::VmBridge::instance().callStaticVoid("com/quovant/zirk/NetworkJNI", "doSavedGame_Load",
                                                     "(Ljava/lang/String;Ljava/lang/String;)V", {name, path});
         engine::VmBridge::instance().callStaticVoid("com/quovant/zirk/NetworkJNI", "doSavedGame_Save",
@@ -216,9 +219,18 @@ TEST(DesktopHostHelpers, LocaleGivesLanguageAndCountry) {
         int language;
         const char* country;
     } cases[] = {
-        {"ko_KR.UTF-8", 1, "KR"}, {"ja_JP", 2, "JP"}, {"zh_TW.UTF-8", 3, "TW"}, {"zh_CN.UTF-8", 9, "CN"},
-        {"pt_BR", 6, "BR"},       {"de_AT@euro", 7, "AT"}, {"tr_TR", 15, "TR"},    {"hi_IN", 14, "IN"},
-        {"C", 0, ""},             {"", 0, ""},         {"xx_YY", 0, "YY"},      {"en_1", 0, ""},
+        {"ko_KR.UTF-8", 1, "KR"},
+        {"ja_JP", 2, "JP"},
+        {"zh_TW.UTF-8", 3, "TW"},
+        {"zh_CN.UTF-8", 9, "CN"},
+        {"pt_BR", 6, "BR"},
+        {"de_AT@euro", 7, "AT"},
+        {"tr_TR", 15, "TR"},
+        {"hi_IN", 14, "IN"},
+        {"C", 0, ""},
+        {"", 0, ""},
+        {"xx_YY", 0, "YY"},
+        {"en_1", 0, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zirk::desktop::languageForLocale(c.locale), c.language) << c.locale;

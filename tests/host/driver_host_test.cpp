@@ -23,9 +23,9 @@ Json::Value Parse(const std::string& line) {
 }
 
 TEST(DriverHostCommand, RefusesUnknownCallbacksAndBadArguments) {
-    for (const char* line : {"host", "host doneNothing", "host doneIntMessage 122", "host doneIntMessage 122 x",
-                             "host doneIsConnect maybe", "host doneLanguageCode one", "host doneAppPause now",
-                             "host doneVerCode 3"}) {
+    for (const char* line :
+         {"host", "host doneNothing", "host doneIntMessage 122", "host doneIntMessage 122 x",
+          "host doneIsConnect maybe", "host doneLanguageCode one", "host doneAppPause now", "host doneVerCode 3"}) {
         std::istringstream in(std::string(line) + "\n");
         std::ostringstream out, err;
         EXPECT_EQ(zirk::driver::runScript(in, out, err), 2) << line;
@@ -60,19 +60,19 @@ ProgramRun RunZirk(const std::string& name, const std::string& args, const std::
 
 TEST(DriverHostCommand, DeliversCallbacksByTheirExportedNames) {
     const ProgramRun r = RunZirk("record", "",
-                          "hostlog\n"  // what the launch sent
-                          "data\n"
-                          "host doneIntMessage 122 5 0 0\n"
-                          "data\n"
-                          "host Java_com_quovant_zirk_Zirk_doneLanguageCode 1\n"
-                          "host doneIntMessage w -1\n"
-                          "host doneGooglePlayNation KR\n"
-                          "data\n"
-                          "hostlog\n"
-                          "host doneIsConnect true\n"
-                          "host doneGooPlayMessage g\n"
-                          "data\n"
-                          "hostlog\n");
+                                 "hostlog\n"  // what the launch sent
+                                 "data\n"
+                                 "host doneIntMessage 122 5 0 0\n"
+                                 "data\n"
+                                 "host Java_com_quovant_zirk_Zirk_doneLanguageCode 1\n"
+                                 "host doneIntMessage w -1\n"
+                                 "host doneGooglePlayNation KR\n"
+                                 "data\n"
+                                 "hostlog\n"
+                                 "host doneIsConnect true\n"
+                                 "host doneGooPlayMessage g\n"
+                                 "data\n"
+                                 "hostlog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 7u);
     const int gold = r.lines[1]["gold"].asInt();

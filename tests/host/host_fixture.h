@@ -42,7 +42,8 @@ protected:
         if (base_.empty()) base_ = fu.getWritablePath();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = base_ + "case-" + info->test_suite_name() + "-" + info->name() + "/w/";
-        for (char& c : dir) if (c == '\\') c = '-';
+        for (char& c : dir)
+            if (c == '\\') c = '-';
         ASSERT_TRUE(fu.createDirectory(dir));
         fu.setWritablePath(dir);
         engine::Director::instance().reset();
@@ -66,11 +67,15 @@ protected:
             std::string s = c.method + "(";
             for (size_t i = 0; i < c.args.size(); ++i) {
                 if (i) s += ",";
-                std::visit([&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::string>) s += v;
-                    else s += std::to_string(v);
-                }, c.args[i]);
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::string>)
+                            s += v;
+                        else
+                            s += std::to_string(v);
+                    },
+                    c.args[i]);
             }
             out.push_back(s + ")");
         }

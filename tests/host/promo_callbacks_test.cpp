@@ -23,7 +23,9 @@ struct MoreSetCase {
     bool noFirst = false;
     const char* countryCode = "";
 };
-void PrintTo(const MoreSetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoreSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NativeMoreSetTest : public HostTest, public ::testing::WithParamInterface<MoreSetCase> {};
 
@@ -48,16 +50,20 @@ TEST_P(NativeMoreSetTest, AcceptsOnlyAKnownSystemAndPictureTypeWithAppAndAddress
     EXPECT_TRUE(web.settle(10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, NativeMoreSetTest, ::testing::Values(
-    MoreSetCase{"android", "AOS_PACKAGE", "webp", "KR", "com.quovant.zirk", kUrl, 0, 0, true, 0, 0, ".webp", false, "KR"},
-    MoreSetCase{"iosTallNoFirst", "iOS_APPID", "png", std::nullopt, "123", kUrl, 5, 1, true, 1, 1, ".png", true, ""},
-    MoreSetCase{"noFirstShowOnlyForOne", "AOS_PACKAGE", "png", "", "a", kUrl, 1, 2, true, 0, 1, ".png", false, ""},
-    MoreSetCase{"unknownSystem", "WIN_APP", "webp", "KR", "a", kUrl, 0, 0, false},
-    MoreSetCase{"noSystem", std::nullopt, "webp", "KR", "a", kUrl, 0, 0, false},
-    MoreSetCase{"gifPictures", "AOS_PACKAGE", "gif", "KR", "a", kUrl, 0, 0, false},
-    MoreSetCase{"upperCaseType", "AOS_PACKAGE", "WEBP", "KR", "a", kUrl, 0, 0, false},
-    MoreSetCase{"noAppId", "AOS_PACKAGE", "webp", "KR", std::nullopt, kUrl, 0, 0, false},
-    MoreSetCase{"noUrl", "AOS_PACKAGE", "webp", "KR", "a", std::nullopt, 0, 0, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Requests, NativeMoreSetTest,
+    ::testing::Values(MoreSetCase{"android", "AOS_PACKAGE", "webp", "KR", "com.quovant.zirk", kUrl, 0, 0, true, 0, 0,
+                                  ".webp", false, "KR"},
+                      MoreSetCase{"iosTallNoFirst", "iOS_APPID", "png", std::nullopt, "123", kUrl, 5, 1, true, 1, 1,
+                                  ".png", true, ""},
+                      MoreSetCase{"noFirstShowOnlyForOne", "AOS_PACKAGE", "png", "", "a", kUrl, 1, 2, true, 0, 1,
+                                  ".png", false, ""},
+                      MoreSetCase{"unknownSystem", "WIN_APP", "webp", "KR", "a", kUrl, 0, 0, false},
+                      MoreSetCase{"noSystem", std::nullopt, "webp", "KR", "a", kUrl, 0, 0, false},
+                      MoreSetCase{"gifPictures", "AOS_PACKAGE", "gif", "KR", "a", kUrl, 0, 0, false},
+                      MoreSetCase{"upperCaseType", "AOS_PACKAGE", "WEBP", "KR", "a", kUrl, 0, 0, false},
+                      MoreSetCase{"noAppId", "AOS_PACKAGE", "webp", "KR", std::nullopt, kUrl, 0, 0, false},
+                      MoreSetCase{"noUrl", "AOS_PACKAGE", "webp", "KR", "a", std::nullopt, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, InstalledPackagesAreListedInOrder) {

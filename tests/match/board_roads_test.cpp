@@ -32,14 +32,27 @@ std::vector<int> Cat(std::initializer_list<std::vector<int>> parts) {
 }
 
 const BoardCase kBoards[] = {
-    {MAPKIND_BASIC, 226, 58, {24, 37, 92, 98, 103, 112, 114, 123, 128, 134, 189, 202},
+    {MAPKIND_BASIC,
+     226,
+     58,
+     {24, 37, 92, 98, 103, 112, 114, 123, 128, 134, 189, 202},
      Cat({{23, 38, 53, 68, 83}, Range(107, 111), Range(115, 119), {143, 158, 173, 188, 203}}),
-     {92, 24, 134, 202}, {112, 98, 114, 128}},
-    {MAPKIND_PARCHEESI, 362, 73, {10, 85, 87, 157, 162, 167, 172, 180, 182, 190, 195, 200, 205, 275, 277, 352},
+     {92, 24, 134, 202},
+     {112, 98, 114, 128}},
+    {MAPKIND_PARCHEESI,
+     362,
+     73,
+     {10, 85, 87, 157, 162, 167, 172, 180, 182, 190, 195, 200, 205, 275, 277, 352},
      Cat({{29, 48, 67, 86, 105, 124, 143}, Range(173, 179), Range(183, 189), {219, 238, 257, 276, 295, 314, 333}}),
-     {85, 167, 277, 195}, {162, 182, 200, 180}},
-    {MAPKIND_SHORT, 122, 46, {7, 27, 45, 53, 61, 69, 77, 95, 115},
-     Cat({{17, 28, 39, 50}, Range(57, 60), Range(62, 65), {72, 83, 94, 105}}), {45, 7, 77, 115}, {61, 61, 61, 61}},
+     {85, 167, 277, 195},
+     {162, 182, 200, 180}},
+    {MAPKIND_SHORT,
+     122,
+     46,
+     {7, 27, 45, 53, 61, 69, 77, 95, 115},
+     Cat({{17, 28, 39, 50}, Range(57, 60), Range(62, 65), {72, 83, 94, 105}}),
+     {45, 7, 77, 115},
+     {61, 61, 61, 61}},
 };
 
 class BoardTables : public ::testing::TestWithParam<BoardCase> {};
@@ -65,8 +78,10 @@ TEST_P(BoardTables, MatchTheIndexTables) {
         EXPECT_EQ(road[1], b.starts[c]);
         EXPECT_EQ(road[G], b.goals[c]);
         // Track cells are neither home nor (except start/star) special; the home column is flagged.
-        for (int k = board::TrackSteps(b.mapKind) + 1; k < G; ++k) EXPECT_TRUE(t.roadCells[road[k]].isHomeColumn) << c << ":" << k;
-        for (int k = 1; k <= board::TrackSteps(b.mapKind); ++k) EXPECT_FALSE(t.roadCells[road[k]].isHomeColumn) << c << ":" << k;
+        for (int k = board::TrackSteps(b.mapKind) + 1; k < G; ++k)
+            EXPECT_TRUE(t.roadCells[road[k]].isHomeColumn) << c << ":" << k;
+        for (int k = 1; k <= board::TrackSteps(b.mapKind); ++k)
+            EXPECT_FALSE(t.roadCells[road[k]].isHomeColumn) << c << ":" << k;
         // Consecutive road cells are grid neighbours (orthogonal, or the diagonal corner cut).
         for (int k = 1; k < G; ++k) {
             const board::GridCell a = board::CellOf(b.mapKind, road[k]), z = board::CellOf(b.mapKind, road[k + 1]);
@@ -87,12 +102,16 @@ TEST_P(BoardTables, MatchTheIndexTables) {
     EXPECT_LT(t.roadCells[0].y, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBoards, BoardTables, ::testing::ValuesIn(kBoards),
-                         [](const auto& info) { return std::string(info.param.mapKind == 0 ? "Basic" : info.param.mapKind == 1 ? "Parcheesi" : "Short"); });
+INSTANTIATE_TEST_SUITE_P(AllBoards, BoardTables, ::testing::ValuesIn(kBoards), [](const auto& info) {
+    return std::string(info.param.mapKind == 0 ? "Basic" : info.param.mapKind == 1 ? "Parcheesi" : "Short");
+});
 
 TEST(BoardRoads, WalkedLoopCellsPerColour) {
     // Basic: 51 of the 52 loop cells (never the one before its own start); Parcheesi 64 of 68; short all 40.
-    const struct { int kind; int distinctTrack; } cases[] = {{MAPKIND_BASIC, 51}, {MAPKIND_PARCHEESI, 64}, {MAPKIND_SHORT, 40}};
+    const struct {
+        int kind;
+        int distinctTrack;
+    } cases[] = {{MAPKIND_BASIC, 51}, {MAPKIND_PARCHEESI, 64}, {MAPKIND_SHORT, 40}};
     for (auto cs : cases) {
         const board::BoardTables t = board::BuildBoardTables(cs.kind, 700, 700);
         for (int c = 0; c < 4; ++c) {

@@ -48,8 +48,10 @@ TEST_P(FullMatch, EndsWithStandingsThatMatchTheBoard) {
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 4; ++i) {
             const stMal& p = game->mal[c][i];
-            if (p.roadIndex == 0) EXPECT_EQ(p.menu->getPosition(), p.yardPos);
-            else EXPECT_EQ(p.menu->getPosition(), CellPos(c, p.roadIndex));
+            if (p.roadIndex == 0)
+                EXPECT_EQ(p.menu->getPosition(), p.yardPos);
+            else
+                EXPECT_EQ(p.menu->getPosition(), CellPos(c, p.roadIndex));
         }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -79,8 +78,10 @@ protected:
         d.SetGold(s.gold);
         engine::Director& dir = engine::Director::instance();
         engine::Scene* scene = InGame::CreateScene();
-        if (dir.getRunningScene()) dir.replaceScene(scene);
-        else dir.runWithScene(scene);
+        if (dir.getRunningScene())
+            dir.replaceScene(scene);
+        else
+            dir.runWithScene(scene);
         dir.applyPendingScene();
         engine::headless::stepFrame();
         game = InGame::Running();

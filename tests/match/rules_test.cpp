@@ -10,10 +10,13 @@ namespace {
 using rules::Position;
 
 TEST(TurnOrder, ByBoardAndPlayers) {
-    struct Case { int board, players; std::vector<int> cycle; };
+    struct Case {
+        int board, players;
+        std::vector<int> cycle;
+    };
     const Case cases[] = {
-        {MAPKIND_BASIC, 4, {0, 1, 2, 3}}, {MAPKIND_BASIC, 3, {0, 1, 2}}, {MAPKIND_BASIC, 2, {0, 2}},
-        {MAPKIND_SHORT, 4, {0, 1, 2, 3}}, {MAPKIND_SHORT, 3, {0, 1, 2}}, {MAPKIND_SHORT, 2, {0, 2}},
+        {MAPKIND_BASIC, 4, {0, 1, 2, 3}},     {MAPKIND_BASIC, 3, {0, 1, 2}},     {MAPKIND_BASIC, 2, {0, 2}},
+        {MAPKIND_SHORT, 4, {0, 1, 2, 3}},     {MAPKIND_SHORT, 3, {0, 1, 2}},     {MAPKIND_SHORT, 2, {0, 2}},
         {MAPKIND_PARCHEESI, 4, {0, 3, 2, 1}}, {MAPKIND_PARCHEESI, 3, {0, 2, 1}}, {MAPKIND_PARCHEESI, 2, {0, 2}},
     };
     for (const Case& c : cases) {
@@ -24,7 +27,13 @@ TEST(TurnOrder, ByBoardAndPlayers) {
 }
 
 TEST(ThrowDecision, Table) {
-    struct Case { const char* what; std::array<int, 4> roads; int d, six, noMove; bool move; int sixAfter, noMoveAfter; };
+    struct Case {
+        const char* what;
+        std::array<int, 4> roads;
+        int d, six, noMove;
+        bool move;
+        int sixAfter, noMoveAfter;
+    };
     const int G = 57;
     const Case cases[] = {
         {"five, all in the yard", {0, 0, 0, 0}, 5, 0, 0, false, 0, 1},
@@ -49,7 +58,8 @@ TEST(ThrowDecision, Table) {
 TEST(Dice, ItemsRangesAndForcedSix) {
     engine::Random::instance().seed(7);
     for (int k = 0; k < 200; ++k) {
-        const int a = rules::DrawDice(1, 9), b = rules::DrawDice(2, 0), c = rules::DrawDice(3, 0), p = rules::DrawDice(0, 0);
+        const int a = rules::DrawDice(1, 9), b = rules::DrawDice(2, 0), c = rules::DrawDice(3, 0),
+                  p = rules::DrawDice(0, 0);
         EXPECT_TRUE(a >= 1 && a <= 2);
         EXPECT_TRUE(b >= 3 && b <= 4);
         EXPECT_TRUE(c >= 5 && c <= 6);

@@ -178,8 +178,9 @@ TEST_F(Resume, ShortBoardShowsFinishedPiecesGreyInTheirYards) {
     auto greyAt = [&](engine::Vec2 p) {
         for (engine::Node* ch : game->boardImage->getChildren()) {
             auto* s = dynamic_cast<engine::Sprite*>(ch);
-            if (s && s->getFile() == "ingame/object_red1.webp" && s->getPosition() == p && s->getColor() != engine::Color3B::white() &&
-                !s->getChildren().empty() && s->getChildren()[0]->pictureFile() == "ingame/goal.webp")
+            if (s && s->getFile() == "ingame/object_red1.webp" && s->getPosition() == p &&
+                s->getColor() != engine::Color3B::white() && !s->getChildren().empty() &&
+                s->getChildren()[0]->pictureFile() == "ingame/goal.webp")
                 return s;
         }
         return static_cast<engine::Sprite*>(nullptr);

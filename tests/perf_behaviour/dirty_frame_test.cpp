@@ -50,8 +50,8 @@ protected:
         scene->addChild(button);
         item = MenuItemSprite::create(Sprite::create("pic/a.webp"), Sprite::create("pic/b.webp"),
                                       Sprite::create("pic/c.webp"));
-        toggle = MenuItemToggle::createWithCallback(nullptr, {MenuItemImage::create("pic/a.webp"),
-                                                              MenuItemImage::create("pic/b.webp")});
+        toggle = MenuItemToggle::createWithCallback(
+            nullptr, {MenuItemImage::create("pic/a.webp"), MenuItemImage::create("pic/b.webp")});
         menu = Menu::create({item, toggle});
         scene->addChild(menu);
         hidden = Node::create();
@@ -118,7 +118,8 @@ TEST_F(DirtyFrames, StaticSceneDrawsNoFrame) {
     ticker->scheduleUpdate();
     int calls = 0;
     sprite->schedule([&](float) { ++calls; }, 0.25f, "timer");
-    sprite->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
+    sprite->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
     Settle();  // adding the ticker was a change of the tree (it draws nothing, but the frame is cheap)
 
     EXPECT_EQ(FramesDrawn(180), 0);
@@ -130,7 +131,10 @@ TEST_F(DirtyFrames, EveryVisibleChangeDrawsOneFrame) {
         {"position", [&] { sprite->setPosition(101, 100); }},
         {"scale", [&] { sprite->setScale(1.5f); }},
         {"rotation", [&] { sprite->setRotation(30); }},
-        {"anchor", [&] { sprite->setAnchorPoint({0, 0}); }},
+        {"anchor",
+         [&] {
+             sprite->setAnchorPoint({0, 0});
+         }},
         {"opacity", [&] { sprite->setOpacity(100); }},
         {"colour", [&] { sprite->setColor(Color3B(255, 0, 0)); }},
         {"hide", [&] { sprite->setVisible(false); }},
@@ -174,12 +178,38 @@ TEST_F(DirtyFrames, ChangesNobodyCanSeeDrawNoFrame) {
     Settle();
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"node outside the scene", [&] { loose->setPosition(5, 5); loose->setTexture("pic/b.webp"); }},
-        {"node taken out of the scene", [&] { removed->setOpacity(3); removed->setScale(2); }},
-        {"node of a scene not shown yet", [&] { onWaiting->setRotation(45); onWaiting->addChild(Sprite::create("pic/b.webp")); }},
-        {"child of a hidden parent", [&] { hiddenChild->setPosition(9, 9); hiddenChild->setVisible(false); hiddenChild->setVisible(true); }},
-        {"hidden node itself", [&] { hidden->setPosition(50, 50); hidden->setLocalZOrder(-3); }},
-        {"hidden child added", [&] { auto* s = Sprite::create("pic/b.webp"); s->setVisible(false); scene->addChild(s); }},
+        {"node outside the scene",
+         [&] {
+             loose->setPosition(5, 5);
+             loose->setTexture("pic/b.webp");
+         }},
+        {"node taken out of the scene",
+         [&] {
+             removed->setOpacity(3);
+             removed->setScale(2);
+         }},
+        {"node of a scene not shown yet",
+         [&] {
+             onWaiting->setRotation(45);
+             onWaiting->addChild(Sprite::create("pic/b.webp"));
+         }},
+        {"child of a hidden parent",
+         [&] {
+             hiddenChild->setPosition(9, 9);
+             hiddenChild->setVisible(false);
+             hiddenChild->setVisible(true);
+         }},
+        {"hidden node itself",
+         [&] {
+             hidden->setPosition(50, 50);
+             hidden->setLocalZOrder(-3);
+         }},
+        {"hidden child added",
+         [&] {
+             auto* s = Sprite::create("pic/b.webp");
+             s->setVisible(false);
+             scene->addChild(s);
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();

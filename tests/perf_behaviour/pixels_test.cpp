@@ -1,9 +1,8 @@
 // Decoded pictures let their pixels go once a renderer has its own copy, when
 // asked to (the window does): a picture then takes its memory once, not twice,
 // and a renderer that comes later still draws it from its file.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/render.h"

@@ -2,7 +2,6 @@
 // format players' files already have), for every kind of member the profile
 // and the saved matches hold.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <climits>
@@ -19,9 +18,12 @@ using Member = std::pair<std::string, std::variant<int, bool, std::string>>;
 std::string ByJsoncpp(const std::vector<Member>& members) {
     Json::Value root(Json::objectValue);
     for (const auto& [key, v] : members) {
-        if (const int* i = std::get_if<int>(&v)) root[key] = *i;
-        else if (const bool* b = std::get_if<bool>(&v)) root[key] = *b;
-        else root[key] = std::get<std::string>(v);
+        if (const int* i = std::get_if<int>(&v))
+            root[key] = *i;
+        else if (const bool* b = std::get_if<bool>(&v))
+            root[key] = *b;
+        else
+            root[key] = std::get<std::string>(v);
     }
     Json::StyledWriter writer;
     return writer.write(root);
@@ -30,9 +32,12 @@ std::string ByJsoncpp(const std::vector<Member>& members) {
 std::string ByStyledObject(const std::vector<Member>& members) {
     datafiles::StyledObject root;
     for (const auto& [key, v] : members) {
-        if (const int* i = std::get_if<int>(&v)) root.Add(key, *i);
-        else if (const bool* b = std::get_if<bool>(&v)) root.Add(key, *b);
-        else root.Add(key, std::get<std::string>(v));
+        if (const int* i = std::get_if<int>(&v))
+            root.Add(key, *i);
+        else if (const bool* b = std::get_if<bool>(&v))
+            root.Add(key, *b);
+        else
+            root.Add(key, std::get<std::string>(v));
     }
     return root.Text();
 }

@@ -32,7 +32,7 @@ TEST(WindowLoop, ShowsFramesOnlyWhenSomethingChanged) {
         director.runWithScene(scene);
         observer = director.addStepObserver([&] {
             const uint64_t f = director.frames();
-            if (f == 30) box->setPosition(10, 10);                               // one change
+            if (f == 30) box->setPosition(10, 10);                                    // one change
             if (f == 60) box->runAction(MoveBy::create(20.0f / 60.0f, Vec2(40, 0)));  // 20 frames of motion
             if (f == 120) director.end();
         });

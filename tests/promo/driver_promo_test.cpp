@@ -39,8 +39,10 @@ TEST_F(PromoTest, ProgramAsksAtStartAndSettleWaitsForEveryAnswer) {
     const std::string player = dir + "player/";
     const std::string args = "--writable '" + player + "' --country US --promo-url " + server.url("/doc.json");
     int status = -1;
-    const auto lines = RunProgram(args, "promo\nsettle\npromo\nadvance 3.2\ntap picture=down_more.webp\nadvance 0.1\n"
-                                        "dump name=morescene\nsettle 0.5\n", status);
+    const auto lines = RunProgram(args,
+                                  "promo\nsettle\npromo\nadvance 3.2\ntap picture=down_more.webp\nadvance 0.1\n"
+                                  "dump name=morescene\nsettle 0.5\n",
+                                  status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_FALSE(Parse(lines[0])["isReady"].asBool()) << "no answer is handed over before settle";

@@ -27,12 +27,18 @@ bool sendAll(int fd, const std::string& data) {
 
 const char* reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -126,8 +132,10 @@ void HttpServer::answer(int fd) {
         std::lock_guard<std::mutex> lock(mutex_);
         log_.push_back(target);
         auto it = replies_.find(target);
-        if (it != replies_.end()) reply = it->second;
-        else reply = Reply::withStatus(404, "not here");
+        if (it != replies_.end())
+            reply = it->second;
+        else
+            reply = Reply::withStatus(404, "not here");
     }
     if (reply.drop) return;
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";

@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace promo_test {

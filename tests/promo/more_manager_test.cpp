@@ -16,7 +16,8 @@ using Ids = std::vector<std::string>;
 
 // "/cdn/icon07.webp", not "/cdn/iconback.webp".
 bool isGameIcon(const std::string& target) {
-    return target.rfind("/cdn/icon", 0) == 0 && target.size() > 9 && std::isdigit(static_cast<unsigned char>(target[9]));
+    return target.rfind("/cdn/icon", 0) == 0 && target.size() > 9 &&
+           std::isdigit(static_cast<unsigned char>(target[9]));
 }
 
 TEST_F(PromoTest, FilterByOwnIdAndCountryLists) {
@@ -85,7 +86,9 @@ TEST_F(PromoTest, DecorationsInOrderAndTheFirstEmptyOneStopsEverything) {
         {"tall layout", nullptr, 1, {"bg_col", "gotit", "iconback", "more", "start", "x"}},
         {"wide layout", nullptr, 0, {"bg_row", "gotit", "iconback", "more", "start", "x"}},
         {"no background for the tall layout", "BG_IMG_URL_COL", 1, {}},
-        {"the wide background missing does not matter when tall", "BG_IMG_URL_ROW", 1,
+        {"the wide background missing does not matter when tall",
+         "BG_IMG_URL_ROW",
+         1,
          {"bg_col", "gotit", "iconback", "more", "start", "x"}},
         {"no badge", "GOTIT_IMG_URL", 1, {"bg_col"}},
         {"no more button", "MORE_IMG_URL", 0, {"bg_row", "gotit", "iconback"}},

@@ -17,9 +17,15 @@ using namespace promo_test;
 
 namespace {
 
-engine::Vec2 Centre(const engine::Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
-float midX(const engine::Rect& r) { return r.origin.x + r.size.width / 2; }
-float midY(const engine::Rect& r) { return r.origin.y + r.size.height / 2; }
+engine::Vec2 Centre(const engine::Rect& r) {
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+float midX(const engine::Rect& r) {
+    return r.origin.x + r.size.width / 2;
+}
+float midY(const engine::Rect& r) {
+    return r.origin.y + r.size.height / 2;
+}
 
 class PanelTest : public PromoTest {
 protected:
@@ -32,8 +38,10 @@ protected:
     static void Run(engine::Scene* scene) {
         ASSERT_NE(scene, nullptr);
         auto& d = engine::Director::instance();
-        if (d.getRunningScene()) d.replaceScene(scene);
-        else d.runWithScene(scene);
+        if (d.getRunningScene())
+            d.replaceScene(scene);
+        else
+            d.runWithScene(scene);
         d.applyPendingScene();
         engine::headless::stepFrame();
     }

@@ -2,6 +2,8 @@
 // the main thread only at the next step, failures arrive as non-200 answers,
 // the body cap holds with and without a Content-Length, redirects are limited
 // and only http and https are fetched.
+#include "engine/services/web_client.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,7 +15,6 @@
 #include <thread>
 
 #include "engine/backends/headless/headless.h"
-#include "engine/services/web_client.h"
 #include "tests/promo/http_server.h"
 
 using promo_test::HttpServer;

@@ -19,7 +19,9 @@ inline std::string Slurp(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+inline bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 // The 22 members of a profile and whether each must be an integer (else a
 // flag or, for the two identities, a string).
@@ -28,21 +30,24 @@ struct Member {
     enum Kind { Int, Bool, String } kind;
 };
 inline const Member kProfileMembers[] = {
-    {"battleplaycount", Member::Int}, {"battlewincount", Member::Int},   {"bgmsound", Member::Bool},
-    {"currentgold", Member::Int},     {"effectsound", Member::Bool},     {"firstcompletion", Member::Bool},
-    {"istutorial", Member::Int},      {"lastconnectday", Member::Int},   {"lastconnectmonth", Member::Int},
-    {"lastconnectyear", Member::Int}, {"maxgold", Member::Int},          {"offlinemapnum", Member::Int},
+    {"battleplaycount", Member::Int},  {"battlewincount", Member::Int},   {"bgmsound", Member::Bool},
+    {"currentgold", Member::Int},      {"effectsound", Member::Bool},     {"firstcompletion", Member::Bool},
+    {"istutorial", Member::Int},       {"lastconnectday", Member::Int},   {"lastconnectmonth", Member::Int},
+    {"lastconnectyear", Member::Int},  {"maxgold", Member::Int},          {"offlinemapnum", Member::Int},
     {"offlineplaycount", Member::Int}, {"offlineplayernum", Member::Int}, {"offlinewincount", Member::Int},
-    {"reviewscore", Member::Int},     {"shortuuid", Member::String},     {"uuid", Member::String},
-    {"vscommapnum", Member::Int},     {"vscomnum", Member::Int},         {"vscomplaycount", Member::Int},
+    {"reviewscore", Member::Int},      {"shortuuid", Member::String},     {"uuid", Member::String},
+    {"vscommapnum", Member::Int},      {"vscomnum", Member::Int},         {"vscomplaycount", Member::Int},
     {"vscomwincount", Member::Int},
 };
 
 inline bool HasKind(const Json::Value& v, Member::Kind kind) {
     switch (kind) {
-        case Member::Int: return v.isInt();
-        case Member::Bool: return v.isBool();
-        case Member::String: return v.isString();
+        case Member::Int:
+            return v.isInt();
+        case Member::Bool:
+            return v.isBool();
+        case Member::String:
+            return v.isString();
     }
     return false;
 }
@@ -79,7 +84,8 @@ inline std::string CheckProfileText(const std::string& text, Json::Value* out = 
         if (!root.isMember(m.key)) return std::string("no member ") + m.key;
         if (!HasKind(root[m.key], m.kind)) return std::string("member ") + m.key + " has the wrong type";
     }
-    if (!allowNegativeGold && root["currentgold"].asInt() < 0) return "negative gold " + std::to_string(root["currentgold"].asInt());
+    if (!allowNegativeGold && root["currentgold"].asInt() < 0)
+        return "negative gold " + std::to_string(root["currentgold"].asInt());
     if (out) *out = root;
     return "";
 }
@@ -106,7 +112,7 @@ inline std::string CheckSavedMatchText(const std::string& text, Json::Value* out
         }
     }
     for (const std::string& k : numbered) {
-        const Member::Kind kind = k.rfind("isuser", 0) == 0 ? Member::Bool
+        const Member::Kind kind = k.rfind("isuser", 0) == 0      ? Member::Bool
                                   : k.rfind("namearray", 0) == 0 ? Member::String
                                                                  : Member::Int;
         members.push_back({k.c_str(), kind});

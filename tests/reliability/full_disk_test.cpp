@@ -3,7 +3,6 @@
 // files written before stay byte for byte as they were, and nothing is left
 // behind.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,8 +46,8 @@ constexpr int kRandomEvents = 3000;
 // flushes the key-value store and plays a match for kThrows throws, every
 // person's colour on auto play (each turn change saves the match); then runs
 // the app from launch under kRandomEvents random events.
-[[noreturn]] void PlayWithLimit(const std::string& dir, rlim_t limit, bool profileSaves, const std::string& profileBefore,
-                                const std::string& matchBefore) {
+[[noreturn]] void PlayWithLimit(const std::string& dir, rlim_t limit, bool profileSaves,
+                                const std::string& profileBefore, const std::string& matchBefore) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit rl{};
     getrlimit(RLIMIT_FSIZE, &rl);

@@ -23,12 +23,12 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/random.h"
 #include "engine/services/vm_bridge.h"
+#include "engine/services/web_client.h"
 #include "game/app/AppDelegate.h"
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/HostCallbacks.h"
 #include "game/match/InGame.h"
-#include "engine/services/web_client.h"
 #include "tests/reliability/file_checks.h"
 #include "tests/reliability/local_server.h"
 
@@ -59,11 +59,16 @@ public:
     // A small integer most of the time, an extreme one sometimes.
     int32_t interestingInt() {
         switch (u8() % 8) {
-            case 0: return i32();
-            case 1: return -1;
-            case 2: return INT32_MAX;
-            case 3: return INT32_MIN;
-            default: return static_cast<int32_t>(u8()) - 16;
+            case 0:
+                return i32();
+            case 1:
+                return -1;
+            case 2:
+                return INT32_MAX;
+            case 3:
+                return INT32_MIN;
+            default:
+                return static_cast<int32_t>(u8()) - 16;
         }
     }
     std::string text(size_t maxLen = 64) {
@@ -140,22 +145,46 @@ public:
         if (in.done()) return false;
         ++steps;
         switch (op % 16) {
-            case 0: case 1: case 2: {  // a tap on something that can be tapped
+            case 0:
+            case 1:
+            case 2: {  // a tap on something that can be tapped
                 std::vector<engine::Node*> nodes;
                 CollectTappable(engine::Director::instance().getRunningScene(), nodes);
                 if (!nodes.empty()) engine::headless::tap(CentreOf(nodes[in.u16() % nodes.size()]));
                 break;
             }
-            case 3: engine::headless::tap(Point(in)); break;
-            case 4: engine::headless::touchBegan(Point(in)); break;
-            case 5: engine::headless::touchMoved(Point(in)); break;
-            case 6: engine::headless::touchEnded(Point(in)); break;
-            case 7: engine::headless::backKey(); break;
-            case 8: case 9: engine::headless::advanceFrames(1 + in.u8() % 30); break;
-            case 10: engine::headless::advanceToNextEvent(10 * engine::kTicksPerSecond); break;
-            case 11: engine::headless::advanceSeconds(1 + in.u8() % 8); break;
-            case 12: case 13: HostCallback(in); break;
-            case 14: LifeCycle(in); break;
+            case 3:
+                engine::headless::tap(Point(in));
+                break;
+            case 4:
+                engine::headless::touchBegan(Point(in));
+                break;
+            case 5:
+                engine::headless::touchMoved(Point(in));
+                break;
+            case 6:
+                engine::headless::touchEnded(Point(in));
+                break;
+            case 7:
+                engine::headless::backKey();
+                break;
+            case 8:
+            case 9:
+                engine::headless::advanceFrames(1 + in.u8() % 30);
+                break;
+            case 10:
+                engine::headless::advanceToNextEvent(10 * engine::kTicksPerSecond);
+                break;
+            case 11:
+                engine::headless::advanceSeconds(1 + in.u8() % 8);
+                break;
+            case 12:
+            case 13:
+                HostCallback(in);
+                break;
+            case 14:
+                LifeCycle(in);
+                break;
             case 15: {  // a burst: time passes while the fingers rest
                 if (in.u8() % 8 == 0) {
                     PlayOn();
@@ -216,9 +245,15 @@ private:
     void HostCallback(ByteSource& in) {
         using namespace zirk::host;
         switch (in.u8() % 14) {
-            case 0: doneInappList(in.text()); break;
-            case 1: doneRecvRewardAD(); break;
-            case 2: doneRecvRewardADReward(); break;
+            case 0:
+                doneInappList(in.text());
+                break;
+            case 1:
+                doneRecvRewardAD();
+                break;
+            case 2:
+                doneRecvRewardADReward();
+                break;
             case 3: {
                 static const int kKinds[] = {'w', 'z', 'W', 0, -1, 'w' + 256};
                 const uint8_t k = in.u8();
@@ -226,12 +261,24 @@ private:
                 doneIntMessage(kind, in.interestingInt(), in.interestingInt(), in.interestingInt());
                 break;
             }
-            case 4: doneIsConnect(in.u8() % 2); break;
-            case 5: doneGooglePlayerId(in.text()); break;
-            case 6: doneAppPause(); break;
-            case 7: doneGooglePlayNation(in.text(8)); break;
-            case 8: doneLanguageCode(in.interestingInt()); break;
-            case 9: doneVerCode(in.interestingInt(), in.text()); break;
+            case 4:
+                doneIsConnect(in.u8() % 2);
+                break;
+            case 5:
+                doneGooglePlayerId(in.text());
+                break;
+            case 6:
+                doneAppPause();
+                break;
+            case 7:
+                doneGooglePlayNation(in.text(8));
+                break;
+            case 8:
+                doneLanguageCode(in.interestingInt());
+                break;
+            case 9:
+                doneVerCode(in.interestingInt(), in.text());
+                break;
             case 10: {
                 static const char* kFirst[] = {"g", "u", "x", ""};
                 std::string m = kFirst[in.u8() % 4];
@@ -247,24 +294,34 @@ private:
                 // The in-memory content server's sample document, or an address that
                 // answers nothing; no run touches the network. Waiting for every answer
                 // keeps a seeded run repeatable.
-                std::optional<std::string> app = in.u8() % 2 ? std::optional<std::string>("com.quovant.zirk")
-                                                             : in.maybeText();
+                std::optional<std::string> app =
+                    in.u8() % 2 ? std::optional<std::string>("com.quovant.zirk") : in.maybeText();
                 const std::string url = in.u8() % 4 ? server::kSampleContent : "http://127.0.0.1:9/more.json";
                 NativeMoreSet(os, image, in.maybeText(), app, url, in.interestingInt(), in.interestingInt());
                 engine::WebClient::instance().settle(10);
                 break;
             }
-            case 12: NativeInstallPackage(in.text()); break;
-            case 13: doneAppPause(); break;
+            case 12:
+                NativeInstallPackage(in.text());
+                break;
+            case 13:
+                doneAppPause();
+                break;
         }
     }
 
     void LifeCycle(ByteSource& in) {
         AppDelegate& app = AppDelegate::getInstance();
         switch (in.u8() % 3) {
-            case 0: app.applicationDidEnterBackground(); break;
-            case 1: app.applicationWillEnterForeground(); break;
-            case 2: app.applicationScreenSizeChanged(in.interestingInt(), in.interestingInt()); break;
+            case 0:
+                app.applicationDidEnterBackground();
+                break;
+            case 1:
+                app.applicationWillEnterForeground();
+                break;
+            case 2:
+                app.applicationScreenSizeChanged(in.interestingInt(), in.interestingInt());
+                break;
         }
     }
 };

@@ -7,7 +7,6 @@
 //
 // ZIRK_KILLS sets the number of kills (300 by default).
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,7 +190,8 @@ TEST_P(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
                 behind ? "written behind" : "written at once", kills, killsMidWrite, lastProfile, mostLeftovers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "WrittenBehind" : "WrittenAtOnce"; });
+INSTANTIATE_TEST_SUITE_P(Saves, KillTest, ::testing::Values(false, true), [](const ::testing::TestParamInfo<bool>& i) {
+    return i.param ? "WrittenBehind" : "WrittenAtOnce";
+});
 
 }  // namespace

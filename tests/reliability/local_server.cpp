@@ -38,7 +38,9 @@ void ServePictures(bool on) {
     pictures = on;
 }
 
-unsigned long Requests() { return requests.load(); }
+unsigned long Requests() {
+    return requests.load();
+}
 
 void ServeSampleContent() {
     std::string doc =
@@ -53,7 +55,8 @@ void ServeSampleContent() {
         doc += "{\"AOS_PACKAGE\":\"com.quovant.game" + n + "\",\"iOS_APPID\":\"10000" + n +
                "\",\"AOS_ALLOW_CONTRY_CODE\":\"all\",\"AOS_DENY_CONTRY_CODE\":\"empty\","
                "\"IOS_ALLOW_CONTRY_CODE\":\"empty\",\"IOS_DENY_CONTRY_CODE\":\"empty\","
-               "\"IMG_URL\":\"http://content.test/zirk/icon" + n + "\"}";
+               "\"IMG_URL\":\"http://content.test/zirk/icon" +
+               n + "\"}";
     }
     doc += "]}";
     Serve(kSampleContent, 200, doc);

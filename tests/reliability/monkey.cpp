@@ -43,10 +43,14 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = v != nullptr;
-        if (ok && a == "--events") ok = ParseLong(v, 1, 1000000000L, events);
-        else if (ok && a == "--seed") ok = ParseLong(v, 0, 4294967295L, seed);
-        else if (ok && a == "--writable") writable = v;
-        else ok = false;
+        if (ok && a == "--events")
+            ok = ParseLong(v, 1, 1000000000L, events);
+        else if (ok && a == "--seed")
+            ok = ParseLong(v, 0, 4294967295L, seed);
+        else if (ok && a == "--writable")
+            writable = v;
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "usage: zirk-monkey [--events N] [--seed S] [--writable DIR]\n");
             return 2;
@@ -107,9 +111,11 @@ int main(int argc, char** argv) {
     }
     const hDatahandler* dh = hDatahandler::getInstance();
     std::printf(
-        "{\"events\":%ld,\"seed\":%ld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"finished\":%ld,\"pausedEvents\":%ld,"
+        "{\"events\":%ld,\"seed\":%ld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"finished\":%ld,\"pausedEvents\":"
+        "%ld,"
         "\"promoPanels\":%ld,\"gold\":%d,\"ok\":%s}\n",
-        e, seed, driver.launches, driver.exits, matches, finished, pausedEvents, panels, dh->GetGold(), status == 0 ? "true" : "false");
+        e, seed, driver.launches, driver.exits, matches, finished, pausedEvents, panels, dh->GetGold(),
+        status == 0 ? "true" : "false");
     engine::Director::instance().reset();
     engine::AutoreleasePool::instance().drain();
     if (ownDir) {

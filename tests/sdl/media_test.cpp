@@ -2,11 +2,10 @@
 // straight RGBA and draw as such, pictures decoded ahead on the worker are
 // handed out once with the same pixels, and an audio device opened late still
 // gets the volumes the game set before.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -35,7 +34,9 @@ DrawCommand PictureAtTopLeft(Texture* t, Color4B color = Color4B(255, 255, 255, 
 
 // Reads pixel (x, y) after drawing the queue on a fresh software renderer
 // (0xAARRGGBB over black); the surface holds only the frame's top 64 rows.
-uint32_t DrawAndRead(const RenderQueue& q, int x, int y) { return testsupport::DrawAndReadPixel(q, x, y, 64); }
+uint32_t DrawAndRead(const RenderQueue& q, int x, int y) {
+    return testsupport::DrawAndReadPixel(q, x, y, 64);
+}
 
 uint32_t DrawAndRead(Texture* t, int x, int y) {
     RenderQueue q;
@@ -43,7 +44,9 @@ uint32_t DrawAndRead(Texture* t, int x, int y) {
     return DrawAndRead(q, x, y);
 }
 
-std::string Writable(const std::string& name) { return FileUtils::instance().getWritablePath() + name; }
+std::string Writable(const std::string& name) {
+    return FileUtils::instance().getWritablePath() + name;
+}
 
 // A 2 x 1 PNG: an opaque red pixel, then a half-transparent blue one (or opaque
 // blue where the layout has no alpha).
@@ -163,7 +166,7 @@ TEST_F(SdlMedia, OnlyAnOpaqueFullFramePictureHidesWhatIsDrawnBeforeIt) {
         const char* what;
         Texture* picture;
         uint8_t alpha;
-        float shrink;  // design pixels off the right edge
+        float shrink;           // design pixels off the right edge
         uint32_t at22, at7100;  // pixels (2, 2) and (719, 0), RGB
     };
     const Case cases[] = {
@@ -246,8 +249,10 @@ TEST(SdlWindow, SoftwareOnlyOpenGlTakesTheSoftwareRendererUnlessOneIsNamed) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderDriver ? c.renderDriver : "no SDL_RENDER_DRIVER");
-        if (c.renderDriver) setenv("SDL_RENDER_DRIVER", c.renderDriver, 1);
-        else unsetenv("SDL_RENDER_DRIVER");
+        if (c.renderDriver)
+            setenv("SDL_RENDER_DRIVER", c.renderDriver, 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
         unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
         SDL_ResetHints();
         sdl::preferRendererForThisMachine();

@@ -1,7 +1,6 @@
 // Engine services: atomic files, the key-value store, the rigged random
 // engine, the VM bridge and the audio player's name resolution.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,9 +244,7 @@ TEST(KeyValueStore, SurvivesRestart) {
 
 TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {
     auto& kv = engine::KeyValueStore::instance();
-    {
-        std::ofstream(kv.filePath(), std::ios::binary) << "{ not json";
-    }
+    { std::ofstream(kv.filePath(), std::ios::binary) << "{ not json"; }
     kv.reload();
     EXPECT_FALSE(kv.hasKey("anything"));
     kv.setIntegerForKey("a", 1);

@@ -53,7 +53,9 @@ struct Case {
     std::vector<Step> steps;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BackKeyTable : public UiTest, public ::testing::WithParamInterface<Case> {};
 
@@ -69,35 +71,40 @@ TEST_P(BackKeyTable, ClosesOneLayerPerPress) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Step& s = c.steps[i];
         switch (s.kind) {
-            case Step::BACK: Back(); break;
+            case Step::BACK:
+                Back();
+                break;
             case Step::CLOSE_SETUP: {
                 auto* setup = Find<SetupPopupBase>();
                 ASSERT_NE(setup, nullptr);
                 Tap(setup->PopupPicture(), 6);
                 break;
             }
-            case Step::WAIT: Wait(0.5); break;
+            case Step::WAIT:
+                Wait(0.5);
+                break;
         }
         Frame();
         EXPECT_EQ(Stack(), s.expect) << c.name << ", step " << i;
     }
 }
 
-const Step B(const char* e) { return {Step::BACK, e}; }
+const Step B(const char* e) {
+    return {Step::BACK, e};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, BackKeyTable,
-    ::testing::Values(
-        Case{"bare menu", -1, false, {B("menu exit"), B("menu"), B("menu exit")}},
-        Case{"vs computer over the menu", 0, false, {B("menu"), B("menu exit")}},
-        Case{"offline over the menu", 1, false, {B("menu"), B("menu exit")}},
-        Case{"battle over the menu", 2, false, {B("menu"), B("menu exit")}},
-        Case{"shop over the menu", 3, false, {B("menu"), B("menu exit")}},
-        Case{"option over the menu", 11, false, {B("menu"), B("menu exit")}},
-        Case{"slide over the menu", 9, false, {B("menu slide"), {Step::WAIT, "menu"}, B("menu exit")}},
-        Case{"prompt over a set-up popup", 0, true, {B("menu vscom"), B("menu"), B("menu exit")}},
-        Case{"close button, then back", 0, false, {{Step::CLOSE_SETUP, "menu"}, B("menu exit")}},
-        Case{"exit popup closes, then opens again", 12, false, {B("menu"), B("menu exit")}}),
+    ::testing::Values(Case{"bare menu", -1, false, {B("menu exit"), B("menu"), B("menu exit")}},
+                      Case{"vs computer over the menu", 0, false, {B("menu"), B("menu exit")}},
+                      Case{"offline over the menu", 1, false, {B("menu"), B("menu exit")}},
+                      Case{"battle over the menu", 2, false, {B("menu"), B("menu exit")}},
+                      Case{"shop over the menu", 3, false, {B("menu"), B("menu exit")}},
+                      Case{"option over the menu", 11, false, {B("menu"), B("menu exit")}},
+                      Case{"slide over the menu", 9, false, {B("menu slide"), {Step::WAIT, "menu"}, B("menu exit")}},
+                      Case{"prompt over a set-up popup", 0, true, {B("menu vscom"), B("menu"), B("menu exit")}},
+                      Case{"close button, then back", 0, false, {{Step::CLOSE_SETUP, "menu"}, B("menu exit")}},
+                      Case{"exit popup closes, then opens again", 12, false, {B("menu"), B("menu exit")}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -47,7 +47,10 @@ TEST_F(UiTest, YoutubeAndFacebookTakeTurns) {
 
 TEST_F(UiTest, BottomBarAndTopBarMessages) {
     StartMenu();
-    struct Row { int tag; int code; };
+    struct Row {
+        int tag;
+        int code;
+    };
     for (const Row r : {Row{4, 117}, Row{5, 114}}) {
         Forget();
         Tap(Menu(), r.tag);
@@ -105,7 +108,8 @@ TEST_F(UiTest, RewardVideoOnlyWhenReadyAtBuildTime) {
 }
 
 TEST_F(UiTest, LocalizedPicturesByLanguage) {
-    const std::pair<int, const char*> cases[] = {{0, ".webp"}, {1, "_kr.webp"}, {2, "_ja.webp"}, {5, ".webp"}, {11, ".webp"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, ".webp"}, {1, "_kr.webp"}, {2, "_ja.webp"}, {5, ".webp"}, {11, ".webp"}};
     for (const auto& [code, ending] : cases) {
         data->languageCode = code;
         StartMenu();
@@ -338,8 +342,10 @@ TEST_F(UiTest, ReviewYesAndBack) {
         ASSERT_NE(Find<ReviewPopup>(), nullptr);
         EXPECT_EQ(data->GetReviewScore(), 2);
         Forget();
-        if (yes) Tap(Find<ReviewPopup>(), 0);
-        else Back();
+        if (yes)
+            Tap(Find<ReviewPopup>(), 0);
+        else
+            Back();
         EXPECT_EQ(Count<ReviewPopup>(), 0u);
         EXPECT_EQ(data->GetReviewScore(), 100);
         EXPECT_EQ(CountOf(106), yes ? 1 : 0);
@@ -368,12 +374,28 @@ TEST_F(UiTest, EffectsOffActionsStillHappenSilently) {
 
 // Every localized picture the screens name exists in its three languages.
 TEST_F(UiTest, LocalizedPicturesExistInThreeLanguages) {
-    const char* names[] = {
-        "mainmenu/title", "mainmenu/menu_computer", "mainmenu/menu_offline", "mainmenu/menu_battle",
-        "mainmenu/menu_shop", "mainmenu/slide_achieve", "mainmenu/slide_leader", "mainmenu/slide_signin",
-        "mainmenu/slide_signout", "setup/text_computer", "setup/text_offline", "setup/text_batting",
-        "setup/button_start", "pause/continue", "pause/retry", "pause/menu", "option/reward", "option/help",
-        "option/review", "shop/text_shop", "shop/text_gold", "result/text_result"};
+    const char* names[] = {"mainmenu/title",
+                           "mainmenu/menu_computer",
+                           "mainmenu/menu_offline",
+                           "mainmenu/menu_battle",
+                           "mainmenu/menu_shop",
+                           "mainmenu/slide_achieve",
+                           "mainmenu/slide_leader",
+                           "mainmenu/slide_signin",
+                           "mainmenu/slide_signout",
+                           "setup/text_computer",
+                           "setup/text_offline",
+                           "setup/text_batting",
+                           "setup/button_start",
+                           "pause/continue",
+                           "pause/retry",
+                           "pause/menu",
+                           "option/reward",
+                           "option/help",
+                           "option/review",
+                           "shop/text_shop",
+                           "shop/text_gold",
+                           "result/text_result"};
     auto& files = engine::FileUtils::instance();
     for (const char* n : names)
         for (const char* ending : {".webp", "_kr.webp", "_ja.webp"})

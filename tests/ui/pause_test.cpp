@@ -51,8 +51,10 @@ TEST_F(PauseTest, ContinueVersusBackWithAPendingPauseRequest) {
         auto* pause = Paused();
         ASSERT_NE(pause, nullptr);
         data->isPauseRequest = true;  // the app went to the background meanwhile
-        if (useBack) Back();
-        else Tap(pause, 2);
+        if (useBack)
+            Back();
+        else
+            Tap(pause, 2);
         EXPECT_EQ(Count<PausePopup>(), 0u);
         EXPECT_FALSE(Dir().isPaused());
         EXPECT_EQ(Codes(), (std::vector<int>{83, 80}));
@@ -160,14 +162,12 @@ TEST_P(LeaveRules, ReviewScoreAndTutorial) {
     EXPECT_EQ(data->isTutorial, c.tutorialAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeaveRules,
-                         ::testing::Values(LeaveCase{GAMEMODE_VSCOM, 0, 50, false, 0, 50},
-                                           LeaveCase{GAMEMODE_VSCOM, 100, 50, false, 101, 50},
-                                           LeaveCase{GAMEMODE_VSCOM, 1, 50, true, 1, 50},
-                                           LeaveCase{GAMEMODE_VSCOM, 101, 50, true, 101, 50},
-                                           LeaveCase{GAMEMODE_VSCOM, 0, 7, false, 0, 50},
-                                           LeaveCase{GAMEMODE_OFFLINE, 0, 3, false, 0, 3},
-                                           LeaveCase{GAMEMODE_BATTLE, 0, 3, false, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeaveRules,
+    ::testing::Values(LeaveCase{GAMEMODE_VSCOM, 0, 50, false, 0, 50},
+                      LeaveCase{GAMEMODE_VSCOM, 100, 50, false, 101, 50}, LeaveCase{GAMEMODE_VSCOM, 1, 50, true, 1, 50},
+                      LeaveCase{GAMEMODE_VSCOM, 101, 50, true, 101, 50}, LeaveCase{GAMEMODE_VSCOM, 0, 7, false, 0, 50},
+                      LeaveCase{GAMEMODE_OFFLINE, 0, 3, false, 0, 3}, LeaveCase{GAMEMODE_BATTLE, 0, 3, false, 0, 3}));
 
 // --- retry ---------------------------------------------------------------------------
 
@@ -245,8 +245,10 @@ TEST_F(RetryTest, NoAndBackCloseOnlyTheRetryPopup) {
         auto* retry = OpenFromPause<RetryPopup>(1);
         ASSERT_NE(retry, nullptr);
         EXPECT_EQ(retry->getLocalZOrder(), 10000);
-        if (useBack) Back();
-        else Tap(retry, 1);
+        if (useBack)
+            Back();
+        else
+            Tap(retry, 1);
         EXPECT_EQ(Count<RetryPopup>(), 0u);
         EXPECT_NE(Find<PausePopup>(), nullptr);
         EXPECT_TRUE(Dir().isPaused());

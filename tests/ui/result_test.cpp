@@ -53,7 +53,9 @@ struct Row {
     std::vector<std::vector<const char*>> icons;  // per box
 };
 
-void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class ResultTable : public ResultTest, public ::testing::WithParamInterface<Row> {};
 
@@ -112,30 +114,128 @@ TEST_P(ResultTable, RewardCountersAndLayout) {
 
 const std::vector<const char*> You{"player_y.webp", "check.webp"}, Com{"com_w.webp"}, Player{"player_w.webp"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ResultTable,
-    ::testing::Values(
-        Row{"vs2_red_first", GAMEMODE_VSCOM, 2, {R, B, G, Y}, 0, 150, "sound/ogg/5.ogg", {1, 1, 0, 0, 0}, "150", 0.35f,
-            {0.52f, 0.37f}, {You, Com}},
-        Row{"vs2_red_second", GAMEMODE_VSCOM, 2, {B, R, G, Y}, 0, 50, "sound/ogg/6.ogg", {1, 0, 0, 0, 0}, "50", 0.35f,
-            {0.52f, 0.37f}, {Com, You}},
-        Row{"vs3_red_second", GAMEMODE_VSCOM, 3, {G, R, B, Y}, 0, 100, "sound/ogg/6.ogg", {1, 0, 0, 0, 0}, "100", 0.35f,
-            {0.56f, 0.43f, 0.30f}, {Com, You, Com}},
-        Row{"vs3_red_first", GAMEMODE_VSCOM, 3, {R, G, B, Y}, 0, 300, "sound/ogg/5.ogg", {1, 1, 0, 0, 0}, "300", 0.35f,
-            {0.56f, 0.43f, 0.30f}, {You, Com, Com}},
-        Row{"vs4_red_first", GAMEMODE_VSCOM, 4, {R, Y, B, G}, 0, 500, "sound/ogg/5.ogg", {1, 1, 0, 0, 0}, "500", 0.35f,
-            {0.63f, 0.52f, 0.41f, 0.30f}, {You, Com, Com, Com}},
-        Row{"vs4_red_last", GAMEMODE_VSCOM, 4, {B, G, Y, R}, 0, 150, "sound/ogg/6.ogg", {1, 0, 0, 0, 0}, "150", 0.35f,
-            {0.63f, 0.52f, 0.41f, 0.30f}, {Com, Com, Com, You}},
-        Row{"battle_win_big_prize", GAMEMODE_BATTLE, 4, {R, G, B, Y}, 5000, 10000, "sound/ogg/5.ogg", {0, 0, 0, 1, 1},
-            "10000", 0.31f, {0.63f, 0.52f, 0.41f, 0.30f}, {You, Player, Player, Player}},
-        Row{"battle_win_4999", GAMEMODE_BATTLE, 4, {R, G, B, Y}, 4999, 9998, "sound/ogg/5.ogg", {0, 0, 0, 1, 1},
-            "9998", 0.35f, {0.63f, 0.52f, 0.41f, 0.30f}, {You, Player, Player, Player}},
-        Row{"battle_loss", GAMEMODE_BATTLE, 4, {G, R, B, Y}, 5000, 0, "sound/ogg/6.ogg", {0, 0, 0, 1, 0}, "0", 0.35f,
-            {0.63f, 0.52f, 0.41f, 0.30f}, {Player, You, Player, Player}},
-        Row{"offline3", GAMEMODE_OFFLINE, 3, {B, R, G, Y}, 0, 0, "sound/ogg/5.ogg", {0, 0, 1, 0, 0}, "", 0.5f,
-            {0.56f, 0.43f, 0.30f}, {Player, Player, Player}}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ResultTable,
+                         ::testing::Values(Row{"vs2_red_first",
+                                               GAMEMODE_VSCOM,
+                                               2,
+                                               {R, B, G, Y},
+                                               0,
+                                               150,
+                                               "sound/ogg/5.ogg",
+                                               {1, 1, 0, 0, 0},
+                                               "150",
+                                               0.35f,
+                                               {0.52f, 0.37f},
+                                               {You, Com}},
+                                           Row{"vs2_red_second",
+                                               GAMEMODE_VSCOM,
+                                               2,
+                                               {B, R, G, Y},
+                                               0,
+                                               50,
+                                               "sound/ogg/6.ogg",
+                                               {1, 0, 0, 0, 0},
+                                               "50",
+                                               0.35f,
+                                               {0.52f, 0.37f},
+                                               {Com, You}},
+                                           Row{"vs3_red_second",
+                                               GAMEMODE_VSCOM,
+                                               3,
+                                               {G, R, B, Y},
+                                               0,
+                                               100,
+                                               "sound/ogg/6.ogg",
+                                               {1, 0, 0, 0, 0},
+                                               "100",
+                                               0.35f,
+                                               {0.56f, 0.43f, 0.30f},
+                                               {Com, You, Com}},
+                                           Row{"vs3_red_first",
+                                               GAMEMODE_VSCOM,
+                                               3,
+                                               {R, G, B, Y},
+                                               0,
+                                               300,
+                                               "sound/ogg/5.ogg",
+                                               {1, 1, 0, 0, 0},
+                                               "300",
+                                               0.35f,
+                                               {0.56f, 0.43f, 0.30f},
+                                               {You, Com, Com}},
+                                           Row{"vs4_red_first",
+                                               GAMEMODE_VSCOM,
+                                               4,
+                                               {R, Y, B, G},
+                                               0,
+                                               500,
+                                               "sound/ogg/5.ogg",
+                                               {1, 1, 0, 0, 0},
+                                               "500",
+                                               0.35f,
+                                               {0.63f, 0.52f, 0.41f, 0.30f},
+                                               {You, Com, Com, Com}},
+                                           Row{"vs4_red_last",
+                                               GAMEMODE_VSCOM,
+                                               4,
+                                               {B, G, Y, R},
+                                               0,
+                                               150,
+                                               "sound/ogg/6.ogg",
+                                               {1, 0, 0, 0, 0},
+                                               "150",
+                                               0.35f,
+                                               {0.63f, 0.52f, 0.41f, 0.30f},
+                                               {Com, Com, Com, You}},
+                                           Row{"battle_win_big_prize",
+                                               GAMEMODE_BATTLE,
+                                               4,
+                                               {R, G, B, Y},
+                                               5000,
+                                               10000,
+                                               "sound/ogg/5.ogg",
+                                               {0, 0, 0, 1, 1},
+                                               "10000",
+                                               0.31f,
+                                               {0.63f, 0.52f, 0.41f, 0.30f},
+                                               {You, Player, Player, Player}},
+                                           Row{"battle_win_4999",
+                                               GAMEMODE_BATTLE,
+                                               4,
+                                               {R, G, B, Y},
+                                               4999,
+                                               9998,
+                                               "sound/ogg/5.ogg",
+                                               {0, 0, 0, 1, 1},
+                                               "9998",
+                                               0.35f,
+                                               {0.63f, 0.52f, 0.41f, 0.30f},
+                                               {You, Player, Player, Player}},
+                                           Row{"battle_loss",
+                                               GAMEMODE_BATTLE,
+                                               4,
+                                               {G, R, B, Y},
+                                               5000,
+                                               0,
+                                               "sound/ogg/6.ogg",
+                                               {0, 0, 0, 1, 0},
+                                               "0",
+                                               0.35f,
+                                               {0.63f, 0.52f, 0.41f, 0.30f},
+                                               {Player, You, Player, Player}},
+                                           Row{"offline3",
+                                               GAMEMODE_OFFLINE,
+                                               3,
+                                               {B, R, G, Y},
+                                               0,
+                                               0,
+                                               "sound/ogg/5.ogg",
+                                               {0, 0, 1, 0, 0},
+                                               "",
+                                               0.5f,
+                                               {0.56f, 0.43f, 0.30f},
+                                               {Player, Player, Player}}),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultTest, DeletesTheSavedMatchAndSavesTheProfile) {
     data->SetGold(1000);
@@ -161,7 +261,8 @@ struct AchieveCase {
 };
 
 void PrintTo(const AchieveCase& c, std::ostream* os) {
-    *os << "mode " << c.mode << (c.redFirst ? ", red first" : ", red not first") << ", counter before " << c.counterBefore;
+    *os << "mode " << c.mode << (c.redFirst ? ", red first" : ", red not first") << ", counter before "
+        << c.counterBefore;
 }
 
 class Achievements : public ResultTest, public ::testing::WithParamInterface<AchieveCase> {};
@@ -183,11 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AchieveCase{GAMEMODE_VSCOM, true, 8, {}}, AchieveCase{GAMEMODE_VSCOM, true, 9, {{122, 1}}},
                       AchieveCase{GAMEMODE_VSCOM, true, 19, {{122, 1}}}, AchieveCase{GAMEMODE_VSCOM, true, 20, {}},
                       AchieveCase{GAMEMODE_VSCOM, false, 15, {{122, 1}}}, AchieveCase{GAMEMODE_VSCOM, true, 98, {}},
-                      AchieveCase{GAMEMODE_VSCOM, true, 99, {{122, 2}}}, AchieveCase{GAMEMODE_VSCOM, true, 119, {{122, 2}}},
-                      AchieveCase{GAMEMODE_VSCOM, true, 120, {}},
+                      AchieveCase{GAMEMODE_VSCOM, true, 99, {{122, 2}}},
+                      AchieveCase{GAMEMODE_VSCOM, true, 119, {{122, 2}}}, AchieveCase{GAMEMODE_VSCOM, true, 120, {}},
                       AchieveCase{GAMEMODE_OFFLINE, false, 9, {{122, 3}}}, AchieveCase{GAMEMODE_OFFLINE, false, 20, {}},
-                      AchieveCase{GAMEMODE_OFFLINE, false, 99, {{122, 4}}}, AchieveCase{GAMEMODE_OFFLINE, false, 120, {}},
-                      AchieveCase{GAMEMODE_BATTLE, true, 3, {{302, 4}}},
+                      AchieveCase{GAMEMODE_OFFLINE, false, 99, {{122, 4}}},
+                      AchieveCase{GAMEMODE_OFFLINE, false, 120, {}}, AchieveCase{GAMEMODE_BATTLE, true, 3, {{302, 4}}},
                       AchieveCase{GAMEMODE_BATTLE, true, 9, {{302, 10}, {122, 5}}},
                       AchieveCase{GAMEMODE_BATTLE, false, 20, {{302, 20}, {122, 5}}},
                       AchieveCase{GAMEMODE_BATTLE, true, 99, {{302, 100}, {122, 6}}},
@@ -260,7 +361,8 @@ TEST_F(ResultTest, RetryAgainstTheComputerKeepsTheNames) {
     ASSERT_NE(InGame::Running(), nullptr);
     EXPECT_NE(InGame::Running(), match);
     EXPECT_EQ(data->GetGold(), gold);
-    EXPECT_EQ(data->gameStyle.nameArray, (std::array<std::string, 4>{"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}));
+    EXPECT_EQ(data->gameStyle.nameArray,
+              (std::array<std::string, 4>{"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}));
 }
 
 TEST_F(ResultTest, BackKeyLeavesOnlyWhenItsFlagIsArmed) {
@@ -301,8 +403,8 @@ TEST_F(ResultTest, RewardVideoButtonFollowsReadinessAtBuildTime) {
 }
 
 TEST_F(ResultTest, RewardVideoPictureByLanguage) {
-    const std::pair<int, const char*> cases[] = {{0, "en"}, {1, "ko"}, {2, "ja"}, {3, "zh-hant"}, {6, "pt-br"},
-                                                 {9, "zh-hans"}, {11, "th"}, {14, "hi"}, {15, "tr"}, {42, "en"}};
+    const std::pair<int, const char*> cases[] = {{0, "en"},      {1, "ko"},  {2, "ja"},  {3, "zh-hant"}, {6, "pt-br"},
+                                                 {9, "zh-hans"}, {11, "th"}, {14, "hi"}, {15, "tr"},     {42, "en"}};
     for (const auto& [code, suffix] : cases) {
         data->languageCode = code;
         ASSERT_NE(End(GAMEMODE_VSCOM, 2, {R, B, G, Y}), nullptr);

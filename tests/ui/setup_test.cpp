@@ -19,7 +19,9 @@ std::string Slurp(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 class SetupTest : public UiTest {
 public:
@@ -47,7 +49,9 @@ struct VsCase {
     std::array<std::string, 4> names;
 };
 
-void PrintTo(const VsCase& c, std::ostream* os) { *os << c.countButton + 1 << " computer(s), board button " << c.boardButton; }
+void PrintTo(const VsCase& c, std::ostream* os) {
+    *os << c.countButton + 1 << " computer(s), board button " << c.boardButton;
+}
 
 class VsComStart : public SetupTest, public ::testing::WithParamInterface<VsCase> {};
 
@@ -70,7 +74,8 @@ TEST_P(VsComStart, WritesTheSetUpSavesAndStartsTheMatch) {
     EXPECT_EQ(data->mapKind, c.mapKind);
     EXPECT_EQ(s.nameArray, c.names);
     EXPECT_TRUE(s.isUser[0]);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(s.isUser[i], i >= c.players) << "slot " << i << ": computers are 1..count, the rest unchanged";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(s.isUser[i], i >= c.players) << "slot " << i << ": computers are 1..count, the rest unchanged";
     // the choice reached the profile file with the start
     const std::string profile = Slurp(dir + "zirkdata.json");
     EXPECT_NE(profile.find("\"vscomnum\" : " + std::to_string(c.players - 1)), std::string::npos) << profile;
@@ -78,17 +83,18 @@ TEST_P(VsComStart, WritesTheSetUpSavesAndStartsTheMatch) {
     EXPECT_NE(InGame::Running(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, VsComStart,
-    ::testing::Values(
-        // one computer: the opponent sits in slot 2; slots 1 and 3 keep their names
-        VsCase{0, 3, 2, MAPKIND_SHORT, {"PLAYER1", "OLD1", "COMPUTER1", "OLD3"}},
-        VsCase{1, 4, 3, MAPKIND_BASIC, {"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}},
-        VsCase{2, 5, 4, MAPKIND_PARCHEESI, {"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}}));
+INSTANTIATE_TEST_SUITE_P(Counts, VsComStart,
+                         ::testing::Values(
+                             // one computer: the opponent sits in slot 2; slots 1 and 3 keep their names
+                             VsCase{0, 3, 2, MAPKIND_SHORT, {"PLAYER1", "OLD1", "COMPUTER1", "OLD3"}},
+                             VsCase{1, 4, 3, MAPKIND_BASIC, {"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}},
+                             VsCase{2, 5, 4, MAPKIND_PARCHEESI, {"PLAYER1", "COMPUTER1", "COMPUTER2", "COMPUTER3"}}));
 
 // Level 11, plus one after six matches, plus one on a draw of 2 from {1, 2}.
 TEST_F(SetupTest, ComputerLevelByExperienceAndDraw) {
-    struct Row { int played, draw, level; };
+    struct Row {
+        int played, draw, level;
+    };
     for (const Row r : {Row{0, 1, 11}, Row{0, 2, 12}, Row{5, 2, 12}, Row{6, 1, 12}, Row{6, 2, 13}}) {
         data->vsComPlayCount = r.played;
         auto* popup = Open<VSCOMPopup>(0);
@@ -177,7 +183,8 @@ TEST_F(SetupTest, BattleWithGoldEqualToTheStakeStartsAndLeavesZero) {
     Frame();
     const auto& s = data->gameStyle;
     EXPECT_EQ(data->GetGold(), 0);
-    EXPECT_NE(Slurp(dir + "zirkdata.json").find("\"currentgold\" : 0,"), std::string::npos) << "the fee is stored first";
+    EXPECT_NE(Slurp(dir + "zirkdata.json").find("\"currentgold\" : 0,"), std::string::npos)
+        << "the fee is stored first";
     EXPECT_EQ(s.gameMode, GAMEMODE_BATTLE);
     EXPECT_EQ(data->gameCost, 5000);
     EXPECT_EQ(s.totalPlayer, 4);
@@ -287,8 +294,10 @@ TEST_F(PromptTest, NoAndBackDiscardTheSavedMatch) {
         auto* prompt = Find<SavedGamePopup>();
         ASSERT_NE(prompt, nullptr);
         Forget();
-        if (useBack) Back();
-        else Tap(prompt, 1);
+        if (useBack)
+            Back();
+        else
+            Tap(prompt, 1);
         EXPECT_EQ(Find<SavedGamePopup>(), nullptr);
         ASSERT_EQ(Find<VSCOMPopup>(), setup) << "the set-up popup stays open";
         EXPECT_FALSE(Exists(File(GAMEMODE_VSCOM)));

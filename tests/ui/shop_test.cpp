@@ -68,7 +68,9 @@ const Opener kOpeners[] = {
      "pauseShop", true, 82},
 };
 
-void PrintTo(const Opener& o, std::ostream* os) { *os << o.name; }
+void PrintTo(const Opener& o, std::ostream* os) {
+    *os << o.name;
+}
 
 class ShopOpeners : public UiTest, public ::testing::WithParamInterface<Opener> {};
 
@@ -152,7 +154,8 @@ TEST_F(UiTest, PacksShowAmountsAndTheHostsPrices) {
         ASSERT_NE(pack, nullptr);
         std::vector<std::string> texts;
         for (auto* l : All<engine::Label>(pack)) texts.push_back(l->getString());
-        EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(ShopPopup::kPackGold[i]), prices[i]})) << "pack " << i;
+        EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(ShopPopup::kPackGold[i]), prices[i]}))
+            << "pack " << i;
         EXPECT_NE(Picture(pack, "num/x.webp"), nullptr);
     }
 }

@@ -74,8 +74,10 @@ public:
     static engine::Director& Dir() { return engine::Director::instance(); }
     static void Run(engine::Scene* scene) {
         auto& d = Dir();
-        if (d.getRunningScene()) d.replaceScene(scene);
-        else d.runWithScene(scene);
+        if (d.getRunningScene())
+            d.replaceScene(scene);
+        else
+            d.runWithScene(scene);
         d.applyPendingScene();
         engine::headless::stepFrame();
     }
@@ -112,7 +114,9 @@ public:
         return all.empty() ? nullptr : all.front();
     }
     template <class T>
-    static size_t Count(engine::Node* from = nullptr) { return All<T>(from).size(); }
+    static size_t Count(engine::Node* from = nullptr) {
+        return All<T>(from).size();
+    }
     static MainMenuScene* Menu() { return Find<MainMenuScene>(); }
 
     // The first node under `from` with this tag and a picture whose file ends with `picture` (any when empty).
@@ -120,7 +124,8 @@ public:
         std::function<engine::Node*(engine::Node*)> walk = [&](engine::Node* n) -> engine::Node* {
             if (n->getTag() == tag && n->isTouchTarget()) {
                 const std::string f = n->pictureFile();
-                if (picture.empty() || (f.size() >= picture.size() && f.compare(f.size() - picture.size(), picture.size(), picture) == 0))
+                if (picture.empty() ||
+                    (f.size() >= picture.size() && f.compare(f.size() - picture.size(), picture.size(), picture) == 0))
                     return n;
             }
             for (engine::Node* c : n->getChildren())
@@ -133,7 +138,8 @@ public:
     static engine::Node* Picture(engine::Node* from, const std::string& picture) {
         std::function<engine::Node*(engine::Node*)> walk = [&](engine::Node* n) -> engine::Node* {
             const std::string f = n->pictureFile();
-            if (!f.empty() && f.size() >= picture.size() && f.compare(f.size() - picture.size(), picture.size(), picture) == 0)
+            if (!f.empty() && f.size() >= picture.size() &&
+                f.compare(f.size() - picture.size(), picture.size(), picture) == 0)
                 return n;
             for (engine::Node* c : n->getChildren())
                 if (engine::Node* hit = walk(c)) return hit;

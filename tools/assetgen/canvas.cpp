@@ -11,7 +11,9 @@ namespace assetgen {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 struct Box {
     int x0, y0, x1, y1;  // inclusive-exclusive pixel range
@@ -50,17 +52,21 @@ Color paintAt(const Paint& p, float y, Rect shape) {
 }
 }  // namespace
 
-Color Color::lighter(float t) const { return mix(*this, Color{1, 1, 1, a}, t); }
-Color Color::darker(float t) const { return mix(*this, Color{0, 0, 0, a}, t); }
+Color Color::lighter(float t) const {
+    return mix(*this, Color{1, 1, 1, a}, t);
+}
+Color Color::darker(float t) const {
+    return mix(*this, Color{0, 0, 0, a}, t);
+}
 
-Color rgb(uint32_t hex) { return rgba(hex, 1); }
+Color rgb(uint32_t hex) {
+    return rgba(hex, 1);
+}
 Color rgba(uint32_t hex, float alpha) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f,
-            alpha};
+    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
 }
 Color mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 TextStyle TextStyle::title(float size) {
@@ -197,26 +203,27 @@ float sdPolygon(float px, float py, const std::vector<Point>& v) {
         float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+        bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
 }
 
-void Canvas::fillRect(Rect r, const Paint& paint) { fillRoundRect(r, 0, paint); }
+void Canvas::fillRect(Rect r, const Paint& paint) {
+    fillRoundRect(r, 0, paint);
+}
 
 void Canvas::fillRoundRect(Rect r, float radius, const Paint& paint) {
     fillShape([&](float x, float y) { return sdRoundRect(x, y, r, radius); }, r, paint);
 }
 
 void Canvas::strokeRoundRect(Rect r, float radius, float width, Color c) {
-    fillShape([&](float x, float y) { return std::fabs(sdRoundRect(x, y, r, radius)) - width / 2; },
-              r.inset(-width), c);
+    fillShape([&](float x, float y) { return std::fabs(sdRoundRect(x, y, r, radius)) - width / 2; }, r.inset(-width),
+              c);
 }
 
 void Canvas::fillCircle(float cx, float cy, float r, const Paint& paint) {
-    fillShape([&](float x, float y) { return std::hypot(x - cx, y - cy) - r; },
-              {cx - r, cy - r, 2 * r, 2 * r}, paint);
+    fillShape([&](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, {cx - r, cy - r, 2 * r, 2 * r}, paint);
 }
 
 void Canvas::strokeCircle(float cx, float cy, float r, float width, Color c) {
@@ -307,8 +314,8 @@ void Canvas::drawScaled(const Canvas& src, Rect dst, float opacity) {
         }
 }
 
-void Canvas::drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale,
-                             float opacity, float scaleY) {
+void Canvas::drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale, float opacity,
+                             float scaleY) {
     if (scaleY <= 0) scaleY = scale;
     float a = angleDeg * kPi / 180, ca = std::cos(a), sa = std::sin(a);
     float hw = src.width() / 2.0f * scale, hh = src.height() / 2.0f * scaleY;
@@ -363,8 +370,7 @@ Canvas Canvas::blurred(float radius) const {
     return out;
 }
 
-void Canvas::dropShadow(const Canvas& layer, float x, float y, float dx, float dy, float blur,
-                        Color c) {
+void Canvas::dropShadow(const Canvas& layer, float x, float y, float dx, float dy, float blur, Color c) {
     int pad = int(std::ceil(blur * 2)) + 2;
     Canvas sh(layer.width() + 2 * pad, layer.height() + 2 * pad);
     for (int j = 0; j < layer.height(); ++j)

@@ -166,8 +166,8 @@ public:
     // Premultiplied RGBA floats, row-major from the top.
     const float* pixel(int x, int y) const { return &px_[(size_t(y) * w_ + x) * 4]; }
     float* pixel(int x, int y) { return &px_[(size_t(y) * w_ + x) * 4]; }
-    Color colorAt(int x, int y) const;           // straight alpha
-    std::vector<uint8_t> toRGBA8() const;        // straight alpha, 8 bit
+    Color colorAt(int x, int y) const;     // straight alpha
+    std::vector<uint8_t> toRGBA8() const;  // straight alpha, 8 bit
     static Canvas fromRGBA8(const uint8_t* data, int width, int height, int stride);
 
     void clear(Color c = {0, 0, 0, 0});
@@ -188,13 +188,12 @@ public:
 
     void draw(const Canvas& src, float x, float y, float opacity = 1);
     void drawScaled(const Canvas& src, Rect dst, float opacity = 1);
-    void drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale,
-                         float opacity = 1, float scaleY = 0);  // scaleY 0 = scale
-    void dropShadow(const Canvas& layer, float x, float y, float dx, float dy, float blur,
-                    Color c);
+    void drawTransformed(const Canvas& src, float cx, float cy, float angleDeg, float scale, float opacity = 1,
+                         float scaleY = 0);  // scaleY 0 = scale
+    void dropShadow(const Canvas& layer, float x, float y, float dx, float dy, float blur, Color c);
     // Shadow under layer, then layer itself, both placed at (x, y).
-    void shadowed(const Canvas& layer, float x, float y, float dx = 0, float dy = 4,
-                  float blur = 6, Color c = {0.1f, 0.05f, 0.15f, 0.45f});
+    void shadowed(const Canvas& layer, float x, float y, float dx = 0, float dy = 4, float blur = 6,
+                  Color c = {0.1f, 0.05f, 0.15f, 0.45f});
     Canvas blurred(float radius) const;
     void tint(Color c);
     void multiplyAlpha(const Canvas& mask);
@@ -210,8 +209,7 @@ private:
 };
 
 // Point lists for fillPolygon / strokePolygon. Angles in degrees, 0 = up.
-std::vector<Point> star(float cx, float cy, float rOuter, float rInner, int points = 5,
-                        float rotationDeg = 0);
+std::vector<Point> star(float cx, float cy, float rOuter, float rInner, int points = 5, float rotationDeg = 0);
 std::vector<Point> regularPolygon(float cx, float cy, float r, int sides, float rotationDeg = 0);
 std::vector<Point> diamond(float cx, float cy, float w, float h);
 std::vector<Point> triangle(float cx, float cy, float size);  // equilateral, point up

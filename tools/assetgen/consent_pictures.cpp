@@ -57,19 +57,22 @@ void paragraphs(Canvas& c, const std::vector<std::string>& texts, Rect box, Text
 // The maker's emblem: a rounded die face whose four pips are the four colours.
 void emblem(Canvas& c, float cx, float cy, float size) {
     const Rect r = Rect::centered(cx, cy, size, size);
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillRoundRect(r, style::radius(r), Paint::vertical(rgb(0x4A2F86), style::kBgTop));
-        l.strokeRoundRect(r.inset(3), style::radius(r) - 3, 4, rgba(0xFFFFFF, 0.25f));
-        const float d = size * 0.24f, pip = size * 0.11f;
-        const float px[4] = {cx - d, cx + d, cx + d, cx - d}, py[4] = {cy - d, cy - d, cy + d, cy + d};
-        const int order[4] = {0, 1, 3, 2};  // red, green top; yellow, blue below
-        for (int k = 0; k < 4; ++k) {
-            style::TeamColors t = style::team(order[k]);
-            l.fillCircle(px[k], py[k], pip + 2, t.dark);
-            l.fillCircle(px[k], py[k], pip, Paint::vertical(t.light, t.base));
-        }
-        l.fillCircle(cx, cy, pip * 0.8f, rgb(0xFFFFFF));
-    }, 8, 14);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillRoundRect(r, style::radius(r), Paint::vertical(rgb(0x4A2F86), style::kBgTop));
+            l.strokeRoundRect(r.inset(3), style::radius(r) - 3, 4, rgba(0xFFFFFF, 0.25f));
+            const float d = size * 0.24f, pip = size * 0.11f;
+            const float px[4] = {cx - d, cx + d, cx + d, cx - d}, py[4] = {cy - d, cy - d, cy + d, cy + d};
+            const int order[4] = {0, 1, 3, 2};  // red, green top; yellow, blue below
+            for (int k = 0; k < 4; ++k) {
+                style::TeamColors t = style::team(order[k]);
+                l.fillCircle(px[k], py[k], pip + 2, t.dark);
+                l.fillCircle(px[k], py[k], pip, Paint::vertical(t.light, t.base));
+            }
+            l.fillCircle(cx, cy, pip * 0.8f, rgb(0xFFFFFF));
+        },
+        8, 14);
 }
 
 Canvas splash() {
@@ -144,11 +147,14 @@ void shield(Canvas& c, Rect b) {
     const float u = b.w / 76;
     std::vector<Point> s = {{8, 10}, {38, 2}, {68, 10}, {64, 44}, {38, 74}, {12, 44}};
     for (Point& p : s) p = {b.x + p.x * u, b.y + p.y * u};
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillPolygon(s, Paint::vertical(style::team(2).light, style::team(2).base));
-        l.strokePolygon(s, 3 * u, style::team(2).dark);
-        style::goldStar(l, b.x + 38 * u, b.y + 36 * u, 15 * u);
-    }, 2, 3);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillPolygon(s, Paint::vertical(style::team(2).light, style::team(2).base));
+            l.strokePolygon(s, 3 * u, style::team(2).dark);
+            style::goldStar(l, b.x + 38 * u, b.y + 36 * u, 15 * u);
+        },
+        2, 3);
 }
 
 // A title on the header band: a shield badge and the word.

@@ -9,10 +9,9 @@
 namespace assetgen {
 
 std::string systemFontPath(const std::string& fileName) {
-    static const char* kDirs[] = {
-        "/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/",
-        "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/truetype/wqy/",
-        "/usr/share/fonts/opentype/noto/"};
+    static const char* kDirs[] = {"/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/",
+                                  "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/truetype/wqy/",
+                                  "/usr/share/fonts/opentype/noto/"};
     for (const char* d : kDirs) {
         std::string p = std::string(d) + fileName;
         if (std::filesystem::exists(p)) return p;
@@ -25,9 +24,9 @@ namespace {
 void copyFonts(AssetWriter& out) {
     // The game names "fonts/arial.ttf"; Liberation Sans has Arial's metrics.
     out.copyFile("fonts/arial.ttf", systemFontPath("LiberationSans-Regular.ttf"));
-    for (const char* name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "NotoSans-Regular.ttf",
-                             "NotoSans-Bold.ttf", "NotoSansThai-Regular.ttf", "NotoSansDevanagari-Regular.ttf",
-                             "wqy-microhei.ttc"})
+    for (const char* name :
+         {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "NotoSans-Regular.ttf", "NotoSans-Bold.ttf",
+          "NotoSansThai-Regular.ttf", "NotoSansDevanagari-Regular.ttf", "wqy-microhei.ttc"})
         out.copyFile(std::string("fonts/") + name, systemFontPath(name));
 }
 }  // namespace

@@ -66,24 +66,32 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") out = next();
-        else if (a == "--src") src = next();
-        else if (a == "--only") only = next();
-        else if (a == "--sheet") sheet = next();
-        else if (a == "--sheet-only") sheetOnly = next();
-        else if (a == "--jobs") jobs = unsigned(std::max(1, std::atoi(next().c_str())));
-        else if (a == "--list") list = true;
+        if (a == "--out")
+            out = next();
+        else if (a == "--src")
+            src = next();
+        else if (a == "--only")
+            only = next();
+        else if (a == "--sheet")
+            sheet = next();
+        else if (a == "--sheet-only")
+            sheetOnly = next();
+        else if (a == "--jobs")
+            jobs = unsigned(std::max(1, std::atoi(next().c_str())));
+        else if (a == "--list")
+            list = true;
         else if (a == "--preview") {
             previewName = next();
             previewOut = next();
         } else if (a == "--convert") {
             convertIn = next();
             convertOut = next();
-        }
-        else if (a == "--sheet-zoom") zoom = true;
+        } else if (a == "--sheet-zoom")
+            zoom = true;
         else {
-            std::fprintf(stderr, "usage: assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N] "
-                                 "[--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]\n");
+            std::fprintf(stderr,
+                         "usage: assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N] "
+                         "[--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]\n");
             return 2;
         }
     }

@@ -107,7 +107,8 @@ void drawCentre(Canvas& c, const Geometry& g) {
         block = g.blockRect(lo, lo, hi, hi).inset(2.5f);
     }
     Point m = g.kind == MAPKIND_SHORT ? g.centre({5, 5}) : g.centre({g.n / 2, g.n / 2});
-    Point corners[4] = {{block.x, block.y}, {block.right(), block.y}, {block.right(), block.bottom()}, {block.x, block.bottom()}};
+    Point corners[4] = {
+        {block.x, block.y}, {block.right(), block.y}, {block.right(), block.bottom()}, {block.x, block.bottom()}};
     // side 0 left (corners 3,0), 1 top (0,1), 2 right (1,2), 3 bottom (2,3)
     const int sideCorners[4][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
     Canvas layer(c.width(), c.height());
@@ -219,7 +220,8 @@ void drawBoard(AssetWriter& out, int kind) {
         if (int(road.size()) != board::StepCount(kind) + 1) throw std::runtime_error("road of unexpected length");
         cells[road[1]] = {CellKind::Start, color};
         for (int i = 1; i < int(road.size()) - 1; ++i)
-            if (g.tables.roadCells[size_t(road[size_t(i)])].isHomeColumn) cells[road[size_t(i)]] = {CellKind::Home, color};
+            if (g.tables.roadCells[size_t(road[size_t(i)])].isHomeColumn)
+                cells[road[size_t(i)]] = {CellKind::Home, color};
         goals.insert(road.back());
     }
     for (auto& [index, info] : cells)
@@ -238,9 +240,15 @@ void drawBoard(AssetWriter& out, int kind) {
     out.webp(board::BoardPicture(kind), c);
 }
 
-void makeBasic(AssetWriter& out) { drawBoard(out, MAPKIND_BASIC); }
-void makeParcheesi(AssetWriter& out) { drawBoard(out, MAPKIND_PARCHEESI); }
-void makeShort(AssetWriter& out) { drawBoard(out, MAPKIND_SHORT); }
+void makeBasic(AssetWriter& out) {
+    drawBoard(out, MAPKIND_BASIC);
+}
+void makeParcheesi(AssetWriter& out) {
+    drawBoard(out, MAPKIND_PARCHEESI);
+}
+void makeShort(AssetWriter& out) {
+    drawBoard(out, MAPKIND_SHORT);
+}
 
 }  // namespace
 

@@ -24,12 +24,24 @@ void pips(Canvas& c, Rect face, int value, float pipR, bool redOne = true) {
     float t = face.y + face.h * 0.25f, cy = face.cy(), b = face.y + face.h * 0.75f;
     std::vector<Point> p;
     switch (value) {
-        case 1: p = {{m, cy}}; break;
-        case 2: p = {{r, t}, {l, b}}; break;
-        case 3: p = {{r, t}, {m, cy}, {l, b}}; break;
-        case 4: p = {{l, t}, {r, t}, {l, b}, {r, b}}; break;
-        case 5: p = {{l, t}, {r, t}, {m, cy}, {l, b}, {r, b}}; break;
-        default: p = {{l, t}, {r, t}, {l, cy}, {r, cy}, {l, b}, {r, b}}; break;
+        case 1:
+            p = {{m, cy}};
+            break;
+        case 2:
+            p = {{r, t}, {l, b}};
+            break;
+        case 3:
+            p = {{r, t}, {m, cy}, {l, b}};
+            break;
+        case 4:
+            p = {{l, t}, {r, t}, {l, b}, {r, b}};
+            break;
+        case 5:
+            p = {{l, t}, {r, t}, {m, cy}, {l, b}, {r, b}};
+            break;
+        default:
+            p = {{l, t}, {r, t}, {l, cy}, {r, cy}, {l, b}, {r, b}};
+            break;
     }
     bool big = value == 1;
     for (const Point& q : p) {
@@ -101,7 +113,8 @@ void makeTurnPanel(AssetWriter& out) {
         [&](Canvas& l) {
             l.fillRoundRect(tray, 30, rgb(0x5E3914));
             l.fillRoundRect(tray.inset(4), 27, Paint::vertical(rgb(0xA86B3A), rgb(0x6E4322)));
-            l.fillRoundRect({10, 16, kPanelW - 20.0f, kPanelH + 10.0f}, 22, Paint::vertical(rgb(0xFFF3DC), rgb(0xF0D9B0)));
+            l.fillRoundRect({10, 16, kPanelW - 20.0f, kPanelH + 10.0f}, 22,
+                            Paint::vertical(rgb(0xFFF3DC), rgb(0xF0D9B0)));
             Canvas pat(l.width(), l.height());
             pat.diagonalPattern(rgba(0xB98B4E, 0.08f), 18, 6);
             Canvas clip(l.width(), l.height());
@@ -192,7 +205,8 @@ Canvas itemButton(int item) {
             float rad = style::radius(r);
             l.fillRoundRect(r, rad, bottom.darker(0.45f));
             l.fillRoundRect(r.inset(3), rad - 3, Paint::vertical(top, bottom));
-            l.fillRoundRect({r.x + 8, r.y + 6, r.w - 16, 26}, 12, Paint::vertical(rgba(0xFFFFFF, 0.4f), rgba(0xFFFFFF, 0.04f)));
+            l.fillRoundRect({r.x + 8, r.y + 6, r.w - 16, 26}, 12,
+                            Paint::vertical(rgba(0xFFFFFF, 0.4f), rgba(0xFFFFFF, 0.04f)));
         },
         3, 5);
     int a = item * 2 + 1, b = item * 2 + 2;
@@ -219,7 +233,8 @@ Canvas autoButton(bool on) {
         [&](Canvas& l) {
             l.fillRoundRect(r, 21, bottom.darker(0.45f));
             l.fillRoundRect(r.inset(2.5f), 18.5f, Paint::vertical(top, bottom));
-            l.fillRoundRect({r.x + 10, r.y + 4, r.w - 20, 14}, 7, Paint::vertical(rgba(0xFFFFFF, 0.4f), rgba(0xFFFFFF, 0.05f)));
+            l.fillRoundRect({r.x + 10, r.y + 4, r.w - 20, 14}, 7,
+                            Paint::vertical(rgba(0xFFFFFF, 0.4f), rgba(0xFFFFFF, 0.05f)));
         },
         2, 3);
     float sx = 0.19f * c.width(), sy = c.height() * 0.5f;
@@ -301,7 +316,8 @@ Canvas trophy() {
 Canvas coinPicture(int size) {
     Canvas c(size, size);
     float r = size * 0.44f;
-    style::withShadow(c, [&](Canvas& l) { style::coin(l, size / 2.0f, size / 2.0f - 1, r); }, 1.5f, 2);
+    style::withShadow(
+        c, [&](Canvas& l) { style::coin(l, size / 2.0f, size / 2.0f - 1, r); }, 1.5f, 2);
     return c;
 }
 
@@ -343,7 +359,8 @@ Canvas shineMarker() {
     Canvas c(84, 100);
     std::vector<Point> arrow{{30, 16}, {54, 16}, {54, 50}, {72, 50}, {42, 88}, {12, 50}, {30, 50}};
     Canvas glow(c.width(), c.height());
-    glow.fillShape([&](float x, float y) { return sdPolygon(x, y, arrow) - 6; }, {0, 0, 84, 100}, rgba(0xFFF59D, 0.95f));
+    glow.fillShape([&](float x, float y) { return sdPolygon(x, y, arrow) - 6; }, {0, 0, 84, 100},
+                   rgba(0xFFF59D, 0.95f));
     c.draw(glow.blurred(10), 0, 0);
     c.fillShape([&](float x, float y) { return sdPolygon(x, y, arrow) - 3.5f; }, {0, 0, 84, 100}, rgb(0xFFFFFF));
     c.fillShape([&](float x, float y) { return sdPolygon(x, y, arrow) - 1; }, {0, 0, 84, 100}, style::kGoldDark);
@@ -360,9 +377,13 @@ Canvas tutorialHand() {
         f(up, line, 3.0f);
         f(up, skin, 0.0f);
     };
-    part([&](Canvas& l, Color col, float grow) { l.fillRoundRect(Rect{36, 6, 24, 70}.inset(-grow), 12 + grow, col); });  // index
-    part([&](Canvas& l, Color col, float grow) { l.fillRoundRect(Rect{22, 54, 62, 62}.inset(-grow), 22 + grow, col); });  // fist
-    part([&](Canvas& l, Color col, float grow) { l.fillEllipse(20, 82, 13 + grow, 22 + grow, col); });                 // thumb
+    part([&](Canvas& l, Color col, float grow) {
+        l.fillRoundRect(Rect{36, 6, 24, 70}.inset(-grow), 12 + grow, col);
+    });  // index
+    part([&](Canvas& l, Color col, float grow) {
+        l.fillRoundRect(Rect{22, 54, 62, 62}.inset(-grow), 22 + grow, col);
+    });                                                                                                 // fist
+    part([&](Canvas& l, Color col, float grow) { l.fillEllipse(20, 82, 13 + grow, 22 + grow, col); });  // thumb
     up.fillRoundRect({38.5f, 8.5f, 19, 66}, 9.5f, Paint::vertical(skin, skin));
     up.fillRoundRect({24.5f, 56.5f, 57, 57}, 20, Paint::vertical(skin.lighter(0.2f), skinDark));
     for (float y : {66.0f, 80.0f, 94.0f}) up.strokeLine({62, y}, {80, y}, 2.2f, line.withAlpha(0.55f));

@@ -65,34 +65,46 @@ Canvas portrait(const Face& f) {
     a.fillEllipse(cx, 200, 70, 42, bg.darker(0.45f));
     a.fillEllipse(cx, 204, 62, 36, rgb(0xFFFFFF).withAlpha(0.85f));
     if (f.hairStyle == 1) a.fillRoundRect({cx - 64, cy - 50, 128, 118}, 50, hair);  // long hair behind
-    if (f.hairStyle == 2) a.fillCircle(cx, cy - 66, 24, hair);                     // bun
+    if (f.hairStyle == 2) a.fillCircle(cx, cy - 66, 24, hair);                      // bun
     // ears and head
     a.fillCircle(cx - r + 2, cy + 6, 13, skin.darker(0.08f));
     a.fillCircle(cx + r - 2, cy + 6, 13, skin.darker(0.08f));
     a.fillCircle(cx, cy, r, Paint::vertical(skin.lighter(0.1f), skin));
     switch (f.hairStyle) {
-        case 0: case 1: case 2:
-            a.fillShape([&](float x, float y) {
-                float d = std::hypot(x - cx, y - (cy - 6)) - (r + 4);
-                return std::max(d, y - (cy - 14) - 10 * std::sin((x - cx) / 18));
-            }, {cx - r - 6, cy - r - 14, 2 * r + 12, r + 10}, hair);
+        case 0:
+        case 1:
+        case 2:
+            a.fillShape(
+                [&](float x, float y) {
+                    float d = std::hypot(x - cx, y - (cy - 6)) - (r + 4);
+                    return std::max(d, y - (cy - 14) - 10 * std::sin((x - cx) / 18));
+                },
+                {cx - r - 6, cy - r - 14, 2 * r + 12, r + 10}, hair);
             break;
         case 3:
-            a.fillPolygon({{cx - 58, cy - 8}, {cx - 50, cy - 56}, {cx - 30, cy - 46}, {cx - 18, cy - 76}, {cx, cy - 54},
-                           {cx + 18, cy - 78}, {cx + 30, cy - 48}, {cx + 52, cy - 58}, {cx + 58, cy - 8}, {cx, cy - 28}},
+            a.fillPolygon({{cx - 58, cy - 8},
+                           {cx - 50, cy - 56},
+                           {cx - 30, cy - 46},
+                           {cx - 18, cy - 76},
+                           {cx, cy - 54},
+                           {cx + 18, cy - 78},
+                           {cx + 30, cy - 48},
+                           {cx + 52, cy - 58},
+                           {cx + 58, cy - 8},
+                           {cx, cy - 28}},
                           hair);
             break;
         case 4:
-            a.fillShape([&](float x, float y) {
-                return std::max(std::hypot(x - cx, y - (cy - 10)) - (r + 4), y - (cy - 18));
-            }, {cx - r - 6, cy - r - 20, 2 * r + 12, r + 10}, hair);
+            a.fillShape(
+                [&](float x, float y) { return std::max(std::hypot(x - cx, y - (cy - 10)) - (r + 4), y - (cy - 18)); },
+                {cx - r - 6, cy - r - 20, 2 * r + 12, r + 10}, hair);
             a.fillRoundRect({cx - 10, cy - 30, 86, 16}, 8, hair.darker(0.2f));  // peak
             a.fillCircle(cx, cy - 60, 7, hair.lighter(0.3f));
             break;
         default:
-            a.fillShape([&](float x, float y) {
-                return std::max(std::hypot(x - cx, y - (cy + 8)) - (r + 2), (cy + 18) - y);
-            }, {cx - r - 4, cy, 2 * r + 8, r + 12}, hair);  // beard
+            a.fillShape(
+                [&](float x, float y) { return std::max(std::hypot(x - cx, y - (cy + 8)) - (r + 2), (cy + 18) - y); },
+                {cx - r - 4, cy, 2 * r + 8, r + 12}, hair);  // beard
             break;
     }
     // eyes, brows, mouth
@@ -104,9 +116,11 @@ Canvas portrait(const Face& f) {
     }
     if (f.hairStyle == 5) {
         a.fillEllipse(cx, cy + 32, 22, 9, skin.darker(0.1f));
-        a.fillShape([&](float x, float y) { return sdSmile(x, y, cx, cy + 22, 14, 5, 1.0f); }, {cx - 20, cy + 20, 40, 22}, line);
+        a.fillShape([&](float x, float y) { return sdSmile(x, y, cx, cy + 22, 14, 5, 1.0f); },
+                    {cx - 20, cy + 20, 40, 22}, line);
     } else {
-        a.fillShape([&](float x, float y) { return sdSmile(x, y, cx, cy + 18, 18, 5, 1.0f); }, {cx - 24, cy + 18, 48, 24}, line);
+        a.fillShape([&](float x, float y) { return sdSmile(x, y, cx, cy + 18, 18, 5, 1.0f); },
+                    {cx - 24, cy + 18, 48, 24}, line);
     }
     if (f.glasses)
         for (float s : {-1.0f, 1.0f}) {
@@ -169,8 +183,10 @@ void fiveStar(Canvas& c, float x, float y, float r, uint32_t col, float rot = 0)
 void flagKR(Canvas& c) {
     c.fillRect({0, 0, B, B}, rgb(0xFFFFFF));
     float cx = 96, cy = 96, r = 46;
-    c.fillShape([&](float x, float y) { return std::max(std::hypot(x - cx, y - cy) - r, y - cy); }, {cx - r, cy - r, 2 * r, r}, rgb(0xCD2E3A));
-    c.fillShape([&](float x, float y) { return std::max(std::hypot(x - cx, y - cy) - r, cy - y); }, {cx - r, cy, 2 * r, r}, rgb(0x0047A0));
+    c.fillShape([&](float x, float y) { return std::max(std::hypot(x - cx, y - cy) - r, y - cy); },
+                {cx - r, cy - r, 2 * r, r}, rgb(0xCD2E3A));
+    c.fillShape([&](float x, float y) { return std::max(std::hypot(x - cx, y - cy) - r, cy - y); },
+                {cx - r, cy, 2 * r, r}, rgb(0x0047A0));
     c.fillCircle(cx - r / 2, cy, r / 2, rgb(0xCD2E3A));
     c.fillCircle(cx + r / 2, cy, r / 2, rgb(0x0047A0));
     // the four trigrams, simplified to bars in the corners
@@ -186,7 +202,10 @@ void flagKR(Canvas& c) {
         }
     }
 }
-void flagJP(Canvas& c) { c.fillRect({0, 0, B, B}, rgb(0xFFFFFF)); c.fillCircle(96, 96, 50, rgb(0xBC002D)); }
+void flagJP(Canvas& c) {
+    c.fillRect({0, 0, B, B}, rgb(0xFFFFFF));
+    c.fillCircle(96, 96, 50, rgb(0xBC002D));
+}
 void flagUS(Canvas& c) {
     for (int i = 0; i < 13; ++i) c.fillRect({0, i * B / 13, B, B / 13 + 1}, rgb(i % 2 ? 0xFFFFFF : 0xB22234));
     c.fillRect({0, 0, 92, 7 * B / 13}, rgb(0x3C3B6E));
@@ -204,9 +223,15 @@ void flagGB(Canvas& c) {
     c.fillRect({80, 0, 32, B}, rgb(0xC8102E));
     c.fillRect({0, 80, B, 32}, rgb(0xC8102E));
 }
-void flagDE(Canvas& c) { hStripes(c, {0x000000, 0xDD0000, 0xFFCE00}); }
-void flagFR(Canvas& c) { vStripes(c, {0x0055A4, 0xFFFFFF, 0xEF4135}); }
-void flagIT(Canvas& c) { vStripes(c, {0x009246, 0xFFFFFF, 0xCE2B37}); }
+void flagDE(Canvas& c) {
+    hStripes(c, {0x000000, 0xDD0000, 0xFFCE00});
+}
+void flagFR(Canvas& c) {
+    vStripes(c, {0x0055A4, 0xFFFFFF, 0xEF4135});
+}
+void flagIT(Canvas& c) {
+    vStripes(c, {0x009246, 0xFFFFFF, 0xCE2B37});
+}
 void flagES(Canvas& c) {
     c.fillRect({0, 0, B, B}, rgb(0xAA151B));
     c.fillRect({0, 48, B, 96}, rgb(0xF1BF00));
@@ -215,7 +240,8 @@ void flagBR(Canvas& c) {
     c.fillRect({0, 0, B, B}, rgb(0x009C3B));
     c.fillPolygon(diamond(96, 96, 176, 140), rgb(0xFFDF00));
     c.fillCircle(96, 96, 40, rgb(0x002776));
-    c.fillShape([&](float x, float y) { return std::fabs(std::hypot(x - 76, y - 150) - 72) - 4.5f; }, {56, 56, 80, 40}, rgb(0xFFFFFF));
+    c.fillShape([&](float x, float y) { return std::fabs(std::hypot(x - 76, y - 150) - 72) - 4.5f; }, {56, 56, 80, 40},
+                rgb(0xFFFFFF));
 }
 void flagIN(Canvas& c) {
     hStripes(c, {0xFF9933, 0xFFFFFF, 0x138808});
@@ -225,7 +251,9 @@ void flagIN(Canvas& c) {
         c.strokeLine({96, 96}, {96 + 21 * std::cos(a), 96 + 21 * std::sin(a)}, 2.5f, rgb(0x000080));
     }
 }
-void flagRU(Canvas& c) { hStripes(c, {0xFFFFFF, 0x0039A6, 0xD52B1E}); }
+void flagRU(Canvas& c) {
+    hStripes(c, {0xFFFFFF, 0x0039A6, 0xD52B1E});
+}
 void flagCN(Canvas& c) {
     c.fillRect({0, 0, B, B}, rgb(0xDE2910));
     fiveStar(c, 48, 52, 28, 0xFFDE00);
@@ -237,25 +265,42 @@ void flagTH(Canvas& c) {
     c.fillRect({0, 32, B, 128}, rgb(0xF4F5F8));
     c.fillRect({0, 64, B, 64}, rgb(0x2D2A4A));
 }
-void flagID(Canvas& c) { hStripes(c, {0xCE1126, 0xFFFFFF}); }
-void flagVN(Canvas& c) { c.fillRect({0, 0, B, B}, rgb(0xDA251D)); fiveStar(c, 96, 100, 52, 0xFFFF00); }
+void flagID(Canvas& c) {
+    hStripes(c, {0xCE1126, 0xFFFFFF});
+}
+void flagVN(Canvas& c) {
+    c.fillRect({0, 0, B, B}, rgb(0xDA251D));
+    fiveStar(c, 96, 100, 52, 0xFFFF00);
+}
 void flagTR(Canvas& c) {
     c.fillRect({0, 0, B, B}, rgb(0xE30A17));
     c.fillCircle(80, 96, 46, rgb(0xFFFFFF));
     c.fillCircle(92, 96, 37, rgb(0xE30A17));
     fiveStar(c, 136, 96, 20, 0xFFFFFF, -18);
 }
-void flagNL(Canvas& c) { hStripes(c, {0xAE1C28, 0xFFFFFF, 0x21468B}); }
-void flagPL(Canvas& c) { hStripes(c, {0xFFFFFF, 0xDC143C}); }
-void flagSE(Canvas& c) { nordic(c, 0x006AA7, 0xFECC00, 0); }
-void flagNO(Canvas& c) { nordic(c, 0xBA0C2F, 0xFFFFFF, 0x00205B); }
-void flagFI(Canvas& c) { nordic(c, 0xFFFFFF, 0x002F6C, 0); }
-void flagDK(Canvas& c) { nordic(c, 0xC8102E, 0xFFFFFF, 0); }
+void flagNL(Canvas& c) {
+    hStripes(c, {0xAE1C28, 0xFFFFFF, 0x21468B});
+}
+void flagPL(Canvas& c) {
+    hStripes(c, {0xFFFFFF, 0xDC143C});
+}
+void flagSE(Canvas& c) {
+    nordic(c, 0x006AA7, 0xFECC00, 0);
+}
+void flagNO(Canvas& c) {
+    nordic(c, 0xBA0C2F, 0xFFFFFF, 0x00205B);
+}
+void flagFI(Canvas& c) {
+    nordic(c, 0xFFFFFF, 0x002F6C, 0);
+}
+void flagDK(Canvas& c) {
+    nordic(c, 0xC8102E, 0xFFFFFF, 0);
+}
 void flagCA(Canvas& c) {
     vStripes(c, {0xD52B1E, 0xFFFFFF, 0xFFFFFF, 0xD52B1E});
-    std::vector<Point> leaf{{96, 40}, {106, 62}, {124, 56}, {118, 86}, {140, 78}, {132, 100}, {146, 108}, {110, 126},
-                            {114, 146}, {100, 140}, {100, 164}, {92, 164}, {92, 140}, {78, 146}, {82, 126}, {46, 108},
-                            {60, 100}, {52, 78}, {74, 86}, {68, 56}, {86, 62}};
+    std::vector<Point> leaf{{96, 40},   {106, 62},  {124, 56},  {118, 86},  {140, 78}, {132, 100}, {146, 108},
+                            {110, 126}, {114, 146}, {100, 140}, {100, 164}, {92, 164}, {92, 140},  {78, 146},
+                            {82, 126},  {46, 108},  {60, 100},  {52, 78},   {74, 86},  {68, 56},   {86, 62}};
     c.fillPolygon(leaf, rgb(0xD52B1E));
 }
 void flagMX(Canvas& c) {

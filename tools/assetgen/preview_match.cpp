@@ -14,7 +14,9 @@ struct Placed {
     Rect rect;  // where the picture landed, canvas pixels
 };
 
-Canvas load(const std::filesystem::path& dir, const std::string& rel) { return decodeImageFile(dir / rel); }
+Canvas load(const std::filesystem::path& dir, const std::string& rel) {
+    return decodeImageFile(dir / rel);
+}
 
 // Centres `pic` at fractions (fx, fy) of `parent` (origin bottom-left, as the
 // game lays out) with a scale; returns where it went.
@@ -26,8 +28,10 @@ Rect place(Canvas& c, const Canvas& pic, Rect parent, float fx, float fy, float 
 
 Canvas matchPreview(const std::filesystem::path& dir, int kind) {
     Canvas c(720, 1280);
-    if (std::filesystem::exists(dir / "mainmenu/bg.webp")) c.draw(load(dir, "mainmenu/bg.webp"), 0, 0);
-    else style::background(c);
+    if (std::filesystem::exists(dir / "mainmenu/bg.webp"))
+        c.draw(load(dir, "mainmenu/bg.webp"), 0, 0);
+    else
+        style::background(c);
     Rect screen = c.bounds();
     Canvas boardPic = load(dir, board::BoardPicture(kind));
     Rect boardRect = place(c, boardPic, screen, 0.5f, 0.53f);
@@ -72,7 +76,8 @@ Canvas matchPreview(const std::filesystem::path& dir, int kind) {
             place(c, load(dir, pic), boardRect, p.x / boardRect.w, p.y / boardRect.h, scale);
             if (road && color == 0) {
                 Canvas shine = load(dir, "ingame/select2.webp");
-                place(c, shine, boardRect, p.x / boardRect.w, (p.y + 0.4f * shine.height()) / boardRect.h, malScale * 0.7f);
+                place(c, shine, boardRect, p.x / boardRect.w, (p.y + 0.4f * shine.height()) / boardRect.h,
+                      malScale * 0.7f);
             }
         }
     // a two-piece stack on a cell
@@ -89,12 +94,14 @@ Canvas matchPreview(const std::filesystem::path& dir, int kind) {
         Rect barRect{360 - bar.width() / 2.0f, 0, float(bar.width()), float(bar.height())};
         Canvas pause = load(dir, "ingame/button_pause.webp");
         place(c, pause, barRect, (barRect.w - 0.7f * pause.width()) / barRect.w, 0.21f);
-        if (std::filesystem::exists(dir / "mainmenu/gold.webp")) place(c, load(dir, "mainmenu/gold.webp"), barRect, 0.5f, 0.23f);
+        if (std::filesystem::exists(dir / "mainmenu/gold.webp"))
+            place(c, load(dir, "mainmenu/gold.webp"), barRect, 0.5f, 0.23f);
     }
     // the turn panel
     Canvas panel = load(dir, "ingame/turn_ui.webp");
     Rect panelRect = place(c, panel, screen, 0.5f, 0.5f * panel.height() / 1280.0f);
-    const char* plates[4] = {"ingame/turn_red.webp", "ingame/turn_green.webp", "ingame/turn_blue.webp", "ingame/turn_yellow.webp"};
+    const char* plates[4] = {"ingame/turn_red.webp", "ingame/turn_green.webp", "ingame/turn_blue.webp",
+                             "ingame/turn_yellow.webp"};
     float plateX[4] = {0.1f, 0.27f, 0.73f, 0.9f};
     if (kind == MAPKIND_PARCHEESI) std::swap(plateX[1], plateX[3]);
     for (int color = 0; color < 4; ++color) {
@@ -118,7 +125,8 @@ Canvas matchPreview(const std::filesystem::path& dir, int kind) {
 }  // namespace
 
 ZIRK_ASSET_PREVIEW("match-zirk", [](const std::filesystem::path& d) { return matchPreview(d, MAPKIND_BASIC); });
-ZIRK_ASSET_PREVIEW("match-parcheesi", [](const std::filesystem::path& d) { return matchPreview(d, MAPKIND_PARCHEESI); });
+ZIRK_ASSET_PREVIEW("match-parcheesi",
+                   [](const std::filesystem::path& d) { return matchPreview(d, MAPKIND_PARCHEESI); });
 ZIRK_ASSET_PREVIEW("match-short", [](const std::filesystem::path& d) { return matchPreview(d, MAPKIND_SHORT); });
 
 }  // namespace assetgen

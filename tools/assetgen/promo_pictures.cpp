@@ -73,10 +73,13 @@ Canvas background(int w, int h) {
 Canvas plate() {
     Canvas c(190, 206);
     const Rect card{3, 3, 184, 200};
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillRoundRect(card, 22, Paint::vertical(style::kPanelBody, style::kPanelHeader));
-        l.strokeRoundRect(card, 22, 4, style::kPanelOutline);
-    }, 3, 4);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillRoundRect(card, 22, Paint::vertical(style::kPanelBody, style::kPanelHeader));
+            l.strokeRoundRect(card, 22, 4, style::kPanelOutline);
+        },
+        3, 4);
     TextStyle st = TextStyle::dark(22);
     c.drawText("PLAY", {10, 176, 170, 28}, st);
     return c;
@@ -126,12 +129,15 @@ Canvas badge() {
 
 Canvas closeButton() {
     Canvas c(84, 84);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillCircle(42, 40, 34, Paint::vertical(rgb(0xEF5350), rgb(0xB71C1C)));
-        l.strokeCircle(42, 40, 34, 4, rgb(0xFFFFFF));
-        l.strokeLine({28, 26}, {56, 54}, 8, rgb(0xFFFFFF));
-        l.strokeLine({56, 26}, {28, 54}, 8, rgb(0xFFFFFF));
-    }, 3, 4);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillCircle(42, 40, 34, Paint::vertical(rgb(0xEF5350), rgb(0xB71C1C)));
+            l.strokeCircle(42, 40, 34, 4, rgb(0xFFFFFF));
+            l.strokeLine({28, 26}, {56, 54}, 8, rgb(0xFFFFFF));
+            l.strokeLine({56, 26}, {28, 54}, 8, rgb(0xFFFFFF));
+        },
+        3, 4);
     return c;
 }
 
@@ -141,7 +147,9 @@ Canvas labelButton(int w, int h, style::ButtonKind kind, const char* label, floa
     return c;
 }
 
-std::string jsonString(const std::string& s) { return "\"" + s + "\""; }
+std::string jsonString(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string document() {
     const std::string base = "@BASE@";

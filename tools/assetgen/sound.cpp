@@ -43,8 +43,8 @@ void Sound::tone(double start, double dur, double f0, double f1, float amp, cons
     }
 }
 
-void Sound::noise(double start, double dur, float amp, const Envelope& env, double lowpassHz,
-                  double highpassHz, uint32_t seed, bool wrap) {
+void Sound::noise(double start, double dur, float amp, const Envelope& env, double lowpassHz, double highpassHz,
+                  uint32_t seed, bool wrap) {
     long n = long(dur * kRate), first = long(start * kRate), len = long(s_.size());
     double lp = 1 - std::exp(-kTwoPi * lowpassHz / kRate);
     double hp = 1 - std::exp(-kTwoPi * highpassHz / kRate);

@@ -16,9 +16,9 @@
 namespace assetgen {
 
 struct Envelope {
-    double attack = 0.005;   // linear rise
-    double decay = 0.0;      // exponential time constant after the attack (0 = none)
-    double release = 0.02;   // linear fade at the end of the note
+    double attack = 0.005;  // linear rise
+    double decay = 0.0;     // exponential time constant after the attack (0 = none)
+    double release = 0.02;  // linear fade at the end of the note
     static Envelope pluck(double tau) { return {0.003, tau, 0.01}; }
     static Envelope pad(double attack, double release) { return {attack, 0.0, release}; }
     double at(double t, double duration) const;  // gain 0..1 at time t into a note

@@ -9,7 +9,9 @@
 namespace assetgen {
 namespace {
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12);
+}
 
 const std::vector<float> kMarimba = {1.0f, 0.0f, 0.0f, 0.22f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.05f};
 const std::vector<float> kBell = {1.0f, 0.35f, 0.18f, 0.1f, 0.05f};
@@ -66,7 +68,8 @@ Sound winTune() {
         s.tone(0.55, 1.4, midiHz(n), midiHz(n), 0.16f, Envelope{0.01, 0.45, 0.3}, kBell);
     s.tone(0.55, 1.4, midiHz(48), midiHz(48), 0.25f, Envelope{0.01, 0.5, 0.3}, kSoft);
     for (int i = 0; i < 6; ++i)  // sparkle
-        s.tone(0.6 + i * 0.07, 0.25, midiHz(96 + (i % 3) * 2), midiHz(96 + (i % 3) * 2), 0.06f, Envelope::pluck(0.06), {1.0f});
+        s.tone(0.6 + i * 0.07, 0.25, midiHz(96 + (i % 3) * 2), midiHz(96 + (i % 3) * 2), 0.06f, Envelope::pluck(0.06),
+               {1.0f});
     return s;
 }
 
@@ -120,11 +123,11 @@ Sound menuLoop() {
     for (int bar = 0; bar < 4; ++bar) {
         double t0 = bar * 4 * beat;
         for (int k = 0; k < 3; ++k)
-            s.tone(t0, 4 * beat + 0.6, midiHz(chords[bar][k]), midiHz(chords[bar][k]), 0.06f, Envelope::pad(0.6, 0.9), kSoft,
-                   true);
+            s.tone(t0, 4 * beat + 0.6, midiHz(chords[bar][k]), midiHz(chords[bar][k]), 0.06f, Envelope::pad(0.6, 0.9),
+                   kSoft, true);
         s.tone(t0, 2 * beat, midiHz(bass[bar]), midiHz(bass[bar]), 0.22f, Envelope{0.01, 0.9, 0.2}, kSoft, true);
-        s.tone(t0 + 2 * beat, 2 * beat, midiHz(bass[bar] + 7), midiHz(bass[bar] + 7), 0.16f, Envelope{0.01, 0.9, 0.2}, kSoft,
-               true);
+        s.tone(t0 + 2 * beat, 2 * beat, midiHz(bass[bar] + 7), midiHz(bass[bar] + 7), 0.16f, Envelope{0.01, 0.9, 0.2},
+               kSoft, true);
     }
     // melody: (beat position, note, length in beats)
     struct N {
@@ -132,10 +135,9 @@ Sound menuLoop() {
         int note;
         double len;
     };
-    const N melody[] = {{0, 77, 1},    {1, 76, 0.5}, {1.5, 77, 0.5}, {2, 81, 1.5}, {3.5, 79, 0.5},
-                        {4, 77, 1},    {5, 74, 1},   {6, 72, 1.5},   {7.5, 74, 0.5}, {8, 70, 1},
-                        {9, 72, 0.5},  {9.5, 74, 0.5}, {10, 77, 1.5}, {11.5, 74, 0.5}, {12, 76, 1},
-                        {13, 72, 1},   {14, 79, 1},  {15, 76, 1}};
+    const N melody[] = {{0, 77, 1},    {1, 76, 0.5},    {1.5, 77, 0.5}, {2, 81, 1.5}, {3.5, 79, 0.5}, {4, 77, 1},
+                        {5, 74, 1},    {6, 72, 1.5},    {7.5, 74, 0.5}, {8, 70, 1},   {9, 72, 0.5},   {9.5, 74, 0.5},
+                        {10, 77, 1.5}, {11.5, 74, 0.5}, {12, 76, 1},    {13, 72, 1},  {14, 79, 1},    {15, 76, 1}};
     for (const N& n : melody)
         s.tone(n.at * beat, n.len * beat + 0.5, midiHz(n.note), midiHz(n.note), 0.2f, Envelope::pluck(0.35), kMarimba,
                true);
@@ -146,8 +148,8 @@ Sound menuLoop() {
 }
 
 void makeSounds(AssetWriter& out) {
-    const std::pair<int, Sound (*)()> sounds[] = {{1, click},    {2, pop},        {3, diceRattle}, {4, step},
-                                                  {5, winTune},  {6, lossTune},   {7, itemChime},  {8, capture},
+    const std::pair<int, Sound (*)()> sounds[] = {{1, click},    {2, pop},       {3, diceRattle}, {4, step},
+                                                  {5, winTune},  {6, lossTune},  {7, itemChime},  {8, capture},
                                                   {9, menuLoop}, {10, leaveYard}};
     for (const auto& [n, make] : sounds) out.ogg("sound/ogg/" + std::to_string(n) + ".ogg", make());
 }

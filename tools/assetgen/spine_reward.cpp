@@ -45,8 +45,9 @@ void makeReward(AssetWriter& out) {
                   ", \"x\": 0, \"y\": 0, \"scale\": 1.0, \"opacity\": 255, \"seconds\": 0.09 }";
     }
     out.text("spine/reward.atlas", atlas);
-    out.text("spine/reward.json", "{\n  \"width\": 128,\n  \"height\": 56,\n  \"animations\": {\n    \"animation\": [\n" +
-                                      frames + "\n    ]\n  }\n}\n");
+    out.text("spine/reward.json",
+             "{\n  \"width\": 128,\n  \"height\": 56,\n  \"animations\": {\n    \"animation\": [\n" + frames +
+                 "\n    ]\n  }\n}\n");
 }
 
 }  // namespace

@@ -8,10 +8,14 @@ namespace assetgen::style {
 
 TeamColors team(int i) {
     switch (i) {
-        case 0: return {rgb(0xE53935), rgb(0xFF8A80), rgb(0x8E1B1B)};
-        case 1: return {rgb(0x43A047), rgb(0xB9F6CA), rgb(0x1B5E20)};
-        case 2: return {rgb(0x1E88E5), rgb(0x82B1FF), rgb(0x0D3C78)};
-        default: return {rgb(0xFDD835), rgb(0xFFF59D), rgb(0x9A7D00)};
+        case 0:
+            return {rgb(0xE53935), rgb(0xFF8A80), rgb(0x8E1B1B)};
+        case 1:
+            return {rgb(0x43A047), rgb(0xB9F6CA), rgb(0x1B5E20)};
+        case 2:
+            return {rgb(0x1E88E5), rgb(0x82B1FF), rgb(0x0D3C78)};
+        default:
+            return {rgb(0xFDD835), rgb(0xFFF59D), rgb(0x9A7D00)};
     }
 }
 
@@ -20,7 +24,9 @@ const char* teamName(int i) {
     return kNames[std::clamp(i, 0, 3)];
 }
 
-float radius(Rect r) { return 0.14f * std::min(r.w, r.h); }
+float radius(Rect r) {
+    return 0.14f * std::min(r.w, r.h);
+}
 
 void background(Canvas& c) {
     c.fillVertical(kBgTop, kBgBottom);
@@ -93,9 +99,18 @@ void panel(Canvas& c, Rect r, float headerH) {
 void button(Canvas& c, Rect r, ButtonKind kind, const std::string& label, float labelSize) {
     Color top, bottom;
     switch (kind) {
-        case ButtonKind::Positive: top = kPositiveTop; bottom = kPositiveBottom; break;
-        case ButtonKind::Negative: top = kNegativeTop; bottom = kNegativeBottom; break;
-        case ButtonKind::Gold: top = kGoldShine; bottom = kGold; break;
+        case ButtonKind::Positive:
+            top = kPositiveTop;
+            bottom = kPositiveBottom;
+            break;
+        case ButtonKind::Negative:
+            top = kNegativeTop;
+            bottom = kNegativeBottom;
+            break;
+        case ButtonKind::Gold:
+            top = kGoldShine;
+            bottom = kGold;
+            break;
         default: {
             TeamColors t = team(int(kind) - int(ButtonKind::Team0));
             top = t.base.lighter(0.15f);
@@ -113,7 +128,8 @@ void button(Canvas& c, Rect r, ButtonKind kind, const std::string& label, float 
             l.fillRoundRect(in, rad - ow, Paint::vertical(top, bottom));
             // gloss on the upper half
             Rect gloss{in.x + in.w * 0.04f, in.y + in.h * 0.05f, in.w * 0.92f, in.h * 0.42f};
-            l.fillRoundRect(gloss, std::min(gloss.h / 2, rad), Paint::vertical(rgba(0xFFFFFF, 0.45f), rgba(0xFFFFFF, 0.05f)));
+            l.fillRoundRect(gloss, std::min(gloss.h / 2, rad),
+                            Paint::vertical(rgba(0xFFFFFF, 0.45f), rgba(0xFFFFFF, 0.05f)));
             // darker lip at the bottom
             Canvas lip(l.width(), l.height());
             lip.fillRect({in.x, in.bottom() - in.h * 0.12f, in.w, in.h * 0.12f}, bottom.darker(0.18f).withAlpha(0.7f));
@@ -133,7 +149,9 @@ void button(Canvas& c, Rect r, ButtonKind kind, const std::string& label, float 
 void mark(Canvas& c, int i, float cx, float cy, float size, Color col) {
     float s = size / 2;
     switch (i) {
-        case 0: c.fillRing(cx, cy, s, s * 0.55f, col); break;
+        case 0:
+            c.fillRing(cx, cy, s, s * 0.55f, col);
+            break;
         case 1: {
             // triangle centred on its bounding box
             float h = size * 0.92f, w = size;
@@ -145,10 +163,14 @@ void mark(Canvas& c, int i, float cx, float cy, float size, Color col) {
                 Rect::centered(cx, cy, size * 1.2f, size * 1.2f), col);
             break;
         }
-        case 2: c.fillRoundRect(Rect::centered(cx, cy, size * 0.84f, size * 0.84f), size * 0.12f, col); break;
+        case 2:
+            c.fillRoundRect(Rect::centered(cx, cy, size * 0.84f, size * 0.84f), size * 0.12f, col);
+            break;
         default:
             c.fillShape(
-                [&](float x, float y) { return sdPolygon(x, y, diamond(cx, cy, size * 0.9f, size * 1.04f)) - size * 0.04f; },
+                [&](float x, float y) {
+                    return sdPolygon(x, y, diamond(cx, cy, size * 0.9f, size * 1.04f)) - size * 0.04f;
+                },
                 Rect::centered(cx, cy, size * 1.2f, size * 1.2f), col);
     }
 }

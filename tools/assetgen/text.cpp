@@ -134,8 +134,9 @@ Block renderBlock(const std::string& utf8, const TextStyle& st, float size) {
     Block b{Canvas(width, std::max(1, height)), {}};
     int y = 0;
     for (const Canvas& l : lines) {
-        float x = st.align == Align::Left ? 0 : st.align == Align::Right ? float(width - l.width())
-                                                                         : (width - l.width()) / 2.0f;
+        float x = st.align == Align::Left    ? 0
+                  : st.align == Align::Right ? float(width - l.width())
+                                             : (width - l.width()) / 2.0f;
         b.canvas.draw(l, x, float(y));
         y += skip;
     }
@@ -158,14 +159,18 @@ bool hasCjk(const std::string& s) {
         unsigned char c = s[i];
         uint32_t cp = 0;
         int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        if (n == 1) cp = c;
-        else if (n == 2) cp = c & 0x1F;
-        else if (n == 3) cp = c & 0x0F;
-        else cp = c & 0x07;
+        if (n == 1)
+            cp = c;
+        else if (n == 2)
+            cp = c & 0x1F;
+        else if (n == 3)
+            cp = c & 0x0F;
+        else
+            cp = c & 0x07;
         for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
         i += n;
-        if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3000 && cp <= 0x9FFF) ||
-            (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xFF00 && cp <= 0xFFEF))
+        if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+            (cp >= 0xFF00 && cp <= 0xFFEF))
             return true;
     }
     return false;

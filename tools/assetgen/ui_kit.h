@@ -81,12 +81,16 @@ inline void iconCross(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
 }
 
 inline void iconPlay(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
-    c.fillPolygon({{b.x + b.w * 0.28f, b.y + b.h * 0.16f}, {b.x + b.w * 0.86f, b.cy()}, {b.x + b.w * 0.28f, b.bottom() - b.h * 0.16f}},
+    c.fillPolygon({{b.x + b.w * 0.28f, b.y + b.h * 0.16f},
+                   {b.x + b.w * 0.86f, b.cy()},
+                   {b.x + b.w * 0.28f, b.bottom() - b.h * 0.16f}},
                   col);
 }
 
 inline void iconHome(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
-    c.fillPolygon({{b.cx(), b.y + b.h * 0.08f}, {b.right() - b.w * 0.04f, b.y + b.h * 0.5f}, {b.x + b.w * 0.04f, b.y + b.h * 0.5f}},
+    c.fillPolygon({{b.cx(), b.y + b.h * 0.08f},
+                   {b.right() - b.w * 0.04f, b.y + b.h * 0.5f},
+                   {b.x + b.w * 0.04f, b.y + b.h * 0.5f}},
                   col);
     c.fillRect({b.x + b.w * 0.18f, b.y + b.h * 0.46f, b.w * 0.64f, b.h * 0.44f}, col);
     c.fillRoundRect({b.x + b.w * 0.41f, b.y + b.h * 0.62f, b.w * 0.18f, b.h * 0.28f}, 2, rgba(0x000000, 0.35f));
@@ -106,12 +110,15 @@ inline void iconRetry(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
     }
     const float a = 40.0f * pi / 180.0f;
     Point tip{cx + r * std::sin(a), cy - r * std::cos(a)};
-    c.fillPolygon({{tip.x - b.w * 0.2f, tip.y - b.h * 0.08f}, {tip.x + b.w * 0.12f, tip.y - b.h * 0.2f}, {tip.x + b.w * 0.06f, tip.y + b.h * 0.16f}},
+    c.fillPolygon({{tip.x - b.w * 0.2f, tip.y - b.h * 0.08f},
+                   {tip.x + b.w * 0.12f, tip.y - b.h * 0.2f},
+                   {tip.x + b.w * 0.06f, tip.y + b.h * 0.16f}},
                   col);
 }
 
 inline void iconShare(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
-    const Point a{b.x + b.w * 0.74f, b.y + b.h * 0.2f}, m{b.x + b.w * 0.26f, b.cy()}, z{b.x + b.w * 0.74f, b.y + b.h * 0.8f};
+    const Point a{b.x + b.w * 0.74f, b.y + b.h * 0.2f}, m{b.x + b.w * 0.26f, b.cy()},
+        z{b.x + b.w * 0.74f, b.y + b.h * 0.8f};
     c.strokeLine(a, m, b.w * 0.08f, col);
     c.strokeLine(m, z, b.w * 0.08f, col);
     for (Point p : {a, m, z}) c.fillCircle(p.x, p.y, b.w * 0.15f, col);
@@ -163,8 +170,10 @@ inline void iconNote(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
     c.fillEllipse(b.x + b.w * 0.76f, b.y + b.h * 0.66f, b.w * 0.17f, b.h * 0.13f, col);
     c.fillRect({b.x + b.w * 0.41f, b.y + b.h * 0.16f, b.w * 0.08f, b.h * 0.6f}, col);
     c.fillRect({b.x + b.w * 0.87f, b.y + b.h * 0.08f, b.w * 0.08f, b.h * 0.58f}, col);
-    c.fillPolygon({{b.x + b.w * 0.41f, b.y + b.h * 0.16f}, {b.x + b.w * 0.95f, b.y + b.h * 0.06f},
-                   {b.x + b.w * 0.95f, b.y + b.h * 0.2f}, {b.x + b.w * 0.41f, b.y + b.h * 0.3f}},
+    c.fillPolygon({{b.x + b.w * 0.41f, b.y + b.h * 0.16f},
+                   {b.x + b.w * 0.95f, b.y + b.h * 0.06f},
+                   {b.x + b.w * 0.95f, b.y + b.h * 0.2f},
+                   {b.x + b.w * 0.41f, b.y + b.h * 0.3f}},
                   col);
 }
 
@@ -182,9 +191,12 @@ inline void arc(Canvas& c, float cx, float cy, float r, float fromDeg, float toD
 }
 
 inline void iconSpeaker(Canvas& c, Rect b, Color col = rgb(0xFFFFFF)) {
-    c.fillPolygon({{b.x + b.w * 0.06f, b.y + b.h * 0.36f}, {b.x + b.w * 0.26f, b.y + b.h * 0.36f},
-                   {b.x + b.w * 0.5f, b.y + b.h * 0.12f}, {b.x + b.w * 0.5f, b.y + b.h * 0.88f},
-                   {b.x + b.w * 0.26f, b.y + b.h * 0.64f}, {b.x + b.w * 0.06f, b.y + b.h * 0.64f}},
+    c.fillPolygon({{b.x + b.w * 0.06f, b.y + b.h * 0.36f},
+                   {b.x + b.w * 0.26f, b.y + b.h * 0.36f},
+                   {b.x + b.w * 0.5f, b.y + b.h * 0.12f},
+                   {b.x + b.w * 0.5f, b.y + b.h * 0.88f},
+                   {b.x + b.w * 0.26f, b.y + b.h * 0.64f},
+                   {b.x + b.w * 0.06f, b.y + b.h * 0.64f}},
                   col);
     arc(c, b.x + b.w * 0.52f, b.cy(), b.w * 0.2f, 45, 135, b.w * 0.07f, col);
     arc(c, b.x + b.w * 0.52f, b.cy(), b.w * 0.36f, 40, 140, b.w * 0.07f, col);

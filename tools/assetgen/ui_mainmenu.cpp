@@ -56,10 +56,13 @@ Canvas barDown() {
 // game, right-aligned at 0.75 of the width; a green "+" says "buy".
 Canvas goldDisplay() {
     Canvas c(210, 64);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({4, 6, 202, 50}, 25, rgb(0x140A26));
-        l.fillRoundRect({6, 8, 198, 46}, 23, Paint::vertical(rgb(0x2E1C52), rgb(0x1C1035)));
-    }, 2, 3);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({4, 6, 202, 50}, 25, rgb(0x140A26));
+            l.fillRoundRect({6, 8, 198, 46}, 23, Paint::vertical(rgb(0x2E1C52), rgb(0x1C1035)));
+        },
+        2, 3);
     style::coin(c, 30, 31, 22);
     c.fillCircle(184, 31, 17, rgb(0x1B5E20));
     c.fillCircle(184, 31, 15, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
@@ -74,21 +77,27 @@ Canvas title(const std::string& subtitle) {
     for (int i = 0; i < 4; ++i) {
         const auto t = style::team(i);
         const float cx = 220 + i * 60.0f;
-        style::withShadow(c, [&](Canvas& l) {
-            l.fillCircle(cx, 34, 26, t.dark);
-            l.fillCircle(cx, 34, 23, Paint::vertical(t.base.lighter(0.25f), t.base.darker(0.05f)));
-            style::mark(l, i, cx, 34, 18);
-        }, 3, 4);
+        style::withShadow(
+            c,
+            [&](Canvas& l) {
+                l.fillCircle(cx, 34, 26, t.dark);
+                l.fillCircle(cx, 34, 23, Paint::vertical(t.base.lighter(0.25f), t.base.darker(0.05f)));
+                style::mark(l, i, cx, 34, 18);
+            },
+            3, 4);
     }
     TextStyle big = TextStyle::title(128);
     big.outlineWidth = 7;
     big.outline = rgb(0x2B1B5A);
     c.drawText("ZIRK", {0, 56, 620, 136}, big);
     // the subtitle ribbon
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({120, 198, 380, 60}, 30, rgb(0x8E5A12));
-        l.fillRoundRect({123, 201, 374, 54}, 27, Paint::vertical(style::kGoldShine, style::kGold));
-    }, 3, 4);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({120, 198, 380, 60}, 30, rgb(0x8E5A12));
+            l.fillRoundRect({123, 201, 374, 54}, 27, Paint::vertical(style::kGoldShine, style::kGold));
+        },
+        3, 4);
     TextStyle sub = TextStyle::title(34);
     sub.outline = rgb(0x6B3F00);
     sub.outlineWidth = 3;
@@ -115,8 +124,10 @@ void swordsIcon(Canvas& c, Rect b) {
     const Color w = rgb(0xFFFFFF);
     c.strokeLine({b.x + b.w * 0.15f, b.y + b.h * 0.15f}, {b.x + b.w * 0.8f, b.y + b.h * 0.8f}, b.w * 0.11f, w);
     c.strokeLine({b.right() - b.w * 0.15f, b.y + b.h * 0.15f}, {b.x + b.w * 0.2f, b.y + b.h * 0.8f}, b.w * 0.11f, w);
-    c.strokeLine({b.x + b.w * 0.6f, b.y + b.h * 0.88f}, {b.x + b.w * 0.9f, b.y + b.h * 0.58f}, b.w * 0.1f, style::kGoldShine);
-    c.strokeLine({b.x + b.w * 0.1f, b.y + b.h * 0.58f}, {b.x + b.w * 0.4f, b.y + b.h * 0.88f}, b.w * 0.1f, style::kGoldShine);
+    c.strokeLine({b.x + b.w * 0.6f, b.y + b.h * 0.88f}, {b.x + b.w * 0.9f, b.y + b.h * 0.58f}, b.w * 0.1f,
+                 style::kGoldShine);
+    c.strokeLine({b.x + b.w * 0.1f, b.y + b.h * 0.58f}, {b.x + b.w * 0.4f, b.y + b.h * 0.88f}, b.w * 0.1f,
+                 style::kGoldShine);
 }
 
 void peopleIcon(Canvas& c, Rect b) {
@@ -124,7 +135,9 @@ void peopleIcon(Canvas& c, Rect b) {
     ui::iconPerson(c, {b.x + b.w * 0.38f, b.y + b.h * 0.05f, b.w * 0.74f, b.h * 0.9f});
 }
 
-void coinIcon(Canvas& c, Rect b) { style::coin(c, b.cx(), b.cy(), b.w * 0.5f); }
+void coinIcon(Canvas& c, Rect b) {
+    style::coin(c, b.cx(), b.cy(), b.w * 0.5f);
+}
 
 // A bottom-bar tile, 100 x 100.
 Canvas barTile(ButtonKind kind, const std::function<void(Canvas&, Rect)>& icon) {
@@ -133,20 +146,26 @@ Canvas barTile(ButtonKind kind, const std::function<void(Canvas&, Rect)>& icon) 
 
 Canvas youtubeTile() {
     Canvas c(100, 100);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({8, 18, 84, 62}, 18, rgb(0x9B0000));
-        l.fillRoundRect({10, 20, 80, 58}, 16, Paint::vertical(rgb(0xFF3B30), rgb(0xD50000)));
-    }, 3, 4);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({8, 18, 84, 62}, 18, rgb(0x9B0000));
+            l.fillRoundRect({10, 20, 80, 58}, 16, Paint::vertical(rgb(0xFF3B30), rgb(0xD50000)));
+        },
+        3, 4);
     c.fillPolygon({{41, 34}, {65, 49}, {41, 64}}, rgb(0xFFFFFF));
     return c;
 }
 
 Canvas facebookTile() {
     Canvas c(100, 100);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({12, 12, 76, 76}, 16, rgb(0x0D3C78));
-        l.fillRoundRect({14, 14, 72, 72}, 14, Paint::vertical(rgb(0x4A8EF0), rgb(0x1877F2)));
-    }, 3, 4);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({12, 12, 76, 76}, 16, rgb(0x0D3C78));
+            l.fillRoundRect({14, 14, 72, 72}, 14, Paint::vertical(rgb(0x4A8EF0), rgb(0x1877F2)));
+        },
+        3, 4);
     TextStyle st = TextStyle::title(64);
     st.outlineWidth = 0;
     st.shadow = false;
@@ -191,11 +210,15 @@ void makeMainMenu(AssetWriter& out) {
     out.webp("mainmenu/bar_up.webp", barUp());
     out.webp("mainmenu/bar_down.webp", barDown());
     out.webp("mainmenu/gold.webp", goldDisplay());
-    out.webp("mainmenu/button_back.webp", ui::iconButton(70, 70, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconPower(c, b); }));
-    out.webp("mainmenu/button_option.webp", ui::iconButton(70, 70, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconGear(c, b); }));
+    out.webp("mainmenu/button_back.webp",
+             ui::iconButton(70, 70, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconPower(c, b); }));
+    out.webp("mainmenu/button_option.webp",
+             ui::iconButton(70, 70, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconGear(c, b); }));
     ui::localized(out, "mainmenu/title.webp", {"BOARD RACE", "보드 레이스", "ボードレース"}, title);
     ui::localized(out, "mainmenu/menu_computer.webp", {"VS COMPUTER", "컴퓨터 대전", "コンピュータ対戦"},
-                  [](const std::string& t) { return modeButton(ButtonKind::Team2, t, [](Canvas& c, Rect b) { ui::iconRobot(c, b); }); });
+                  [](const std::string& t) {
+                      return modeButton(ButtonKind::Team2, t, [](Canvas& c, Rect b) { ui::iconRobot(c, b); });
+                  });
     ui::localized(out, "mainmenu/menu_offline.webp", {"WITH FRIENDS", "친구와 대전", "友だちと対戦"},
                   [](const std::string& t) { return modeButton(ButtonKind::Team1, t, peopleIcon); });
     ui::localized(out, "mainmenu/menu_battle.webp", {"BATTLE", "배틀", "バトル"},
@@ -211,14 +234,15 @@ void makeMainMenu(AssetWriter& out) {
     ui::localized(out, "mainmenu/slide_achieve.webp", {"ACHIEVEMENTS", "업적", "実績"}, [](const std::string& t) {
         return slideButton(ButtonKind::Positive, t, [](Canvas& c, Rect b) { ui::iconTrophy(c, b, rgb(0xFFFFFF)); });
     });
-    ui::localized(out, "mainmenu/slide_leader.webp", {"LEADERBOARDS", "순위표", "ランキング"}, [](const std::string& t) {
-        return slideButton(ButtonKind::Team2, t, [](Canvas& c, Rect b) {
-            const Color w = rgb(0xFFFFFF);
-            c.fillRect({b.x + b.w * 0.08f, b.y + b.h * 0.5f, b.w * 0.24f, b.h * 0.42f}, w);
-            c.fillRect({b.x + b.w * 0.38f, b.y + b.h * 0.18f, b.w * 0.24f, b.h * 0.74f}, w);
-            c.fillRect({b.x + b.w * 0.68f, b.y + b.h * 0.36f, b.w * 0.24f, b.h * 0.56f}, w);
-        });
-    });
+    ui::localized(out, "mainmenu/slide_leader.webp", {"LEADERBOARDS", "순위표", "ランキング"},
+                  [](const std::string& t) {
+                      return slideButton(ButtonKind::Team2, t, [](Canvas& c, Rect b) {
+                          const Color w = rgb(0xFFFFFF);
+                          c.fillRect({b.x + b.w * 0.08f, b.y + b.h * 0.5f, b.w * 0.24f, b.h * 0.42f}, w);
+                          c.fillRect({b.x + b.w * 0.38f, b.y + b.h * 0.18f, b.w * 0.24f, b.h * 0.74f}, w);
+                          c.fillRect({b.x + b.w * 0.68f, b.y + b.h * 0.36f, b.w * 0.24f, b.h * 0.56f}, w);
+                      });
+                  });
     ui::localized(out, "mainmenu/slide_signin.webp", {"SIGN IN", "로그인", "ログイン"}, [](const std::string& t) {
         return slideButton(ButtonKind::Team1, t, [](Canvas& c, Rect b) { ui::iconPerson(c, b); });
     });

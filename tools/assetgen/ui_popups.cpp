@@ -51,10 +51,14 @@ Canvas wideButton(ButtonKind kind, const std::string& text, const std::function<
 
 void makePopups(AssetWriter& out) {
     out.webp("etc/popup.webp", popupBody());
-    out.webp("etc/button_close.webp", ui::iconButton(76, 76, ButtonKind::Team0, [](Canvas& c, Rect b) { ui::iconCross(c, b); }));
-    out.webp("etc/button_yes.webp", ui::iconButton(220, 96, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconCheck(c, b); }));
-    out.webp("etc/button_no.webp", ui::iconButton(220, 96, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconCross(c, b); }));
-    out.webp("etc/button_more.webp", ui::iconButton(150, 96, ButtonKind::Team2, [](Canvas& c, Rect b) { ui::iconGrid(c, b); }));
+    out.webp("etc/button_close.webp",
+             ui::iconButton(76, 76, ButtonKind::Team0, [](Canvas& c, Rect b) { ui::iconCross(c, b); }));
+    out.webp("etc/button_yes.webp",
+             ui::iconButton(220, 96, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconCheck(c, b); }));
+    out.webp("etc/button_no.webp",
+             ui::iconButton(220, 96, ButtonKind::Negative, [](Canvas& c, Rect b) { ui::iconCross(c, b); }));
+    out.webp("etc/button_more.webp",
+             ui::iconButton(150, 96, ButtonKind::Team2, [](Canvas& c, Rect b) { ui::iconGrid(c, b); }));
 
     ui::localized(out, "pause/continue.webp", {"CONTINUE", "계속하기", "つづける"}, [](const std::string& t) {
         return wideButton(ButtonKind::Positive, t, [](Canvas& c, Rect b) { ui::iconPlay(c, b); });
@@ -74,7 +78,8 @@ void makePopups(AssetWriter& out) {
     out.webp("option/effect_off.webp", switchPicture(false, speaker));
     out.webp("option/option_popup.webp", optionPopup());
     ui::localized(out, "option/reward.webp", {"COUPON", "쿠폰", "クーポン"}, [](const std::string& t) {
-        return wideButton(ButtonKind::Positive, t, [](Canvas& c, Rect b) { style::coin(c, b.cx(), b.cy(), b.w * 0.45f); });
+        return wideButton(ButtonKind::Positive, t,
+                          [](Canvas& c, Rect b) { style::coin(c, b.cx(), b.cy(), b.w * 0.45f); });
     });
     ui::localized(out, "option/help.webp", {"HELP", "도움말", "ヘルプ"}, [](const std::string& t) {
         return wideButton(ButtonKind::Team2, t, [](Canvas& c, Rect b) {
@@ -83,7 +88,8 @@ void makePopups(AssetWriter& out) {
         });
     });
     ui::localized(out, "option/review.webp", {"RATE US", "평가하기", "レビュー"}, [](const std::string& t) {
-        return wideButton(ButtonKind::Team1, t, [](Canvas& c, Rect b) { style::goldStar(c, b.cx(), b.cy(), b.w * 0.48f); });
+        return wideButton(ButtonKind::Team1, t,
+                          [](Canvas& c, Rect b) { style::goldStar(c, b.cx(), b.cy(), b.w * 0.48f); });
     });
 }
 

@@ -18,17 +18,21 @@ using style::ButtonKind;
 Canvas rewardChest() {
     Canvas chest(150, 120);
     Canvas& c = chest;
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({14, 44, 122, 66}, 12, rgb(0x5D3A12));
-        l.fillRoundRect({18, 48, 114, 58}, 10, Paint::vertical(rgb(0xA66A2C), rgb(0x7A4B1E)));
-        l.fillRect({18, 68, 114, 8}, style::kGoldDark);
-        for (int i = 0; i < 7; ++i) l.fillCircle(30 + i * 15.0f, 44 - (i % 2) * 6.0f, 13, Paint::vertical(style::kGoldShine, style::kGold));
-        l.fillCircle(75, 26, 16, Paint::vertical(style::kGoldShine, style::kGold));
-        style::coin(l, 52, 30, 14);
-        style::coin(l, 100, 32, 14);
-        l.fillRoundRect({66, 62, 18, 24}, 4, style::kGold);
-        l.fillCircle(75, 72, 4, rgb(0x5D3A12));
-    }, 3, 5);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({14, 44, 122, 66}, 12, rgb(0x5D3A12));
+            l.fillRoundRect({18, 48, 114, 58}, 10, Paint::vertical(rgb(0xA66A2C), rgb(0x7A4B1E)));
+            l.fillRect({18, 68, 114, 8}, style::kGoldDark);
+            for (int i = 0; i < 7; ++i)
+                l.fillCircle(30 + i * 15.0f, 44 - (i % 2) * 6.0f, 13, Paint::vertical(style::kGoldShine, style::kGold));
+            l.fillCircle(75, 26, 16, Paint::vertical(style::kGoldShine, style::kGold));
+            style::coin(l, 52, 30, 14);
+            style::coin(l, 100, 32, 14);
+            l.fillRoundRect({66, 62, 18, 24}, 4, style::kGold);
+            l.fillCircle(75, 72, 4, rgb(0x5D3A12));
+        },
+        3, 5);
     Canvas out(150, 160);
     out.draw(chest, 0, 20);
     return out;
@@ -40,7 +44,8 @@ Canvas glow(int rays, float spread) {
     const float cx = 160, cy = 160, pi = 3.14159265f;
     for (int i = 0; i < rays; ++i) {
         const float a = 2 * pi * i / rays, w = spread * pi / rays;
-        c.fillPolygon({{cx, cy}, {cx + 158 * std::sin(a - w), cy - 158 * std::cos(a - w)},
+        c.fillPolygon({{cx, cy},
+                       {cx + 158 * std::sin(a - w), cy - 158 * std::cos(a - w)},
                        {cx + 158 * std::sin(a + w), cy - 158 * std::cos(a + w)}},
                       rgba(0xFFE082, 0.9f));
     }
@@ -55,11 +60,14 @@ Canvas glow(int rays, float spread) {
 // right-aligned, the icon sits at 0.17.
 Canvas textBox() {
     Canvas c(560, 80);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillRoundRect({4, 3, 552, 70}, 20, style::kPanelOutline);
-        l.fillRoundRect({7, 6, 546, 64}, 17, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
-        l.fillRoundRect({10, 9, 540, 24}, 12, rgba(0xFFFFFF, 0.07f));
-    }, 2, 4);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillRoundRect({4, 3, 552, 70}, 20, style::kPanelOutline);
+            l.fillRoundRect({7, 6, 546, 64}, 17, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
+            l.fillRoundRect({10, 9, 540, 24}, 12, rgba(0xFFFFFF, 0.07f));
+        },
+        2, 4);
     return c;
 }
 
@@ -67,11 +75,14 @@ Canvas medal(int rank) {
     static const uint32_t kBody[4] = {0xFFC107, 0xCFD8DC, 0xD88A4A, 0x90A4AE};
     static const uint32_t kEdge[4] = {0x8E5A12, 0x607D8B, 0x7A3E12, 0x455A64};
     Canvas c(76, 76);
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillPolygon(star(38, 37, 34, 27, 12), rgb(kEdge[rank - 1]));
-        l.fillCircle(38, 37, 28, rgb(kEdge[rank - 1]));
-        l.fillCircle(38, 37, 25, Paint::vertical(rgb(kBody[rank - 1]).lighter(0.35f), rgb(kBody[rank - 1])));
-    }, 2, 3);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillPolygon(star(38, 37, 34, 27, 12), rgb(kEdge[rank - 1]));
+            l.fillCircle(38, 37, 28, rgb(kEdge[rank - 1]));
+            l.fillCircle(38, 37, 25, Paint::vertical(rgb(kBody[rank - 1]).lighter(0.35f), rgb(kBody[rank - 1])));
+        },
+        2, 3);
     TextStyle st = TextStyle::title(36);
     st.outline = rgb(kEdge[rank - 1]).darker(0.3f);
     c.drawText(std::to_string(rank), Rect::centered(38, 37, 40, 40), st);
@@ -82,8 +93,10 @@ Canvas personIcon(Color body, Color edge, bool robot) {
     Canvas c(60, 60);
     c.fillCircle(30, 30, 27, edge);
     c.fillCircle(30, 30, 24, Paint::vertical(body.lighter(0.2f), body));
-    if (robot) ui::iconRobot(c, Rect::centered(30, 30, 34, 34), rgb(0xFFFFFF), edge);
-    else ui::iconPerson(c, Rect::centered(30, 31, 34, 34), rgb(0xFFFFFF));
+    if (robot)
+        ui::iconRobot(c, Rect::centered(30, 30, 34, 34), rgb(0xFFFFFF), edge);
+    else
+        ui::iconPerson(c, Rect::centered(30, 31, 34, 34), rgb(0xFFFFFF));
     return c;
 }
 
@@ -111,12 +124,10 @@ struct VideoText {
     const char* text;
 };
 const VideoText kVideoTexts[16] = {
-    {"en", "WATCH A VIDEO"},       {"ko", "동영상 보고"},        {"ja", "動画を見て"},
-    {"zh-hant", "觀看影片"},          {"es", "VER UN VIDEO"},       {"ru", "СМОТРЕТЬ ВИДЕО"},
-    {"pt-br", "ASSISTIR VÍDEO"},    {"de", "VIDEO ANSEHEN"},      {"fr", "VOIR UNE VIDÉO"},
-    {"zh-hans", "观看视频"},          {"it", "GUARDA UN VIDEO"},    {"th", "ดูวิดีโอ"},
-    {"id", "TONTON VIDEO"},        {"vi", "XEM VIDEO"},          {"hi", "वीडियो देखें"},
-    {"tr", "VİDEO İZLE"},
+    {"en", "WATCH A VIDEO"},  {"ko", "동영상 보고"},    {"ja", "動画を見て"},        {"zh-hant", "觀看影片"},
+    {"es", "VER UN VIDEO"},   {"ru", "СМОТРЕТЬ ВИДЕО"}, {"pt-br", "ASSISTIR VÍDEO"}, {"de", "VIDEO ANSEHEN"},
+    {"fr", "VOIR UNE VIDÉO"}, {"zh-hans", "观看视频"},  {"it", "GUARDA UN VIDEO"},   {"th", "ดูวิดีโอ"},
+    {"id", "TONTON VIDEO"},   {"vi", "XEM VIDEO"},      {"hi", "वीडियो देखें"},         {"tr", "VİDEO İZLE"},
 };
 
 void makeResult(AssetWriter& out) {
@@ -154,9 +165,12 @@ void makeResult(AssetWriter& out) {
         ui::iconCheck(c, Rect::centered(26, 26, 28, 28));
         out.webp("result/check.webp", c);
     }
-    out.webp("result/button_menu.webp", ui::iconButton(200, 90, ButtonKind::Team1, [](Canvas& c, Rect b) { ui::iconHome(c, b); }));
-    out.webp("result/button_retry.webp", ui::iconButton(200, 90, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconRetry(c, b); }));
-    out.webp("result/button_share.webp", ui::iconButton(84, 84, ButtonKind::Team2, [](Canvas& c, Rect b) { ui::iconShare(c, b); }));
+    out.webp("result/button_menu.webp",
+             ui::iconButton(200, 90, ButtonKind::Team1, [](Canvas& c, Rect b) { ui::iconHome(c, b); }));
+    out.webp("result/button_retry.webp",
+             ui::iconButton(200, 90, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconRetry(c, b); }));
+    out.webp("result/button_share.webp",
+             ui::iconButton(84, 84, ButtonKind::Team2, [](Canvas& c, Rect b) { ui::iconShare(c, b); }));
 
     for (const VideoText& v : kVideoTexts)
         out.webp(std::string("ad_reward/ad_reward_result_") + v.suffix + ".webp", rewardVideo(460, 110, v.text));

@@ -25,11 +25,14 @@ Canvas setupPopup() {
 // A choice tile, 150 x 150: cream card with an outline; `draw` fills the middle.
 Canvas choiceTile(const std::function<void(Canvas&)>& draw) {
     Canvas c(150, 150);
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillRoundRect({8, 6, 134, 134}, 20, style::kPanelOutline);
-        l.fillRoundRect({11, 9, 128, 128}, 17, Paint::vertical(rgb(0xFFFFFF), rgb(0xF2D7A6)));
-        draw(l);
-    }, 3, 5);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillRoundRect({8, 6, 134, 134}, 20, style::kPanelOutline);
+            l.fillRoundRect({11, 9, 128, 128}, 17, Paint::vertical(rgb(0xFFFFFF), rgb(0xF2D7A6)));
+            draw(l);
+        },
+        3, 5);
     return c;
 }
 
@@ -45,8 +48,10 @@ Canvas countTile(int n, bool computers) {
             const Rect b = Rect::centered(x0 + i * gap, 62, size, size);
             l.fillCircle(b.cx(), b.cy(), size * 0.56f, t.dark);
             l.fillCircle(b.cx(), b.cy(), size * 0.52f, Paint::vertical(t.base.lighter(0.2f), t.base));
-            if (computers) ui::iconRobot(l, b.inset(size * 0.16f));
-            else ui::iconPerson(l, b.inset(size * 0.16f));
+            if (computers)
+                ui::iconRobot(l, b.inset(size * 0.16f));
+            else
+                ui::iconPerson(l, b.inset(size * 0.16f));
         }
         TextStyle st = TextStyle::dark(30);
         l.drawText(std::to_string(n) + (computers ? " CPU" : " P"), {14, 100, 122, 34}, st);
@@ -89,11 +94,14 @@ Canvas selectFrame() {
 
 Canvas checkMark() {
     Canvas c(56, 56);
-    style::withShadow(c, [](Canvas& l) {
-        l.fillCircle(28, 26, 23, rgb(0x1B5E20));
-        l.fillCircle(28, 26, 20, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
-        ui::iconCheck(l, Rect::centered(28, 26, 30, 30));
-    }, 2, 3);
+    style::withShadow(
+        c,
+        [](Canvas& l) {
+            l.fillCircle(28, 26, 23, rgb(0x1B5E20));
+            l.fillCircle(28, 26, 20, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
+            ui::iconCheck(l, Rect::centered(28, 26, 30, 30));
+        },
+        2, 3);
     return c;
 }
 
@@ -127,7 +135,8 @@ void makeSetup(AssetWriter& out) {
     ui::localized(out, "setup/text_offline.webp", {"WITH FRIENDS", "친구와 대전", "友だちと対戦"}, titleWord);
     ui::localized(out, "setup/text_batting.webp", {"BATTLE", "배틀", "バトル"}, titleWord);
     ui::localized(out, "setup/button_start.webp", {"START", "시작", "スタート"}, [](const std::string& t) {
-        return ui::labelButton(300, 100, ButtonKind::Positive, t, [](Canvas& c, Rect b) { ui::iconPlay(c, b); }, 44);
+        return ui::labelButton(
+            300, 100, ButtonKind::Positive, t, [](Canvas& c, Rect b) { ui::iconPlay(c, b); }, 44);
     });
     out.webp("setup/partition.webp", partition());
     for (int n = 1; n <= 3; ++n) out.webp("setup/computer" + std::to_string(n) + ".webp", countTile(n, true));

@@ -24,11 +24,14 @@ Canvas shopBoard() {
 // writes "x amount" from 0.35 of the width and the price at 0.81.
 Canvas pack(int index) {
     Canvas c(600, 116);
-    style::withShadow(c, [&](Canvas& l) {
-        l.fillRoundRect({6, 4, 588, 100}, 22, style::kPanelOutline);
-        l.fillRoundRect({9, 7, 582, 94}, 19, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
-        l.fillRoundRect({12, 10, 576, 36}, 16, rgba(0xFFFFFF, 0.08f));
-    }, 3, 5);
+    style::withShadow(
+        c,
+        [&](Canvas& l) {
+            l.fillRoundRect({6, 4, 588, 100}, 22, style::kPanelOutline);
+            l.fillRoundRect({9, 7, 582, 94}, 19, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
+            l.fillRoundRect({12, 10, 576, 36}, 16, rgba(0xFFFFFF, 0.08f));
+        },
+        3, 5);
     const int piles = 1 + index / 2, height = 2 + index % 2 + index / 2;
     for (int p = 0; p < piles; ++p) ui::coinStack(c, 60 + p * 30.0f - (piles - 1) * 15.0f, 92, 22, height);
     if (index >= 4) style::goldStar(c, 130, 30, 12);

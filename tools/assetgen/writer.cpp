@@ -32,7 +32,9 @@ bool registerGroup(const char* name, GroupFn fn) {
     return true;
 }
 
-const std::vector<AssetGroup>& registeredGroups() { return groups(); }
+const std::vector<AssetGroup>& registeredGroups() {
+    return groups();
+}
 
 namespace {
 std::vector<std::pair<std::string, PreviewFn>>& previews() {
@@ -46,7 +48,9 @@ bool registerPreview(const char* name, PreviewFn fn) {
     return true;
 }
 
-const std::vector<std::pair<std::string, PreviewFn>>& registeredPreviews() { return previews(); }
+const std::vector<std::pair<std::string, PreviewFn>>& registeredPreviews() {
+    return previews();
+}
 
 std::vector<std::string> writtenPaths() {
     std::lock_guard<std::mutex> lock(g_pathsMutex);
@@ -64,8 +68,7 @@ std::filesystem::path AssetWriter::target(const std::string& path) {
         if (part == "..") throw std::runtime_error("asset path leaves the output folder: " + path);
     {
         std::lock_guard<std::mutex> lock(g_pathsMutex);
-        if (!g_paths.insert(rel.generic_string()).second)
-            throw std::runtime_error("asset written twice: " + path);
+        if (!g_paths.insert(rel.generic_string()).second) throw std::runtime_error("asset written twice: " + path);
     }
     std::filesystem::path full = out_ / rel;
     std::filesystem::create_directories(full.parent_path());
@@ -88,13 +91,17 @@ void AssetWriter::text(const std::string& path, const std::string& data) {
     bytes(path, std::vector<uint8_t>(data.begin(), data.end()));
 }
 
-void AssetWriter::webp(const std::string& path, const Canvas& c) { bytes(path, encodeWebp(c, true, 0)); }
+void AssetWriter::webp(const std::string& path, const Canvas& c) {
+    bytes(path, encodeWebp(c, true, 0));
+}
 
 void AssetWriter::webpLossy(const std::string& path, const Canvas& c, float quality) {
     bytes(path, encodeWebp(c, false, quality));
 }
 
-void AssetWriter::png(const std::string& path, const Canvas& c) { bytes(path, encodePng(c)); }
+void AssetWriter::png(const std::string& path, const Canvas& c) {
+    bytes(path, encodePng(c));
+}
 
 void AssetWriter::ogg(const std::string& path, const Sound& s) {
     Sound n = s;

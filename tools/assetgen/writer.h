@@ -21,7 +21,7 @@ class AssetWriter {
 public:
     AssetWriter(std::filesystem::path outDir, std::filesystem::path srcDir);
 
-    void webp(const std::string& path, const Canvas& c);                // lossless
+    void webp(const std::string& path, const Canvas& c);  // lossless
     void webpLossy(const std::string& path, const Canvas& c, float quality = 92);
     void png(const std::string& path, const Canvas& c);
     void ogg(const std::string& path, const Sound& s);  // normalised to -4 dBFS peak

@@ -86,7 +86,7 @@ WebResponse httpGet(const std::string& url, const WebLimits& limits, const std::
         response.body = std::move(transfer.body);
     } else {
         response.error = transfer.overCap || rc == CURLE_FILESIZE_EXCEEDED ? "the body is over the size limit"
-                                                                          : curl_easy_strerror(rc);
+                                                                           : curl_easy_strerror(rc);
     }
     curl_easy_cleanup(curl);
     return response;

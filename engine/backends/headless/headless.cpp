@@ -12,7 +12,9 @@
 namespace engine::headless {
 
 namespace {
-Ticks wholeFrames(Ticks ticks) { return (ticks + kTicksPerFrame - 1) / kTicksPerFrame; }
+Ticks wholeFrames(Ticks ticks) {
+    return (ticks + kTicksPerFrame - 1) / kTicksPerFrame;
+}
 
 // After every dispatch: the scene switch asked for by a handler, then the objects it let go.
 void afterInput() {
@@ -30,13 +32,17 @@ void install(const Options& options) {
     d.setFrameSize(720, 1280);
 }
 
-void stepFrame() { Director::instance().step(kTicksPerFrame); }
+void stepFrame() {
+    Director::instance().step(kTicksPerFrame);
+}
 
 void advanceFrames(long long frames) {
     for (long long i = 0; i < frames; ++i) stepFrame();
 }
 
-void advanceSeconds(double seconds) { advanceFrames(std::llround(seconds * 60.0)); }
+void advanceSeconds(double seconds) {
+    advanceFrames(std::llround(seconds * 60.0));
+}
 
 Ticks advanceToNextEvent(Ticks maxTicks) {
     Director& d = Director::instance();

@@ -15,8 +15,8 @@
 namespace engine::headless {
 
 struct Options {
-    bool recordAudio = true;   // install a RecordingAudioBackend
-    bool recordVm = true;      // install a RecordingVmBackend
+    bool recordAudio = true;  // install a RecordingAudioBackend
+    bool recordVm = true;     // install a RecordingVmBackend
 };
 
 void install(const Options& options = {});

@@ -127,17 +127,30 @@ void Window::handle(const SDL_Event& e) {
     Director& director = Director::instance();
     EventDispatcher& events = director.eventDispatcher();
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(true); break;
-                case SDL_WINDOWEVENT_EXPOSED: director.markDirty(); break;
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize(true);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    director.markDirty();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -164,13 +177,16 @@ void Window::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             const SDL_Keycode k = e.key.keysym.sym;
             if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat && !background_) {
-                if (e.type == SDL_KEYDOWN) events.keyPressed(KeyCode::Back);
-                else events.keyReleased(KeyCode::Back);
+                if (e.type == SDL_KEYDOWN)
+                    events.keyPressed(KeyCode::Back);
+                else
+                    events.keyReleased(KeyCode::Back);
                 director.applyPendingScene();
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     // Objects made by input handlers and never kept are freed as at the end of a frame.
     AutoreleasePool::instance().drain();

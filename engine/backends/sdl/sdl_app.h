@@ -13,11 +13,11 @@
 namespace engine::sdl {
 
 struct WindowHooks {
-    std::function<void()> launch;                       // start the game (sets the first scene)
-    std::function<void()> enterBackground;              // window minimised
-    std::function<void()> enterForeground;              // window restored
-    std::function<void(int, int)> screenSizeChanged;    // new drawable size in pixels
-    std::function<void()> framePresented;               // a frame was drawn and shown (measurements)
+    std::function<void()> launch;                     // start the game (sets the first scene)
+    std::function<void()> enterBackground;            // window minimised
+    std::function<void()> enterForeground;            // window restored
+    std::function<void(int, int)> screenSizeChanged;  // new drawable size in pixels
+    std::function<void()> framePresented;             // a frame was drawn and shown (measurements)
     // The picture files (names as for the texture cache) the first screen is
     // expected to show: asked before SDL opens the window, and decoded on a
     // worker thread while it does. Optional; a wrong guess costs only the decode.

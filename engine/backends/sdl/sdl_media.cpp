@@ -178,14 +178,22 @@ enum class Script { Common, Mark, Latin, Cyrillic, Greek, Thai, Devanagari, Hang
 
 const char* scriptTag(Script s) {
     switch (s) {
-        case Script::Cyrillic: return "Cyrl";
-        case Script::Greek: return "Grek";
-        case Script::Thai: return "Thai";
-        case Script::Devanagari: return "Deva";
-        case Script::Hangul: return "Hang";
-        case Script::Han: return "Hani";
-        case Script::Kana: return "Kana";
-        default: return "Latn";
+        case Script::Cyrillic:
+            return "Cyrl";
+        case Script::Greek:
+            return "Grek";
+        case Script::Thai:
+            return "Thai";
+        case Script::Devanagari:
+            return "Deva";
+        case Script::Hangul:
+            return "Hang";
+        case Script::Han:
+            return "Hani";
+        case Script::Kana:
+            return "Kana";
+        default:
+            return "Latn";
     }
 }
 
@@ -198,10 +206,12 @@ bool isCombining(char32_t c) {
 // Thai marks that sit on the consonant before them, and following vowels that
 // must not start a line.
 bool isThaiNonStarter(char32_t c) {
-    return c == 0x0E30 || c == 0x0E31 || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E34 && c <= 0x0E3A) ||
-           c == 0x0E45 || (c >= 0x0E47 && c <= 0x0E4E);
+    return c == 0x0E30 || c == 0x0E31 || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E34 && c <= 0x0E3A) || c == 0x0E45 ||
+           (c >= 0x0E47 && c <= 0x0E4E);
 }
-bool isThaiLeadingVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
+bool isThaiLeadingVowel(char32_t c) {
+    return c >= 0x0E40 && c <= 0x0E44;
+}
 bool isDevanagariMark(char32_t c) {
     return (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) || (c >= 0x0951 && c <= 0x0957) ||
            (c >= 0x0962 && c <= 0x0963);
@@ -231,7 +241,9 @@ Script classify(char32_t c) {
     return Script::Common;
 }
 
-bool isCjk(Script s) { return s == Script::Hangul || s == Script::Han || s == Script::Kana; }
+bool isCjk(Script s) {
+    return s == Script::Hangul || s == Script::Han || s == Script::Kana;
+}
 
 enum class Face { Primary, NotoSans, Thai, Devanagari, Cjk, Count };
 
@@ -292,7 +304,8 @@ std::string findFontFile(const char* assetName, const char* systemPath) {
 std::string faceFile(Face face, bool bold) {
     switch (face) {
         case Face::Primary:
-            return bold ? findFontFile("LiberationSans-Bold.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
+            return bold ? findFontFile("LiberationSans-Bold.ttf",
+                                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
                         : findFontFile("LiberationSans-Regular.ttf",
                                        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
         case Face::NotoSans:
@@ -305,7 +318,8 @@ std::string faceFile(Face face, bool bold) {
                                 "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
         case Face::Cjk:
             return findFontFile("wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -321,11 +335,16 @@ std::u32string decodeUtf8(const std::string& s) {
         const auto b = static_cast<unsigned char>(s[i]);
         char32_t c = 0xFFFD;
         size_t n = 1;
-        if (b < 0x80) c = b;
-        else if ((b >> 5) == 6) n = 2, c = b & 0x1F;
-        else if ((b >> 4) == 14) n = 3, c = b & 0x0F;
-        else if ((b >> 3) == 30) n = 4, c = b & 0x07;
-        else n = 0;
+        if (b < 0x80)
+            c = b;
+        else if ((b >> 5) == 6)
+            n = 2, c = b & 0x1F;
+        else if ((b >> 4) == 14)
+            n = 3, c = b & 0x0F;
+        else if ((b >> 3) == 30)
+            n = 4, c = b & 0x07;
+        else
+            n = 0;
         if (n == 0 || i + n > s.size()) {
             out.push_back(0xFFFD);
             ++i;
@@ -334,7 +353,10 @@ std::u32string decodeUtf8(const std::string& s) {
         bool ok = true;
         for (size_t k = 1; k < n; ++k) {
             const auto cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb >> 6) != 2) { ok = false; break; }
+            if ((cb >> 6) != 2) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (cb & 0x3F);
         }
         if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
@@ -348,8 +370,9 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
-
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 
 // Line breaking rules.
 //
@@ -415,7 +438,9 @@ private:
     ThBrk* brk_;
 };
 
-bool isThaiChar(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+bool isThaiChar(char32_t c) {
+    return c >= 0x0E00 && c <= 0x0E7F;
+}
 
 // Marks wordBreak[i] for every i where a Thai word begins inside a stretch of
 // Thai letters (never at the stretch's ends: those follow the other rules).
@@ -429,7 +454,8 @@ void findThaiWordBreaks(const std::u32string& text, std::vector<char>& wordBreak
         size_t end = i;
         while (end < text.size() && isThaiChar(text[end])) ++end;
         if (end - i >= 2 && (brk || (brk = ThaiWordBreaker::get()))) {
-            const std::wstring run(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end));
+            const std::wstring run(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                   text.begin() + static_cast<std::ptrdiff_t>(end));
             std::vector<int> pos(end - i);
             const int n = th_brk_wc_find_breaks(brk, run.c_str(), pos.data(), pos.size());
             for (int k = 0; k < n && k < static_cast<int>(pos.size()); ++k)
@@ -540,8 +566,9 @@ bool SdlTextRenderer::prepare(const TextStyle& style) {
         const auto face = static_cast<Face>(f);
         const std::string path = face == Face::Primary ? primary : faceFile(face, style.bold);
         // Faces without a bold file of their own are emboldened by FreeType.
-        const bool synth = face == Face::Primary ? synthBold
-                                                  : (style.bold && (face == Face::Thai || face == Face::Devanagari || face == Face::Cjk));
+        const bool synth = face == Face::Primary
+                               ? synthBold
+                               : (style.bold && (face == Face::Thai || face == Face::Devanagari || face == Face::Cjk));
         path_[f] = path;
         key_[f] = FontKey{path, size, synth, 0};
         loaded_[f] = loadedOutline_[f] = false;
@@ -560,11 +587,13 @@ bool SdlTextRenderer::prepare(const TextStyle& style) {
 // when it has the glyph, else the first face of the chain that has it.
 // Neutral characters (spaces, digits, punctuation) stay with the run they
 // are in when its face has them; marks always stay with their base.
-void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& faceOf,
-                                  std::vector<Script>& scriptOf) {
+void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& faceOf, std::vector<Script>& scriptOf) {
     faceOf.assign(text.size(), 0);
     scriptOf.assign(text.size(), Script::Latin);
-    auto has = [&](int f, char32_t c) { TTF_Font* font = face(f); return font && TTF_GlyphIsProvided32(font, c); };
+    auto has = [&](int f, char32_t c) {
+        TTF_Font* font = face(f);
+        return font && TTF_GlyphIsProvided32(font, c);
+    };
     int curFace = -1;
     Script curScript = Script::Common;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -579,20 +608,28 @@ void SdlTextRenderer::assignFonts(const std::u32string& text, std::vector<int>& 
             s = curScript;
         } else {
             int preferred = 0;
-            if (s == Script::Thai) preferred = static_cast<int>(Face::Thai);
-            else if (s == Script::Devanagari) preferred = static_cast<int>(Face::Devanagari);
-            else if (isCjk(s)) preferred = static_cast<int>(Face::Cjk);
-            if (has(preferred, c)) f = preferred;
+            if (s == Script::Thai)
+                preferred = static_cast<int>(Face::Thai);
+            else if (s == Script::Devanagari)
+                preferred = static_cast<int>(Face::Devanagari);
+            else if (isCjk(s))
+                preferred = static_cast<int>(Face::Cjk);
+            if (has(preferred, c))
+                f = preferred;
             else
                 for (int k = 0; k < static_cast<int>(Face::Count) && f < 0; ++k)
                     if (has(k, c)) f = k;
             if (f < 0) f = face(preferred) ? preferred : 0;
             if (s == Script::Common || s == Script::Mark) {
                 // A neutral run takes the script of its face.
-                if (f == static_cast<int>(Face::Thai)) s = Script::Thai;
-                else if (f == static_cast<int>(Face::Devanagari)) s = Script::Devanagari;
-                else if (f == static_cast<int>(Face::Cjk)) s = Script::Han;
-                else s = curFace == f ? curScript : Script::Latin;
+                if (f == static_cast<int>(Face::Thai))
+                    s = Script::Thai;
+                else if (f == static_cast<int>(Face::Devanagari))
+                    s = Script::Devanagari;
+                else if (f == static_cast<int>(Face::Cjk))
+                    s = Script::Han;
+                else
+                    s = curFace == f ? curScript : Script::Latin;
             }
         }
         // Japanese mixes kana and ideographs in one run of one face.
@@ -734,7 +771,8 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
     std::vector<Script> scriptOf;
     assignFonts(text, faceOf, scriptOf);
 
-    const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * outline_ : 0;
+    const int maxWidth =
+        style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * outline_ : 0;
 
     const std::vector<LineSpan> lines = breakLines(text, faceOf, scriptOf, maxWidth);
 
@@ -806,15 +844,19 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
     };
 
     int y = 0;
-    if (style.vAlign == TextVAlign::Center) y = (out.height - textHeight) / 2;
-    else if (style.vAlign == TextVAlign::Bottom) y = out.height - textHeight;
+    if (style.vAlign == TextVAlign::Center)
+        y = (out.height - textHeight) / 2;
+    else if (style.vAlign == TextVAlign::Bottom)
+        y = out.height - textHeight;
     y += outline_;
     const SDL_Color white{255, 255, 255, 255};
     for (const LineBox& box : boxes) {
         int x = 0;
         const int contentW = out.width - 2 * outline_;
-        if (style.hAlign == TextHAlign::Center) x = (contentW - box.width) / 2;
-        else if (style.hAlign == TextHAlign::Right) x = contentW - box.width;
+        if (style.hAlign == TextHAlign::Center)
+            x = (contentW - box.width) / 2;
+        else if (style.hAlign == TextHAlign::Right)
+            x = contentW - box.width;
         x += outline_;
         const int baseline = y + box.ascent;
         for (int pass = outline_ > 0 ? 0 : 1; pass < 2; ++pass) {
@@ -880,7 +922,8 @@ std::vector<std::string> wrapTextLines(const TextStyle& style, const std::string
     std::vector<int> faceOf;
     std::vector<Script> scriptOf;
     tr.assignFonts(text, faceOf, scriptOf);
-    const int maxWidth = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * tr.outline_ : 0;
+    const int maxWidth =
+        style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * tr.outline_ : 0;
     for (const LineSpan& span : tr.breakLines(text, faceOf, scriptOf, maxWidth)) {
         std::string line;
         for (size_t i = span.from; i < span.to; ++i) appendUtf8(line, text[i]);
@@ -994,7 +1037,9 @@ void useScaleMode(SDL_Renderer* renderer, SDL_Texture* tex, SDL_ScaleMode mode) 
     SDL_SetTextureScaleMode(tex, mode);
 }
 
-bool isWhole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+bool isWhole(float v) {
+    return std::fabs(v - std::round(v)) < 1e-3f;
+}
 
 struct ScreenshotTarget {
     SDL_Surface* surface = nullptr;
@@ -1042,7 +1087,9 @@ void predecodeImages(const std::vector<std::string>& fullPaths) {
     Predecoder::instance().start(fullPaths);
 }
 
-void dropPredecodedImages() { Predecoder::instance().drop(); }
+void dropPredecodedImages() {
+    Predecoder::instance().drop();
+}
 
 void installMedia() {
     setImageDecoder(&decodeImage);
@@ -1141,7 +1188,8 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
             const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
             SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
             if (dst.w <= 0 || dst.h <= 0) continue;
-            SDL_Rect src{static_cast<int>(std::lround(cmd.source.minX())), static_cast<int>(std::lround(cmd.source.minY())),
+            SDL_Rect src{static_cast<int>(std::lround(cmd.source.minX())),
+                         static_cast<int>(std::lround(cmd.source.minY())),
                          static_cast<int>(std::lround(cmd.source.size.width)),
                          static_cast<int>(std::lround(cmd.source.size.height))};
             int flip = SDL_FLIP_NONE;

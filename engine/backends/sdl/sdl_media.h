@@ -46,7 +46,8 @@ void releaseRenderer(SDL_Renderer* renderer);
 // (the design space is stretched to it, exact fit). `smooth` (the window):
 // pictures drawn scaled or turned are filtered bilinearly, whatever the
 // renderer; otherwise (screenshots) every texel is drawn as it is.
-void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth = false);
+void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight,
+                 bool smooth = false);
 
 // Renders the queue in software into a 720 x 1280 XRGB surface and saves a PNG.
 bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width = 720, int height = 1280);
