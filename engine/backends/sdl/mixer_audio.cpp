@@ -9,7 +9,9 @@
 namespace engine::sdl {
 
 namespace {
-int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int toMixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 // SDL_mixer, loaded when the device is first opened rather than with the
@@ -17,11 +19,29 @@ int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 // the program does not need otherwise) would be mapped and linked before the
 // first frame, for sound that only the main menu plays. Loaded once, never
 // unloaded.
-#define ZIRK_MIXER_FUNCTIONS(X)                                                                              \
-    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_Volume)        \
-    X(Mix_VolumeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_FreeChunk) X(Mix_FreeMusic)                 \
-    X(Mix_LoadWAV_RW) X(Mix_LoadMUS) X(Mix_PlayChannelTimed) X(Mix_SetPanning) X(Mix_PlayMusic)             \
-    X(Mix_PauseMusic) X(Mix_ResumeMusic) X(Mix_PlayingMusic) X(Mix_PausedMusic)
+// clang-format off
+#define ZIRK_MIXER_FUNCTIONS(X) \
+    X(Mix_Init) \
+    X(Mix_Quit) \
+    X(Mix_OpenAudio) \
+    X(Mix_CloseAudio) \
+    X(Mix_AllocateChannels) \
+    X(Mix_Volume) \
+    X(Mix_VolumeMusic) \
+    X(Mix_HaltChannel) \
+    X(Mix_HaltMusic) \
+    X(Mix_FreeChunk) \
+    X(Mix_FreeMusic) \
+    X(Mix_LoadWAV_RW) \
+    X(Mix_LoadMUS) \
+    X(Mix_PlayChannelTimed) \
+    X(Mix_SetPanning) \
+    X(Mix_PlayMusic) \
+    X(Mix_PauseMusic) \
+    X(Mix_ResumeMusic) \
+    X(Mix_PlayingMusic) \
+    X(Mix_PausedMusic)
+// clang-format on
 
 struct MixerLibrary {
 #define ZIRK_MIXER_POINTER(name) decltype(&::name) name = nullptr;
@@ -35,7 +55,8 @@ namespace {
 const MixerLibrary* mixerLibrary() {
     static const MixerLibrary* library = []() -> const MixerLibrary* {
         void* object = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
+        for (const char* name :
+             {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
             if ((object = SDL_LoadObject(name))) break;
         if (!object) return nullptr;
         static MixerLibrary m;
@@ -108,8 +129,12 @@ Mix_Music* MixerAudioBackend::music(const std::string& path) {
     return m;
 }
 
-void MixerAudioBackend::preloadEffect(const std::string& fullPath) { chunk(fullPath); }
-void MixerAudioBackend::preloadMusic(const std::string& fullPath) { music(fullPath); }
+void MixerAudioBackend::preloadEffect(const std::string& fullPath) {
+    chunk(fullPath);
+}
+void MixerAudioBackend::preloadMusic(const std::string& fullPath) {
+    music(fullPath);
+}
 
 int MixerAudioBackend::playEffect(const std::string& fullPath, bool loop, float /*pitch*/, float pan, float gain) {
     Mix_Chunk* c = chunk(fullPath);
@@ -142,7 +167,9 @@ void MixerAudioBackend::resumeMusic() {
 void MixerAudioBackend::stopMusic() {
     if (open_) mix_->Mix_HaltMusic();
 }
-bool MixerAudioBackend::isMusicPlaying() const { return open_ && mix_->Mix_PlayingMusic() && !mix_->Mix_PausedMusic(); }
+bool MixerAudioBackend::isMusicPlaying() const {
+    return open_ && mix_->Mix_PlayingMusic() && !mix_->Mix_PausedMusic();
+}
 void MixerAudioBackend::setMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.0f, 1.0f);
     if (open_) mix_->Mix_VolumeMusic(toMixVolume(musicVolume_));
@@ -152,6 +179,8 @@ void MixerAudioBackend::setEffectsVolume(float v) {
     if (open_) mix_->Mix_Volume(-1, toMixVolume(effectsVolume_));
 }
 
-std::unique_ptr<MixerAudioBackend> createMixerAudio(bool openNow) { return std::make_unique<MixerAudioBackend>(openNow); }
+std::unique_ptr<MixerAudioBackend> createMixerAudio(bool openNow) {
+    return std::make_unique<MixerAudioBackend>(openNow);
+}
 
 }  // namespace engine::sdl
