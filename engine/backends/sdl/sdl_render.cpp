@@ -1,0 +1,308 @@
+// Rasterising a RenderQueue with SDL's renderer: one SDL texture per picture
+// and renderer, triangles and quads through SDL_RenderGeometry, and software
+// screenshots saved as PNG.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/backends/sdl/sdl_media.h"
+#include "engine/core/director.h"
+
+namespace engine::sdl {
+
+// ---------------------------------------------------------------------------
+// 4. Rasterising
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// One Texture's SDL textures, one per renderer that drew it.
+struct TextureHandles {
+    std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer;
+    int opaque = -1;  // every pixel's alpha is 255: 1, some is not: 0, not looked at yet: -1
+};
+
+bool allOpaque(const Image& img) {
+    const uint8_t* p = img.rgba.data();
+    const size_t n = img.rgba.size();
+    uint8_t all = 255;
+    for (size_t i = 3; i < n; i += 4) all &= p[i];
+    return all == 255;
+}
+std::unordered_set<TextureHandles*>& liveHandles() {
+    static auto* set = new std::unordered_set<TextureHandles*>();
+    return *set;
+}
+void freeHandles(void* p) {
+    auto* h = static_cast<TextureHandles*>(p);
+    for (auto& [r, t] : h->perRenderer) SDL_DestroyTexture(t);
+    liveHandles().erase(h);
+    delete h;
+}
+
+// The renderer's texture for a picture, made on first use; `opaque` tells
+// whether the picture has no transparent pixel at all.
+SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
+    if (tex->rendererData && tex->rendererFree != &freeHandles) return nullptr;  // another renderer's handle
+    auto* handles = static_cast<TextureHandles*>(tex->rendererData);
+    if (!handles) {
+        handles = new TextureHandles();
+        liveHandles().insert(handles);
+        tex->rendererData = handles;
+        tex->rendererFree = &freeHandles;
+    }
+    for (auto& [r, t] : handles->perRenderer)
+        if (r == renderer) {
+            opaque = handles->opaque == 1;
+            return t;
+        }
+    const Image* img = tex->image();
+    if (!img || img->width <= 0 || img->height <= 0) return nullptr;
+    if (handles->opaque < 0) handles->opaque = allOpaque(*img) ? 1 : 0;
+    opaque = handles->opaque == 1;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) info = SDL_RendererInfo{};
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    bool takesRgba = false;
+    for (Uint32 i = 0; i < info.num_texture_formats && !software; ++i)
+        takesRgba = takesRgba || info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* t = nullptr;
+    if (takesRgba) {
+        // A GPU renderer that stores RGBA as it is: the pixels go up unconverted.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        if (t) SDL_UpdateTexture(t, nullptr, img->rgba.data(), img->width * 4);
+    } else if (software) {
+        // The software renderer blends ARGB fastest; its streaming texture is a
+        // plain surface, converted into in place.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, img->width, img->height);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
+                              SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+            SDL_UnlockTexture(t);
+        } else if (t) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    }
+    if (!t) {
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        if (!t) return nullptr;
+        std::vector<uint32_t> argb(static_cast<size_t>(img->width) * img->height);
+        SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
+        SDL_UpdateTexture(t, nullptr, argb.data(), img->width * 4);
+    }
+    tex->uploaded();  // the renderer has its copy now
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Filtering is chosen per draw (see useScaleMode).
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    handles->perRenderer.emplace_back(renderer, t);
+    return t;
+}
+
+// In the window a picture drawn scaled, turned or between pixels is filtered
+// (bilinear), by every renderer alike; one drawn pixel for pixel at whole
+// positions looks the same unfiltered and costs less (SDL's software renderer
+// copies rows; a software rasteriser behind OpenGL compiles, and runs, a much
+// shorter sampler). The mode belongs to the texture, not to the draw, so draws
+// already queued are sent before it changes.
+void useScaleMode(SDL_Renderer* renderer, SDL_Texture* tex, SDL_ScaleMode mode) {
+    SDL_ScaleMode now = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == mode) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(tex, mode);
+}
+
+bool isWhole(float v) {
+    return std::fabs(v - std::round(v)) < 1e-3f;
+}
+
+struct ScreenshotTarget {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int w = 0, h = 0;
+};
+ScreenshotTarget gShot;
+
+}  // namespace
+
+void releaseRenderer(SDL_Renderer* renderer) {
+    for (TextureHandles* h : liveHandles()) {
+        auto& v = h->perRenderer;
+        for (auto it = v.begin(); it != v.end();) {
+            if (it->first == renderer) {
+                SDL_DestroyTexture(it->second);
+                it = v.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
+    const Size design = Director::instance().getWinSize();
+    const float sx = pixelWidth / (design.width > 0 ? design.width : 720.0f);
+    const float sy = pixelHeight / (design.height > 0 ? design.height : 1280.0f);
+    const float designH = design.height > 0 ? design.height : 1280.0f;
+    auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (designH - p.y) * sy}; };
+
+    // An opaque picture over the whole frame (a screen's background) hides
+    // everything drawn before it: drawing starts there.
+    size_t first = 0;
+    for (size_t i = queue.commands.size(); i-- > 0;) {
+        const DrawCommand& cmd = queue.commands[i];
+        const Affine& m = cmd.world;
+        if (!cmd.texture || cmd.color.a != 255 || m.b != 0 || m.c != 0 || cmd.clip >= 0) continue;
+        const SDL_FPoint p0 = toPixel(m.apply(cmd.offset));
+        const SDL_FPoint p2 = toPixel(m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)));
+        const float slack = 0.01f;
+        if (std::min(p0.x, p2.x) > slack || std::min(p0.y, p2.y) > slack || std::max(p0.x, p2.x) < pixelWidth - slack ||
+            std::max(p0.y, p2.y) < pixelHeight - slack)
+            continue;
+        bool opaque = false;
+        if (!textureFor(renderer, cmd.texture, opaque) || !opaque) continue;
+        first = i;
+        break;
+    }
+
+    int currentClip = -2;
+    for (size_t index = first; index < queue.commands.size(); ++index) {
+        const DrawCommand& cmd = queue.commands[index];
+        if (cmd.color.a == 0) continue;
+        if (cmd.clip != currentClip) {
+            currentClip = cmd.clip;
+            if (cmd.clip < 0 || cmd.clip >= static_cast<int>(queue.clips.size())) {
+                SDL_RenderSetClipRect(renderer, nullptr);
+            } else {
+                const Rect& c = queue.clips[cmd.clip];
+                const int x0 = static_cast<int>(std::floor(c.minX() * sx));
+                const int y0 = static_cast<int>(std::floor((designH - c.maxY()) * sy));
+                const int x1 = static_cast<int>(std::ceil(c.maxX() * sx));
+                const int y1 = static_cast<int>(std::ceil((designH - c.minY()) * sy));
+                SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+                if (r.w == 0 || r.h == 0) {
+                    // Nothing inside: SDL treats an empty clip as "no clip", so skip instead.
+                    continue;
+                }
+                SDL_RenderSetClipRect(renderer, &r);
+            }
+        }
+        if (cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size())) {
+            const Rect& c = queue.clips[cmd.clip];
+            if (c.size.width <= 0 || c.size.height <= 0) continue;
+        }
+
+        const Affine& m = cmd.world;
+        const Vec2 corners[4] = {
+            m.apply(cmd.offset),
+            m.apply(cmd.offset + Vec2(cmd.size.width, 0)),
+            m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)),
+            m.apply(cmd.offset + Vec2(0, cmd.size.height)),
+        };
+        SDL_Texture* tex = nullptr;
+        bool opaque = false;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (cmd.texture) {
+            tex = textureFor(renderer, cmd.texture, opaque);
+            if (!tex) continue;
+            const float tw = static_cast<float>(cmd.texture->width()), th = static_cast<float>(cmd.texture->height());
+            u0 = cmd.source.minX() / tw;
+            u1 = cmd.source.maxX() / tw;
+            v0 = cmd.source.minY() / th;
+            v1 = cmd.source.maxY() / th;
+        }
+        const SDL_Color col{cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a};
+        // An opaque picture drawn at full opacity is copied, not blended: the
+        // same pixels, for much less work (a software renderer copies rows).
+        if (tex) SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const bool axisAligned = m.b == 0 && m.c == 0;
+        if (axisAligned && !cmd.texture) {
+            const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
+            SDL_FRect r{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
+            SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer, &r);
+            continue;
+        }
+        if (axisAligned && cmd.source.size.width > 0 && cmd.source.size.height > 0) {
+            // The common case, a scaled (possibly mirrored) copy: the renderer's fast path.
+            const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
+            SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
+            if (dst.w <= 0 || dst.h <= 0) continue;
+            SDL_Rect src{static_cast<int>(std::lround(cmd.source.minX())),
+                         static_cast<int>(std::lround(cmd.source.minY())),
+                         static_cast<int>(std::lround(cmd.source.size.width)),
+                         static_cast<int>(std::lround(cmd.source.size.height))};
+            int flip = SDL_FLIP_NONE;
+            if (p2.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+            if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
+            const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
+                                       isWhole(dst.x) && isWhole(dst.y);
+            useScaleMode(renderer, tex, smooth && !pixelForPixel ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            continue;
+        }
+        // Rotated or sheared: two triangles.
+        SDL_Vertex v[4];
+        const float us[4] = {u0, u1, u1, u0};
+        const float vs[4] = {v1, v1, v0, v0};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = toPixel(corners[i]);
+            v[i].color = col;
+            v[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+        }
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        if (tex) {
+            useScaleMode(renderer, tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        } else {
+            // An untextured triangle takes the renderer's blend mode, whatever the last rectangle left.
+            SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer, tex, v, 4, indices, 6);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (!gShot.renderer || gShot.w != width || gShot.h != height) {
+        if (gShot.renderer) {
+            releaseRenderer(gShot.renderer);
+            SDL_DestroyRenderer(gShot.renderer);
+            SDL_FreeSurface(gShot.surface);
+            gShot = {};
+        }
+        gShot.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!gShot.surface) return false;
+        gShot.renderer = SDL_CreateSoftwareRenderer(gShot.surface);
+        if (!gShot.renderer) {
+            SDL_FreeSurface(gShot.surface);
+            gShot = {};
+            return false;
+        }
+        gShot.w = width;
+        gShot.h = height;
+    }
+    SDL_SetRenderDrawBlendMode(gShot.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(gShot.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gShot.renderer);
+    renderQueue(gShot.renderer, queue, width, height);
+    SDL_RenderPresent(gShot.renderer);
+    return IMG_SavePNG(gShot.surface, pngPath.c_str()) == 0;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,35 @@
+// Text segmentation for the text renderer, free of SDL: the script of a
+// character, grapheme clusters, and the places a line may break.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine::sdl::text {
+
+// The scripts the game's texts use; Mark is a combining mark (or a Thai or
+// Devanagari vowel sign) that belongs to the character before it.
+enum class Script { Common, Mark, Latin, Cyrillic, Greek, Thai, Devanagari, Hangul, Han, Kana };
+
+// OpenType script tag for shaping: "Latn", "Cyrl", "Grek", "Thai", "Deva", "Hang", "Hani", "Kana".
+const char* scriptTag(Script s);
+Script classify(char32_t c);
+bool isCombining(char32_t c);
+bool isCjk(Script s);
+bool isSpace(char32_t c);
+
+// UTF-8 to code points; a malformed byte becomes U+FFFD.
+std::u32string decodeUtf8(const std::string& s);
+
+// True when text[i] belongs to the same grapheme cluster as text[i - 1] (or,
+// for a Thai leading vowel, to the syllable it is written in front of).
+bool continuesCluster(const std::u32string& text, size_t i);
+
+// breakable[i] allows a line to end before text[i] (size text.size() + 1).
+std::vector<char> findBreakOpportunities(const std::u32string& text);
+
+// A Chinese or Japanese paragraph end of one character (and its closing
+// punctuation) in text[from, to), which readers do not want alone on a line.
+bool isLoneIdeographicTail(const std::u32string& text, size_t from, size_t to);
+
+}  // namespace engine::sdl::text
