@@ -131,6 +131,21 @@ TEST(LineBreak, ScriptsWithoutSpacesBreakWhereReadersExpect) {
         {"Japanese small kana", "試合のチャンス", "試合のチ", {"試合の", "チャンス"}},
         // Korean breaks between words.
         {"Korean", "게임을 포기하고 재시작하시겠습니까?", "", {"게임을 포기하고", "재시작하시겠습니까?"}},
+        {"Korean with a question mark",
+         "게임을 종료하시겠습니까?",
+         "게임을 종료하시겠습니",
+         {"게임을", "종료하시겠습니까?"}},
+        // Hindi, Russian, Vietnamese and the Latin languages break at spaces,
+        // and after a hyphen between words.
+        {"Hindi", "क्या आप गेम से बाहर निकलना चाहते हैं?", "क्या आप गेम से बाहर", {"क्या आप गेम से बाहर", "निकलना चाहते हैं?"}},
+        {"Russian", "Вы хотите выйти из игры?", "Вы хотите выйти", {"Вы хотите выйти", "из игры?"}},
+        {"Vietnamese",
+         "Bạn có muốn thoát trò chơi không?",
+         "Bạn có muốn thoát",
+         {"Bạn có muốn thoát", "trò chơi không?"}},
+        {"Latin hyphen", "re-computer", "computer", {"re-", "computer"}},
+        {"Chinese with digits", "获胜可获得 500 金币", "获胜可获得 500", {"获胜可获得 500", "金币"}},
+        {"Japanese with Latin", "Google Playにログイン", "Google Playに", {"Google Playに", "ログイン"}},
     };
     for (const Case& c : cases) {
         const float width = c.fits.empty() ? 600.f : static_cast<float>(widthOf(c.fits) + 2);
