@@ -115,6 +115,9 @@ void Button::updateLook() {
     } else if (highlighted_ && hasPressed_) {
         shown = pressed_;
     }
+    const bool dimmed = !enabled_ && !hasDisabled_;
+    normal_->setColor(dimmed ? kDimmedTint : Color3B::white());
+    normal_->setOpacity(dimmed ? kDimmedOpacity : 255);
     normal_->setVisible(shown == normal_);
     pressed_->setVisible(shown == pressed_);
     disabled_->setVisible(shown == disabled_);

@@ -4,8 +4,9 @@
 // visible and running. Its listener hears BEGAN, MOVED, ENDED (released
 // inside) and CANCELED (released outside); while pressed it shows the pressed
 // picture (the normal one when it has none) and, with the press action
-// enabled, zooms by its zoom scale. Disabled, it shows the disabled picture
-// (or the normal one) and ignores touches.
+// enabled, zooms by its zoom scale. Disabled, it shows the disabled picture,
+// or without one the normal picture dimmed (darker and partly transparent),
+// and ignores touches.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,10 @@ public:
     void setZoomScale(float s) { zoomScale_ = s; }
     void setSwallowTouches(bool on);
     bool hitTest(const Vec2& world) const;
+
+    // How the normal picture is dimmed when the button is disabled and has no disabled picture.
+    static constexpr Color3B kDimmedTint{130, 130, 130};
+    static constexpr uint8_t kDimmedOpacity = 170;
 
 protected:
     void updateLook();

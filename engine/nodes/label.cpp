@@ -111,6 +111,19 @@ void Label::enableBold() {
     markVisualChange();
 }
 
+void Label::setMaxSize(float width, float height) {
+    const Size m(std::max(width, 0.0f), std::max(height, 0.0f));
+    if (m == maxSize_) return;
+    maxSize_ = m;
+    stale_ = true;
+    markVisualChange();
+}
+
+float Label::getFitScale() const {
+    if (stale_) const_cast<Label*>(this)->refresh();
+    return fit_;
+}
+
 const Size& Label::getContentSize() const {
     if (stale_) const_cast<Label*>(this)->refresh();
     return contentSize_;
@@ -136,6 +149,21 @@ std::string Label::textKey(const TextRenderer* renderer) const {
     return key;
 }
 
+// Without a largest size the content size is the natural one (the text, or the fixed box even
+// when the text overflows it). With one, it is everything drawn (the box and any overflow),
+// shrunk uniformly until it lies within the largest size; the factor is kept for drawing.
+void Label::fitContent(const Size& natural, const Size& drawn) {
+    fit_ = 1.0f;
+    if (maxSize_.width <= 0 && maxSize_.height <= 0) {
+        Node::setContentSize(natural);
+        return;
+    }
+    if (maxSize_.width > 0 && drawn.width > maxSize_.width) fit_ = maxSize_.width / drawn.width;
+    if (maxSize_.height > 0 && drawn.height * fit_ > maxSize_.height)
+        fit_ = std::min(fit_, maxSize_.height / drawn.height);
+    Node::setContentSize(Size(drawn.width * fit_, drawn.height * fit_));
+}
+
 void Label::refresh() {
     stale_ = false;
     if (texture_) {
@@ -145,8 +173,8 @@ void Label::refresh() {
     if (isCharMap()) {
         texture_ = TextureCache::instance().get(charMapFile_);
         if (texture_) texture_->retain();
-        Node::setContentSize(
-            Size(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_)));
+        const Size cells(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_));
+        fitContent(cells, cells);
         return;
     }
     TextRenderer* renderer = textRenderer();
@@ -170,7 +198,10 @@ void Label::refresh() {
         if (size.width <= 0) size.width = static_cast<float>(texture_->width());
         if (size.height <= 0) size.height = static_cast<float>(texture_->height());
     }
-    Node::setContentSize(size);
+    const Size drawn = texture_ ? Size(std::max(size.width, static_cast<float>(texture_->width())),
+                                       std::max(size.height, static_cast<float>(texture_->height())))
+                                : size;
+    fitContent(size, drawn);
 }
 
 void Label::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {
@@ -185,19 +216,19 @@ void Label::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color
         if (itemW_ <= 0 || itemH_ <= 0) return;
         const int cols = std::max(texture_->width() / itemW_, 1);
         const int rows = std::max(texture_->height() / itemH_, 1);
-        c.size = Size(static_cast<float>(itemW_), static_cast<float>(itemH_));
+        c.size = Size(static_cast<float>(itemW_) * fit_, static_cast<float>(itemH_) * fit_);
         for (size_t i = 0; i < text_.size(); ++i) {
             const int index = static_cast<unsigned char>(text_[i]) - startChar_;
             if (index < 0 || index >= cols * rows) continue;
             c.source = Rect(static_cast<float>((index % cols) * itemW_), static_cast<float>((index / cols) * itemH_),
                             static_cast<float>(itemW_), static_cast<float>(itemH_));
-            c.offset = Vec2(static_cast<float>(i) * static_cast<float>(itemW_), 0);
+            c.offset = Vec2(static_cast<float>(i) * c.size.width, 0);
             queue.push(c);
         }
         return;
     }
-    const Size pic = texture_->size();
-    c.source = Rect(0, 0, pic.width, pic.height);
+    const Size pic(texture_->size().width * fit_, texture_->size().height * fit_);
+    c.source = Rect(0, 0, texture_->size().width, texture_->size().height);
     c.size = pic;
     const float spareW = contentSize_.width - pic.width, spareH = contentSize_.height - pic.height;
     c.offset.x = style_.hAlign == TextHAlign::Left ? 0 : style_.hAlign == TextHAlign::Center ? spareW / 2 : spareW;

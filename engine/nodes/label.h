@@ -6,6 +6,11 @@
 // A character-map label draws each character as one cell of a picture whose
 // cells are `itemWidth` x `itemHeight`, in code order starting at `startChar`,
 // laid out left to right; its content size is (count x itemWidth, itemHeight).
+//
+// A label may be given the widest (and the tallest) it may be: a text whose
+// size would exceed that is drawn scaled down uniformly until it fits, never
+// scaled up. The content size is the fitted size, so the anchor point keeps
+// its place and whatever is laid out against the label sees what is drawn.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +50,13 @@ public:
     const TextStyle& style() const { return style_; }
     bool isCharMap() const { return !charMapFile_.empty(); }
 
+    // The widest and the tallest the label may be drawn, in its own units; 0 is no limit.
+    void setMaxSize(float width, float height);
+    void setMaxWidth(float width) { setMaxSize(width, maxSize_.height); }
+    const Size& getMaxSize() const { return maxSize_; }
+    // The factor the text is drawn at to fit the largest size (1 when it fits as it is).
+    float getFitScale() const;
+
     // The text is rendered lazily: asking for the content size renders it when stale.
     const Size& getContentSize() const override;
     const Size& getContentSizeNow();
@@ -52,11 +64,14 @@ public:
 
 protected:
     void refresh();
+    void fitContent(const Size& natural, const Size& drawn);
     std::string textKey(const TextRenderer* renderer) const;
     std::string text_;
     TextStyle style_;
     std::string charMapFile_;
     int itemW_ = 0, itemH_ = 0, startChar_ = '0';
+    Size maxSize_;
+    float fit_ = 1.0f;
     Texture* texture_ = nullptr;  // retained: the text picture or the character map
     bool stale_ = true;
 };

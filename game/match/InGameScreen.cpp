@@ -99,6 +99,8 @@ void InGame::UISet() {
         engine::Label* label = engine::Label::createWithSystemFont(text, "Helvetica", 28);
         label->setTextColor(engine::Color4B(255, 255, 255, 255));
         label->enableBold();
+        // a long name shrinks to the width of its yard (less the portrait's room in a battle)
+        label->setMaxWidth((mode == GAMEMODE_BATTLE ? 0.26f : 0.36f) * boardImage->getContentSize().width);
         label->setPosition(At(boardImage, isShort ? kNameShort[c] : kNameWide[c]));
         label->setVisible(rules::IsColorInPlay(players, c));
         boardImage->addChild(label);
@@ -164,6 +166,7 @@ void InGame::UISet() {
     goldLabel = engine::Label::createWithSystemFont(goldText, "Helvetica", gold >= 100000 ? 25 : 28);
     goldLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
     goldLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
+    goldLabel->setMaxWidth(popup::kGoldDisplayTextWidth * goldItem->getContentSize().width);
     goldLabel->setPosition(At(goldItem, {0.75f, 0.5f}));
     goldItem->addChild(goldLabel);
     engine::MenuItemSprite* pauseItem = GreyPressedItem("ingame/button_pause.webp", topCallback);

@@ -82,6 +82,7 @@ void MainMenuScene::UISet() {
     const int gold = data.GetGold();
     goldLabel_ = popup::SystemLabel(data.CreateNumToCommaStr(gold), gold > 99999 ? 25 : 28);
     goldLabel_->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+    goldLabel_->setMaxWidth(popup::kGoldDisplayTextWidth * goldButton->getContentSize().width);
     popup::Place(goldLabel_, goldButton, 0.75f, 0.5f);
 
     popup::Place(engine::Sprite::create(popup::Localized("mainmenu/title.webp")), layout, 0.5f, 0.725f);

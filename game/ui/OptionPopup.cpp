@@ -45,14 +45,17 @@ void OptionPopup::UISet() {
     popup::AddSwitch(picture, "option/effect_on.webp", "option/effect_off.webp", data.effectSound, 0.67f, 0.86f,
                      TAG_EFFECTS, onSwitch);
     auto* reward = AddButton(picture, popup::Localized("option/reward.webp"), 0.5f, 0.68f, TAG_REWARD);
-    popup::Place(popup::ArialLabel(data.shortUuid, 20, popup::kPressedGrey), reward, 0.6f, 0.25f);
+    auto* id = popup::ArialLabel(data.shortUuid, 20, popup::kPressedGrey);
+    id->setMaxWidth(0.5f * reward->getContentSize().width);
+    popup::Place(id, reward, 0.6f, 0.25f);
     AddButton(picture, popup::Localized("option/help.webp"), 0.5f, 0.5f, TAG_HELP);
     AddButton(picture, popup::Localized("option/review.webp"), 0.5f, 0.32f, TAG_REVIEW);
     if (GdprManager::getInstance()->isGdprAgree) AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
     // dark on the light panel (a white version name would not be seen there)
-    popup::Place(
-        popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14)),
-        picture, 0.5f, 0.03f);
+    auto* version =
+        popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14));
+    version->setMaxSize(0.8f * picture->getContentSize().width, 0.05f * picture->getContentSize().height);
+    popup::Place(version, picture, 0.5f, 0.03f);
 }
 
 void OptionPopup::MenuCallBack(engine::Object* sender) {

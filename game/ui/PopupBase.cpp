@@ -105,7 +105,9 @@ void AddTo(engine::Node* parent, engine::Node* child, int z, const std::string& 
 engine::Label* TitleLabel(const std::string& text) {
     auto* label = engine::Label::createWithSystemFont(text, "Helvetica", 40, engine::Size(600, 200),
                                                       engine::TextHAlign::Center, engine::TextVAlign::Center);
-    if (label) label->setTextColor(engine::Color4B(255, 255, 255, 255));
+    if (!label) return nullptr;
+    label->setTextColor(engine::Color4B(255, 255, 255, 255));
+    label->setMaxSize(600, 200);
     return label;
 }
 

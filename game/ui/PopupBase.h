@@ -59,6 +59,9 @@ void SetBackKeyFlag(int level, bool on);
 
 // --- builders ---------------------------------------------------------------
 inline constexpr engine::Color3B kPressedGrey{166, 166, 166};
+// The gold display "mainmenu/gold.webp" of the main menu and the match: its amount, right-aligned
+// at 0.75 of the width, has the room from the coin's edge to there.
+inline constexpr float kGoldDisplayTextWidth = 0.47f;
 
 // "a/b.webp" -> "a/b_kr.webp" for languageCode 1, "a/b_ja.webp" for 2, else as is.
 std::string Localized(const std::string& file);
@@ -72,7 +75,8 @@ void PlaceInWindow(engine::Node* node, engine::Node* parent, float fx, float fy,
 // Adds a popup (or any node) to `parent` when it was made.
 void AddTo(engine::Node* parent, engine::Node* child, int z, const std::string& name = "");
 
-// A title text: system font "Helvetica" 40, white, centred in a 600 x 200 box.
+// A title text: system font "Helvetica" 40, white, centred in a 600 x 200 box; a translation
+// too long for the box is drawn smaller to stay inside it.
 engine::Label* TitleLabel(const std::string& text);
 // A digit-picture amount: "num/num.webp", cells 26 x 33 from '0'.
 engine::Label* DigitLabel(const std::string& text);

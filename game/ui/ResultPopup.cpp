@@ -129,6 +129,7 @@ void ResultPopup::UISet() {
     amount_ = engine::Label::createWithCharMap("result/num_result.webp", 48, 65, '0');
     amount_->setString("1000");
     amount_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    amount_->setMaxWidth(5 * 48);  // five digits at full size; a longer amount draws smaller digits
     amount_->setPosition(0, -1.1f * amount_->getContentSizeNow().height);
     rewardText->addChild(amount_);
     goldWord_ = engine::Sprite::create("result/text_gold.webp");
@@ -162,6 +163,7 @@ void ResultPopup::UISet() {
         box->addChild(rank);
         auto* name = popup::SystemLabel(style.rankNameArray[m], 35);
         name->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+        name->setMaxWidth(0.68f * bs.width);  // from beside the icon at 0.17 to the right end at 0.95
         popup::Place(name, box, 0.95f, 0.5f);
         IconImgSet(box, static_cast<int>(m));
     }

@@ -10,6 +10,10 @@ namespace {
 constexpr int kLevel = 13;
 constexpr int TAG_CLOSE = 6;
 constexpr float kPackY[6] = {0.74f, 0.608f, 0.476f, 0.344f, 0.212f, 0.08f};
+// The room the texts have, as fractions of their picture: the price inside the pack's green
+// pill (centred at 0.81), the gold between the well's coin and its right-aligned end at 0.94.
+constexpr float kPriceWidth = 0.3f, kPriceHeight = 0.5f;
+constexpr float kGoldWellWidth = 0.34f;
 }  // namespace
 
 ShopPopup* ShopPopup::create() {
@@ -43,6 +47,7 @@ void ShopPopup::UISet() {
     const int gold = data.GetGold();
     goldLabel_ = popup::SystemLabel(data.CreateNumToCommaStr(gold), gold > 99999 ? 25 : 28);
     goldLabel_->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+    goldLabel_->setMaxWidth(kGoldWellWidth * bs.width);
     popup::Place(goldLabel_, board, 0.94f, 0.955f);
 
     auto* host = hNetworkMessage::getInstance();
@@ -59,6 +64,7 @@ void ShopPopup::UISet() {
         auto* price = engine::Label::createWithSystemFont(host->inappList[i], "Helvetica", 40, engine::Size(),
                                                           engine::TextHAlign::Center, engine::TextVAlign::Center);
         price->setTextColor(engine::Color4B(255, 255, 255, 255));
+        price->setMaxSize(kPriceWidth * pack->getContentSize().width, kPriceHeight * pack->getContentSize().height);
         popup::Place(price, pack, 0.81f, 0.5f);
     }
     goldText_ = goldLabel_->getString();

@@ -6,6 +6,7 @@
 #include "engine/nodes/button.h"
 #include "engine/nodes/menu.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/software_frame.h"
 
 namespace enginetest {
 namespace {
@@ -245,6 +246,40 @@ TEST_F(InputTest, ButtonsReportEndedInsideAndCanceledOutside) {
     headless::tap({200, 200});
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(belowLog, (Log{"below:began", "below:ended", "below:began", "below:ended"}));
+}
+
+// Disabled, a button without a disabled picture draws its normal one dimmed (darker on the
+// frame); enabled again it draws as before. One with a disabled picture shows that one as it is.
+TEST_F(InputTest, DisabledButtonsDrawDimmedUnlessTheyHaveADisabledPicture) {
+    picture("test/button.webp", 100, 60);
+    picture("test/off.webp", 100, 60);
+    Button* plain = Button::create("test/button.webp", "test/button.webp");
+    plain->setPosition(50, 1250);  // covers 0..100 x 1220..1280: the frame's top rows
+    scene->addChild(plain);
+    Button* withPicture = Button::create("test/button.webp", "", "test/off.webp");
+    withPicture->setPosition(300, 1250);
+    scene->addChild(withPicture);
+    auto frame = [] {
+        RenderQueue q;
+        Director::instance().buildDrawList(q);
+        return q;
+    };
+    auto centre = [&](int x) { return testsupport::DrawAndReadPixel(frame(), x, 30, 64); };
+
+    EXPECT_EQ(centre(50), 0xFFFFFFFFu);
+    plain->setEnabled(false);
+    withPicture->setEnabled(false);
+    const uint32_t dimmed = centre(50);
+    for (int shift : {0, 8, 16}) {
+        const uint32_t channel = (dimmed >> shift) & 0xFF;
+        EXPECT_GT(channel, 40u) << "still seen";
+        EXPECT_LT(channel, 128u) << "clearly darker";
+    }
+    EXPECT_EQ(centre(300), 0xFFFFFFFFu);  // its own disabled picture, undimmed
+    EXPECT_TRUE(withPicture->getRendererDisabled()->isVisible());
+
+    plain->setEnabled(true);
+    EXPECT_EQ(centre(50), 0xFFFFFFFFu);
 }
 
 TEST_F(InputTest, MenusSwallowTouchesOnItemsAndActivateOnReleaseOverTheSameItem) {

@@ -79,6 +79,69 @@ TEST_F(LabelTest, RendersOnceWhenNeededAndMeasuresTheResultOrTheFixedBox) {
     EXPECT_EQ(tall->getContentSize(), Size(694, 20));
 }
 
+// A text wider (or taller) than its largest size is drawn shrunk to fit, about its anchor;
+// one that fits is left alone, never enlarged. The renderer above draws 10 x 20 per byte.
+TEST_F(LabelTest, ShrinksAboutItsAnchorToItsLargestSizeAndNeverGrows) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Size box;  // fixed dimensions, or none
+        Size max;
+        Size expect;   // the content size
+        Size picture;  // the text picture as drawn
+    };
+    const Case cases[] = {
+        {"too wide", "abcdefghij", {}, {50, 0}, {50, 10}, {50, 10}},
+        {"fits", "abc", {}, {50, 0}, {30, 20}, {30, 20}},
+        {"exactly wide enough", "abcde", {}, {50, 0}, {50, 20}, {50, 20}},
+        {"too tall", "abc", {}, {0, 10}, {15, 10}, {15, 10}},
+        {"the tighter of both", "abcdefghij", {}, {80, 10}, {50, 10}, {50, 10}},
+        {"no limit", "abcdefghij", {}, {0, 0}, {100, 20}, {100, 20}},
+        {"a box is kept when the text fits it", "ab", {60, 40}, {100, 100}, {60, 40}, {20, 20}},
+        {"a box too wide is shrunk", "ab", {200, 40}, {100, 0}, {100, 20}, {10, 10}},
+        {"a text overflowing its box is fitted whole", "abcdefghij", {40, 20}, {50, 0}, {50, 10}, {50, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label =
+            Label::createWithSystemFont(c.text, "Helvetica", 28, c.box, TextHAlign::Center, TextVAlign::Center);
+        label->setMaxSize(c.max.width, c.max.height);
+        label->setAnchorPoint(Vec2(1.0f, 0.5f));
+        label->setPosition(300, 400);
+        scene->addChild(label);
+        EXPECT_EQ(label->getContentSize(), c.expect);
+        const Rect box = label->getWorldBoundingBox();
+        EXPECT_FLOAT_EQ(box.maxX(), 300);  // the anchor stays where it was put
+        EXPECT_FLOAT_EQ(box.minY() + box.size.height / 2, 400);
+        RenderQueue q;
+        Director::instance().buildDrawList(q);
+        ASSERT_EQ(q.commands.size(), 1u);
+        const DrawCommand& d = q.commands[0];
+        EXPECT_EQ(d.size, c.picture);
+        // centred in the content, so it lies inside the box the layout sees
+        EXPECT_FLOAT_EQ(d.offset.x, (c.expect.width - c.picture.width) / 2);
+        EXPECT_FLOAT_EQ(d.offset.y, (c.expect.height - c.picture.height) / 2);
+        label->removeFromParent();
+    }
+}
+
+TEST_F(LabelTest, RefitsWhenTheTextChangesAndCharacterMapsFitToo) {
+    Label* gold = Label::createWithSystemFont("1,000", "Helvetica", 28);
+    gold->setMaxWidth(60);
+    EXPECT_EQ(gold->getContentSize(), Size(50, 20));
+    EXPECT_FLOAT_EQ(gold->getFitScale(), 1.0f);
+    gold->setString("2,147,483,647");
+    EXPECT_EQ(gold->getContentSize(), Size(60, 20 * 60.0f / 130));
+    gold->setString("10");
+    EXPECT_EQ(gold->getContentSize(), Size(20, 20));
+
+    Label* digits = Label::createWithCharMap("num/none.webp", 26, 33, '0');
+    digits->setString("150000");
+    digits->setMaxWidth(78);
+    EXPECT_EQ(digits->getContentSize(), Size(78, 16.5f));
+    EXPECT_FLOAT_EQ(digits->getFitScale(), 0.5f);
+}
+
 TEST_F(NodesTest, ScrollViewsStartAtTheTopClampAndClipTheirContent) {
     ScrollView* view = ScrollView::create();
     view->setContentSize(Size(200, 100));

@@ -21,7 +21,9 @@ Canvas shopBoard() {
 }
 
 // A pack, 600 x 116: a coin pile growing with the pack on the left; the game
-// writes "x amount" from 0.35 of the width and the price at 0.81.
+// writes "x amount" from 0.35 of the width (six digits end before 0.62) and the
+// price centred at 0.81 in the green pill (0.64 to 0.987 of the width; a price
+// wider than 0.3 of the width is drawn smaller).
 Canvas pack(int index) {
     Canvas c(600, 116);
     style::withShadow(
@@ -36,8 +38,8 @@ Canvas pack(int index) {
     for (int p = 0; p < piles; ++p) ui::coinStack(c, 60 + p * 30.0f - (piles - 1) * 15.0f, 92, 22, height);
     if (index >= 4) style::goldStar(c, 130, 30, 12);
     // the price well
-    c.fillRoundRect({396, 22, 180, 64}, 32, rgb(0x1B5E20));
-    c.fillRoundRect({398, 24, 176, 60}, 30, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
+    c.fillRoundRect({384, 22, 208, 64}, 32, rgb(0x1B5E20));
+    c.fillRoundRect({386, 24, 204, 60}, 30, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
     return c;
 }
 
