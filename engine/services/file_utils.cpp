@@ -7,6 +7,7 @@
 //   5. writing behind the caller
 #include "engine/services/file_utils.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -247,6 +248,36 @@ bool FileUtils::readFile(const std::string& nameOrPath, std::string& out, size_t
 std::string FileUtils::getStringFromFile(const std::string& nameOrPath) {
     std::string s;
     return readFile(nameOrPath, s) ? s : std::string();
+}
+
+bool FileUtils::readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes) {
+    const std::string path = fullPathForFilename(nameOrPath);
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string data(bytes, '\0');
+    const size_t n = std::fread(data.data(), 1, bytes, f);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return false;
+    data.resize(n);
+    out = std::move(data);
+    return true;
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::lstat((withSlash(dir) + name).c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            names.push_back(name);
+    }
+    ::closedir(d);
+    return names;
 }
 
 // --- 4. writing ---------------------------------------------------------------

@@ -37,12 +37,21 @@ public:
     // unreadable or longer than maxBytes.
     bool readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes = 64u << 20);
     std::string getStringFromFile(const std::string& nameOrPath);  // "" on failure
+    // The first `bytes` bytes of a file (fewer when it is shorter); false when it cannot be read.
+    bool readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes);
+    // The names of the regular files and links in a folder (not "." or ".."); empty when it cannot be read.
+    std::vector<std::string> listFiles(const std::string& dir);
 
     // Writes the temporary file `fullPath` + ".tmp", fsyncs it, renames it over
     // `fullPath` and fsyncs the directory. On any failure the old file is
     // untouched, the temporary removed, and false returned. A process killed
     // mid-write leaves at most that one temporary, reused by the next write.
     bool writeFileAtomic(const std::string& fullPath, const std::string& data);
+    // The same write without looking at the write-behind queue: for files that
+    // are never queued (downloads), from any thread.
+    bool writeFileAtomicUnqueued(const std::string& fullPath, const std::string& data) {
+        return writeNow(fullPath, data);
+    }
     bool removeFile(const std::string& fullPath);
     bool renameFile(const std::string& from, const std::string& to);
 

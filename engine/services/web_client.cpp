@@ -37,10 +37,17 @@ WebClient::~WebClient() {
 }
 
 void WebClient::get(const std::string& url, Callback done) {
+    get(url, std::move(done), WebRequestOptions{});
+}
+
+void WebClient::get(const std::string& url, Callback done, WebRequestOptions options) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
-        queue_.push_back(Job{url, std::move(done), limits_});
+        WebLimits limits = limits_;
+        if (options.maxBodyBytes > 0 && options.maxBodyBytes < limits.maxBodyBytes)
+            limits.maxBodyBytes = options.maxBodyBytes;
+        queue_.push_back(Job{url, std::move(done), limits, std::move(options.onWorker)});
         ++outstanding_;
         ++started_;
         if (workers_.size() < kMaxWorkers && busy_ + queue_.size() > workers_.size())
@@ -62,6 +69,7 @@ void WebClient::workerLoop() {
         }
         WebResponse response = detail::httpGet(job.url, job.limits, stopping_);
         response.url = job.url;
+        if (job.onWorker) job.onWorker(response);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             --busy_;

@@ -43,6 +43,15 @@ struct WebLimits {
     int maxRedirects = 5;
 };
 
+// What one request may ask beyond the client's limits.
+struct WebRequestOptions {
+    size_t maxBodyBytes = 0;  // a lower body cap for this request; 0: the client's
+    // Runs on the worker thread once the transfer has ended, before the answer
+    // goes to the main thread; may change the answer (write its body to a file
+    // and drop it, or turn it into a failure). Must not touch main-thread state.
+    std::function<void(WebResponse&)> onWorker;
+};
+
 class WebClient {
 public:
     using Callback = std::function<void(const WebResponse&)>;
@@ -51,6 +60,7 @@ public:
 
     // Starts a GET of `url`. `done` runs once on the main thread with the answer.
     void get(const std::string& url, Callback done);
+    void get(const std::string& url, Callback done, WebRequestOptions options);
 
     // Requests whose callback has not run yet (running, queued or finished but not delivered).
     size_t outstanding() const;
@@ -84,6 +94,7 @@ private:
         std::string url;
         Callback done;
         WebLimits limits;
+        std::function<void(WebResponse&)> onWorker;
     };
     struct Finished {
         WebResponse response;

@@ -14,6 +14,7 @@
 
 #include "engine/core/render.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/picture_header.h"
 #include "engine/services/random.h"
 #include "engine/services/web_client.h"
 
@@ -46,21 +47,33 @@ std::vector<std::string> MoreManager::parse(const std::string& text, char separa
     return parts;
 }
 
-std::string MoreManager::safeFileName(const std::string& url) {
+std::string MoreManager::pictureFileName(const std::string& url, const std::string& suffix) {
+    const std::string ext = suffix == ".png" ? ".png" : ".webp";
     std::string rest = url.substr(0, url.find_first_of("?#"));
     const size_t slash = rest.find_last_of('/');
     if (slash != std::string::npos) rest = rest.substr(slash + 1);
+    if (rest.size() >= ext.size() && rest.compare(rest.size() - ext.size(), ext.size(), ext) == 0)
+        rest.resize(rest.size() - ext.size());
     std::string name;
-    for (char c : rest)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-') name.push_back(c);
-    if (name.find_first_not_of('.') == std::string::npos) return {};  // empty, ".", ".." ...
-    return name;
+    for (char c : rest) {
+        if (name.size() == 32) break;
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') name.push_back(c);
+    }
+    // FNV-1a over the whole address: addresses that share their readable part keep apart.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : url) hash = (hash ^ c) * 1099511628211ull;
+    static const char kHex[] = "0123456789abcdef";
+    name.push_back('-');
+    for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kHex[(hash >> shift) & 0xf]);
+    return name + ext;
 }
 
-std::string MoreManager::localPathFor(const std::string& url) {
-    const std::string name = safeFileName(url);
-    if (name.empty()) return {};
-    return engine::FileUtils::instance().getWritablePath() + name;
+std::string MoreManager::pictureFolder() {
+    return engine::FileUtils::instance().getWritablePath() + kPictureFolder;
+}
+
+std::string MoreManager::localPathFor(const std::string& url) const {
+    return pictureFolder() + pictureFileName(url, imageSuffix);
 }
 
 void MoreManager::addInstalledPackage(const std::string& package) {
@@ -88,10 +101,15 @@ void MoreManager::connect_cdn(uint8_t os, const std::string& imageType, uint8_t 
     isNoFirstShow = noFirstShow;
 
     const unsigned generation = generation_;
-    engine::WebClient::instance().get(url, [this, generation](const engine::WebResponse& r) {
-        if (generation != generation_ || r.status != 200) return;
-        setMoreJson(r.body);
-    });
+    engine::WebRequestOptions options;
+    options.maxBodyBytes = kMaxDocumentBytes;
+    engine::WebClient::instance().get(
+        url,
+        [this, generation](const engine::WebResponse& r) {
+            if (generation != generation_ || r.status != 200) return;
+            setMoreJson(r.body);
+        },
+        std::move(options));
 }
 
 namespace {
@@ -124,7 +142,12 @@ void MoreManager::setMoreJson(const std::string& text) {
     } catch (const std::exception&) {
         return;
     }
+    readDocument(root);
+    // Whatever the document led to, pictures it no longer names go.
+    removeUnnamedPictures();
+}
 
+void MoreManager::readDocument(const Json::Value& root) {
     const std::string deny = member(root, "DENY_APPID");
     if (deny != "empty" && !deny.empty())
         for (const std::string& id : parse(deny, '|'))
@@ -149,6 +172,7 @@ void MoreManager::setMoreJson(const std::string& text) {
     const Json::Value& games = root["PACKAGE"];
     if (games.isArray()) {
         for (const Json::Value& game : games) {
+            if (iconList.size() >= static_cast<size_t>(kMaxGames)) break;
             if (!game.isObject()) continue;
             const std::string id = member(game, idKey);
             const std::string allow = member(game, allowKey);
@@ -167,7 +191,7 @@ void MoreManager::setMoreJson(const std::string& text) {
             icon.package = id;
             const std::string url = img + imageSuffix;
             const std::string local = localPathFor(url);
-            if (!local.empty() && engine::FileUtils::instance().isFileExist(local)) {
+            if (engine::FileUtils::instance().isFileExist(local)) {
                 icon.state = 1;
                 icon.path = local;
             } else {
@@ -181,9 +205,30 @@ void MoreManager::setMoreJson(const std::string& text) {
         if (icon.state == 1) ++iconReadyCount;
     }
     for (const _IconInfo& icon : iconList) {
-        if (icon.state == 0) requestPicture(icon.path);
+        if (icon.state == 0) requestPicture(icon.path, false);
     }
     checkWhenComplete();
+}
+
+void MoreManager::removeUnnamedPictures() {
+    std::unordered_set<std::string> named;
+    const std::string folder = pictureFolder();
+    auto localName = [&](const std::string& path) {
+        // A local path names its file; a URL the file it will be written to.
+        if (path.compare(0, folder.size(), folder) == 0) return path.substr(folder.size());
+        return pictureFileName(path, imageSuffix);
+    };
+    for (const _EtcInfo& e : g_etcInfo)
+        if (!e.path.empty()) named.insert(localName(e.path));
+    for (const _IconInfo& icon : iconList)
+        if (!icon.path.empty()) named.insert(localName(icon.path));
+    auto& files = engine::FileUtils::instance();
+    for (const std::string& file : files.listFiles(folder)) {
+        // A download of this document may be writing its temporary right now.
+        const bool writing = file.size() > 4 && file.compare(file.size() - 4, 4, ".tmp") == 0 &&
+                             named.count(file.substr(0, file.size() - 4));
+        if (!named.count(file) && !writing) files.removeFile(folder + file);
+    }
 }
 
 // --- 3. downloads ------------------------------------------------------------------------
@@ -193,29 +238,57 @@ void MoreManager::setEtcProc(int k) {
     _EtcInfo& entry = g_etcInfo[k];
     entry.path += imageSuffix;
     const std::string local = localPathFor(entry.path);
-    if (!local.empty() && engine::FileUtils::instance().isFileExist(local)) {
+    if (engine::FileUtils::instance().isFileExist(local)) {
         entry.path = local;
         entry.state = 1;
         ++etcReadyCount;
         return;
     }
-    requestPicture(entry.path);
+    requestPicture(entry.path, true);
 }
 
-void MoreManager::requestPicture(const std::string& url) {
-    // A name that cannot be made safe is never fetched: the picture stays missing.
-    if (localPathFor(url).empty()) return;
-    if (std::find(requested_.begin(), requested_.end(), url) != requested_.end()) return;
-    requested_.push_back(url);
+namespace {
+
+const engine::PictureLimits kDecorationLimits{2048, uint64_t(16) << 20};
+const engine::PictureLimits kIconLimits{1024, uint64_t(4) << 20};
+
+}  // namespace
+
+void MoreManager::requestPicture(const std::string& url, bool decoration) {
+    if (!requested_.insert(url).second) return;
     const unsigned generation = generation_;
+    engine::WebRequestOptions options;
+    // On the worker: a picture the panel could not show is never written, and
+    // the write (two fsyncs) keeps off the main thread.
+    options.onWorker = [this, generation, local = localPathFor(url),
+                        limits = decoration ? kDecorationLimits : kIconLimits](engine::WebResponse& r) {
+        if (r.status == 200) {
+            if (generation != generation_.load()) {
+                r.status = 0;
+                r.error = "an older request";
+            } else if (!engine::pictureFits(r.body, limits)) {
+                r.status = 0;
+                r.error = "not a picture of a size the panel can show";
+            } else {
+                auto& files = engine::FileUtils::instance();
+                const std::string folder = local.substr(0, local.find_last_of('/') + 1);
+                if (!files.isDirectoryExist(folder)) files.createDirectory(folder);
+                if (!files.writeFileAtomicUnqueued(local, r.body)) {
+                    r.status = 0;
+                    r.error = "the picture could not be written";
+                }
+            }
+        }
+        std::string().swap(r.body);
+    };
     engine::WebClient::instance().get(
-        url, [this, generation, url](const engine::WebResponse& r) { onPicture(generation, url, r.status, r.body); });
+        url, [this, generation, url](const engine::WebResponse& r) { onPicture(generation, url, r.status); },
+        std::move(options));
 }
 
-void MoreManager::onPicture(unsigned generation, const std::string& url, int status, const std::string& body) {
+void MoreManager::onPicture(unsigned generation, const std::string& url, int status) {
     if (generation != generation_ || status != 200) return;
     const std::string local = localPathFor(url);
-    if (local.empty() || !engine::FileUtils::instance().writeFileAtomic(local, body)) return;
     // The file may have been shown before under the same name: load it afresh when next used.
     engine::TextureCache::instance().remove(local);
     for (_EtcInfo& e : g_etcInfo) {
@@ -245,11 +318,19 @@ void MoreManager::checkWhenComplete() {
 
 namespace {
 
-// Loads the file as a picture, from disk (not an older copy in the cache).
-bool loadsAsPicture(const std::string& path) {
+// Loads the file as a picture, from disk (not an older copy in the cache),
+// once its header shows a size within `limits`. The decoded picture is not
+// kept: the panel loads the few it shows when it is built.
+bool loadsAsPicture(const std::string& path, const engine::PictureLimits& limits) {
+    std::string head;
+    if (!engine::FileUtils::instance().readFileStart(path, head, engine::kPictureHeaderBytes) ||
+        !engine::pictureFits(head, limits))
+        return false;
     auto& cache = engine::TextureCache::instance();
     cache.remove(path);
-    return cache.get(path) != nullptr;
+    const bool loaded = cache.get(path) != nullptr;
+    cache.remove(path);
+    return loaded;
 }
 
 }  // namespace
@@ -261,7 +342,7 @@ void MoreManager::package_install_check() {
     auto& files = engine::FileUtils::instance();
     for (_EtcInfo& e : g_etcInfo) {
         if (e.path.empty()) return;
-        if (!loadsAsPicture(e.path)) {
+        if (!loadsAsPicture(e.path, kDecorationLimits)) {
             files.removeFile(e.path);
             e.path.clear();
             return;
@@ -272,7 +353,7 @@ void MoreManager::package_install_check() {
         if (icon.state != 1) allOnDisk = false;
         icon.state = 0;
         if (icon.path.empty()) return;
-        if (!loadsAsPicture(icon.path)) {
+        if (!loadsAsPicture(icon.path, kIconLimits)) {
             files.removeFile(icon.path);
             icon.path.clear();
             return;

@@ -10,20 +10,36 @@
 // and makes the manager ready. isMoreViewOk decides whether the panel may be
 // shown; getIconlist hands the panel its pictures and twelve games.
 //
-// Local file names come from the part of a picture's URL after the last "/",
-// made safe first (safeFileName): a name that cannot be made safe leaves the
-// picture not downloaded, so the panel never becomes ready with it.
+// Downloaded pictures live in a folder of their own, "promo/" under the
+// writable directory, so no address can name a file the game keeps there (the
+// profile, the saved matches). A picture's file name is the readable part of
+// its address after the last "/", a hash of the whole address and the picture
+// suffix (pictureFileName): it always ends in ".webp" or ".png", never leaves
+// the folder, and two addresses never share a file. Files in the folder that
+// the current document no longer names are removed.
+//
+// Limits on what a content server can make the game keep: the document is
+// read up to 256 KiB, at most kMaxGames games are kept, a picture is written
+// only when its header declares a size the panel can show (decorations up to
+// 2048 px a side and 16 MiB decoded, game icons up to 1024 px and 4 MiB), and
+// the download is written to disk on the web client's worker thread.
 //
 // Lifetime: a process-wide singleton created by the first getInstance() and
 // never destroyed. Main thread only; the web answers arrive on it. Answers that
 // belong to an earlier connect_cdn are ignored.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
+
+namespace Json {
+class Value;
+}
 
 // One game of the panel. state: 0 = picture not yet on disk (after the
 // validation: not installed), 1 = picture on disk (after the validation:
@@ -50,6 +66,12 @@ public:
     // Decoration pictures, in the order of g_etcInfo.
     enum { ETC_BG = 0, ETC_GOTIT = 1, ETC_ICONBACK = 2, ETC_MORE = 3, ETC_START = 4, ETC_X = 5, ETC_COUNT = 6 };
     static constexpr int kPanelIcons = 12;
+    // The most games kept from one document (the panel shows twelve of them).
+    static constexpr int kMaxGames = 32;
+    // The longest content document read.
+    static constexpr size_t kMaxDocumentBytes = 256u << 10;
+    // The pictures' folder under the writable directory.
+    static constexpr const char* kPictureFolder = "promo/";
 
     static MoreManager* getInstance();
     static MoreManager* m_Instance;
@@ -78,12 +100,15 @@ public:
 
     static bool iequals(const std::string& a, const std::string& b);
     static std::vector<std::string> parse(const std::string& text, char separator);
-    // The local file name for a picture URL: the part after the last "/" with
-    // any query or fragment removed, keeping only letters, digits, '.', '_' and
-    // '-'. Empty (refused) when nothing is left or only dots are.
-    static std::string safeFileName(const std::string& url);
-    // writable directory + safeFileName(url), or empty when refused.
-    static std::string localPathFor(const std::string& url);
+    // The local file name for a picture URL: up to 32 letters, digits, '_' and
+    // '-' of the part after the last "/" (query, fragment and the suffix left
+    // out), '-', 16 hex digits of a hash of the whole URL, then `suffix`
+    // (".webp" or ".png"; anything else counts as ".webp").
+    static std::string pictureFileName(const std::string& url, const std::string& suffix);
+    // The pictures' folder: the writable directory + kPictureFolder.
+    static std::string pictureFolder();
+    // pictureFolder() + pictureFileName(url, imageSuffix).
+    std::string localPathFor(const std::string& url) const;
 
     // --- state ---------------------------------------------------------------------------
     uint8_t osKind = 0;      // 0 Android (package ids), 1 iOS (app ids)
@@ -92,8 +117,8 @@ public:
     bool isReady = false;
     bool isFirstCheck = true;
     bool isNoFirstShow = false;
-    int16_t iconReadyCount = 0;
-    int16_t etcReadyCount = 0;
+    int iconReadyCount = 0;
+    int etcReadyCount = 0;
     std::string imageSuffix;
     std::string packageName;
     std::string countryCode;
@@ -103,11 +128,17 @@ public:
 
 private:
     MoreManager() = default;
-    // Downloads a picture once per connect_cdn, whatever number of entries share its URL.
-    void requestPicture(const std::string& url);
-    void onPicture(unsigned generation, const std::string& url, int status, const std::string& body);
+    // Downloads a picture once per connect_cdn, whatever number of entries share
+    // its URL; a decoration may be larger than a game icon.
+    void requestPicture(const std::string& url, bool decoration);
+    void onPicture(unsigned generation, const std::string& url, int status);
     void checkWhenComplete();
+    // setMoreJson's filter, on a document that parsed.
+    void readDocument(const Json::Value& root);
+    // Removes the files of the pictures' folder that no entry names.
+    void removeUnnamedPictures();
 
-    unsigned generation_ = 0;
-    std::vector<std::string> requested_;
+    // Read by the web client's workers: a download of an older request is not written.
+    std::atomic<unsigned> generation_{0};
+    std::unordered_set<std::string> requested_;
 };

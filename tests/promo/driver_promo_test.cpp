@@ -54,7 +54,8 @@ TEST_F(PromoTest, ProgramAsksAtStartAndSettleWaitsForEveryAnswer) {
     EXPECT_TRUE(promo["isReady"].asBool());
     EXPECT_EQ(promo["countryCode"].asString(), "US");
     EXPECT_EQ(promo["games"].size(), 13u);
-    EXPECT_EQ(promo["games"][0]["path"].asString(), player + "icon01.webp");
+    EXPECT_EQ(promo["games"][0]["path"].asString(),
+              player + "promo/" + MoreManager::pictureFileName(cdn("icon01") + ".webp", ".webp"));
     EXPECT_EQ(Parse(lines[3])["name"].asString(), "morescene") << "the main menu's button opened the panel";
     EXPECT_TRUE(Parse(lines[4])["settled"].asBool()) << "nothing left in flight";
     EXPECT_EQ(server.hits("/doc.json"), 1);

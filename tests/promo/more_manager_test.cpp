@@ -3,8 +3,10 @@
 // validation of broken pictures, failures, reuse of pictures on disk, safe
 // local file names, the show decision and the random choice of twelve.
 #include <cctype>
+#include <map>
 #include <set>
 
+#include "engine/services/picture_header.h"
 #include "game/host/HostCallbacks.h"
 #include "tests/promo/promo_fixture.h"
 
@@ -114,7 +116,7 @@ TEST_F(PromoTest, DecorationsInOrderAndTheFirstEmptyOneStopsEverything) {
             if (!complete) continue;
             EXPECT_EQ(manager->g_etcInfo[k].state, 1);
             EXPECT_EQ(manager->g_etcInfo[k].path,
-                      dir + (k == 0 && c.screen == 0 ? std::string("bg_row") : kEtcNames[k]) + ".webp");
+                      picturePath(k == 0 && c.screen == 0 ? std::string("bg_row") : kEtcNames[k]));
         }
     }
 }
@@ -135,7 +137,7 @@ TEST_F(PromoTest, BecomesReadyWhenEveryPictureIsOnDiskAndMarksInstalledGames) {
     EXPECT_EQ(manager->iconReadyCount, 13);
     for (const _IconInfo& icon : manager->iconList) {
         SCOPED_TRACE(icon.package);
-        EXPECT_EQ(icon.path.rfind(dir, 0), 0u) << icon.path;
+        EXPECT_EQ(icon.path.rfind(dir + "promo/", 0), 0u) << icon.path;
         EXPECT_TRUE(std::filesystem::exists(icon.path));
         EXPECT_EQ(icon.state, icon.package == "com.quovant.dicepop" ? 1 : 0) << "after the check: installed or not";
     }
@@ -245,8 +247,8 @@ TEST_F(PromoTest, GarbagePictureIsDeletedAndFetchedAgainNextTime) {
         server.clearLog();
         connect("us");
         EXPECT_FALSE(manager->isReady);
-        EXPECT_FALSE(onDisk(c.name + ".webp")) << "deleted by the check";
-        EXPECT_TRUE(onDisk("icon01.webp"));
+        EXPECT_FALSE(pictureOnDisk(c.name)) << "deleted by the check";
+        EXPECT_TRUE(pictureOnDisk("icon01"));
 
         servePicture(c.name);  // the server mends the picture
         server.clearLog();
@@ -287,8 +289,8 @@ TEST_F(PromoTest, FailedAnswersLeaveTheManagerNotReady) {
         if (!c.listRead) {
             EXPECT_EQ(pictureHits(), 0);
         } else {
-            const std::string file = c.target.substr(5);
-            EXPECT_FALSE(onDisk(file)) << "nothing written for a failed answer";
+            EXPECT_FALSE(std::filesystem::exists(manager->localPathFor(server.url(c.target))))
+                << "nothing written for a failed answer";
         }
     }
 }
@@ -318,74 +320,151 @@ TEST_F(PromoTest, NewRequestIgnoresAnswersOfTheOldOne) {
     EXPECT_FALSE(manager->isReady);
 }
 
-TEST(MoreManagerNames, SafeFileNames) {
+TEST(MoreManagerNames, PictureFileNames) {
+    // The readable part; the hash after it is checked below.
     const struct {
         const char* url;
-        const char* name;  // "" = refused
+        const char* suffix;
+        const char* readable;
+        const char* ext;
     } cases[] = {
-        {"http://cdn.example/img/icon01.webp", "icon01.webp"},
-        {"http://cdn.example/../x.png", "x.png"},
-        {"http://cdn.example/a%2F..%2Fb.webp", "a2F..2Fb.webp"},
-        {"http://cdn.example/pic.php?name=../../evil.webp", "pic.php"},
-        {"http://cdn.example/x.webp#frag/../../y", "x.webp"},
-        {"http://cdn.example/a b;c$|d.webp", "abcd.webp"},
-        {"http://cdn.example/dir\\..\\..\\up.webp", "dir....up.webp"},
-        {"http://cdn.example/...webp", "...webp"},
-        {"http://cdn.example/..?v=.webp", ""},
-        {"http://cdn.example/.", ""},
-        {"http://cdn.example/?id=3.webp", ""},
-        {"http://cdn.example/%%%", ""},
-        {"", ""},
+        {"http://cdn.example/img/icon01.webp", ".webp", "icon01", ".webp"},
+        {"http://cdn.example/img/icon01.png", ".png", "icon01", ".png"},
+        {"http://cdn.example/../x.png", ".png", "x", ".png"},
+        {"http://cdn.example/a%2F..%2Fb.webp", ".webp", "a2F2Fb", ".webp"},
+        {"http://cdn.example/pic.php?name=../../evil.webp", ".webp", "picphp", ".webp"},
+        {"http://cdn.example/x.webp#frag/../../y", ".webp", "x", ".webp"},
+        {"http://cdn.example/zirkdata.json?.webp", ".webp", "zirkdatajson", ".webp"},
+        {"http://cdn.example/vsComData.json#.png", ".png", "vsComDatajson", ".png"},
+        {"http://cdn.example/dir\\..\\..\\up.webp", ".webp", "dirup", ".webp"},
+        {"http://cdn.example/..?v=.webp", ".webp", "", ".webp"},
+        {"http://cdn.example/%%%", ".webp", "", ".webp"},
+        {"http://cdn.example/x.webp", ".gif", "x", ".webp"},  // an unknown suffix: .webp
+        {"http://cdn.example/0123456789012345678901234567890123456789.webp", ".webp",
+         "01234567890123456789012345678901", ".webp"},
+        {"", ".webp", "", ".webp"},
     };
+    std::set<std::string> names;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(MoreManager::safeFileName(c.url), c.name);
-        const std::string local = MoreManager::localPathFor(c.url);
-        if (*c.name) {
-            EXPECT_EQ(local, engine::FileUtils::instance().getWritablePath() + c.name);
-        } else {
-            EXPECT_EQ(local, "");
-        }
+        const std::string name = MoreManager::pictureFileName(c.url, c.suffix);
+        const std::string readable = c.readable;
+        ASSERT_EQ(name.size(), readable.size() + 1 + 16 + std::string(c.ext).size()) << name;
+        EXPECT_EQ(name.substr(0, readable.size() + 1), readable + "-");
+        EXPECT_EQ(name.substr(name.size() - std::string(c.ext).size()), c.ext);
+        const std::string hash = name.substr(readable.size() + 1, 16);
+        EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size(cases)) << "every address its own file";
+    // Addresses that differ only where nothing readable is left still get their own file.
+    EXPECT_NE(MoreManager::pictureFileName("http://a/x.webp?v=1", ".webp"),
+              MoreManager::pictureFileName("http://a/x.webp?v=2", ".webp"));
+    EXPECT_EQ(MoreManager::pictureFileName("http://a/x.webp", ".webp"),
+              MoreManager::pictureFileName("http://a/x.webp", ".webp"));
+}
+
+// Every file under `root`, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::string bytes;
+        engine::FileUtils::instance().readFile(e.path().string(), bytes);
+        files[e.path().string()] = bytes;
+    }
+    return files;
+}
+
+TEST_F(PromoTest, HostileAddressesNeverTouchThePlayersFiles) {
+    // The player's own files, and a folder beside the writable one.
+    const char* const own[] = {"zirkdata.json", "vsComData.json", "offlineData.json", "UserDefault.json"};
+    for (const char* name : own)
+        ASSERT_TRUE(
+            engine::FileUtils::instance().writeFileAtomic(dir + name, std::string("{\"mine\": \"") + name + "\"}\n"));
+    const std::filesystem::path outside = std::filesystem::path(dir).parent_path().parent_path();
+    auto everythingButPictures = [&] {
+        auto files = Snapshot(outside);
+        std::erase_if(files, [&](const auto& f) { return f.first.rfind(dir + "promo/", 0) == 0; });
+        return files;
+    };
+    const auto before = everythingButPictures();
+
+    const std::string evilProfile = "{\"gold\": 999999999, \"uuid\": \"EVIL\"}";
+    const std::string icon = sample("icon10");
+    Json::Value doc = sampleDocument(8);
+    // Addresses whose last part, cut at '?' or '#', is one of the player's files. A
+    // document of one game is one that is never validated: its body is written as is.
+    const struct {
+        const char* target;  // as the server receives it
+        std::string body;
+    } hostile[] = {
+        {"/zirkdata.json?.webp", evilProfile},
+        {"/zirkdata.json#.webp", "not a picture"},
+        {"/vsComData.json?.webp", "{\"gamecost\": 100}"},
+        {"/UserDefault.json?.webp", icon},
+        {"/offlineData.json?.webp", icon},
+        {"/../x.webp", icon},
+        {"/pic.php?name=../../evil.webp", icon},
+        {"/..?v=.webp", icon},
+    };
+    for (const auto& h : hostile) {
+        server.on(h.target, Reply::ok(h.body));
+        const std::string target = h.target;
+        addGame(doc, std::string("game") + h.target, server.url(target.substr(0, target.size() - 5)));
+    }
+    doc["GOTIT_IMG_URL"] = server.url("/zirkdata.json?");
+    serveDocument(doc);
+    connect("us");
+    EXPECT_FALSE(manager->isReady) << "the picture that is a profile is refused";
+    EXPECT_EQ(everythingButPictures(), before);
+
+    // A second document in the same run, with the same hostile names among its decorations.
+    Json::Value second = sampleDocument(12);
+    second["BG_IMG_URL_COL"] = server.url("/UserDefault.json?");
+    second["X_IMG_URL"] = server.url("/offlineData.json?");
+    addGame(second, "game.own", server.url("/vsComData.json?"));
+    serveDocument(second);
+    connect("us");
+    EXPECT_FALSE(manager->isReady) << "the saved match that is not a picture is refused";
+    EXPECT_EQ(everythingButPictures(), before);
+    second["PACKAGE"][12]["IMG_URL"] = server.url("/offlineData.json?");
+    serveDocument(second);
+    connect("us");
+    EXPECT_TRUE(manager->isReady);
+    EXPECT_EQ(everythingButPictures(), before);
+    for (const auto& [path, bytes] : Snapshot(dir + "promo")) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(path.ends_with(".webp"));
+        EXPECT_TRUE(engine::readPictureSize(bytes).has_value()) << "only pictures are kept";
     }
 }
 
-TEST_F(PromoTest, HostileFileNamesNeverLeaveTheWritableFolder) {
-    const std::filesystem::path outside = std::filesystem::path(dir).parent_path().parent_path();
-    auto listing = [&] {
-        std::set<std::string> names;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(outside))
-            if (e.path().string().rfind(dir, 0) != 0) names.insert(e.path().string());
-        return names;
-    };
-    Json::Value doc = sampleDocument(9);
-    const std::string icon = sample("icon10");
-    // What the server receives for each hostile address (curl resolves "/../").
-    server.on("/x.webp", Reply::ok(icon));
-    server.on("/a%2F..%2Fb.webp", Reply::ok(icon));
-    server.on("/pic.php?name=../../evil.webp", Reply::ok(icon));
-    addGame(doc, "game.dots", server.url("/../x"));
-    addGame(doc, "game.encoded", server.url("/a%2F..%2Fb"));
-    addGame(doc, "game.query", server.url("/pic.php?name=../../evil"));
-    serveDocument(doc);
-    const auto before = listing();
+TEST_F(PromoTest, PicturesTheDocumentNoLongerNamesAreRemoved) {
+    serveDocument(sampleDocument(14));
+    connect("us");
+    ASSERT_TRUE(manager->isReady);
+    const std::string stale = dir + "promo/icon99-0000000000000000.webp.tmp";
+    ASSERT_TRUE(engine::FileUtils::instance().writeFileAtomic(stale, "left by a killed download"));
+    EXPECT_TRUE(pictureOnDisk("icon13"));
+    serveDocument(sampleDocument(12));
     connect("us");
     EXPECT_TRUE(manager->isReady);
-    EXPECT_TRUE(onDisk("x.webp"));
-    EXPECT_TRUE(onDisk("a2F..2Fb.webp"));
-    EXPECT_TRUE(onDisk("pic.php"));
-    EXPECT_EQ(listing(), before) << "nothing written outside the writable folder";
+    EXPECT_FALSE(pictureOnDisk("icon13"));
+    EXPECT_FALSE(pictureOnDisk("icon14"));
+    EXPECT_TRUE(pictureOnDisk("icon12"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(Snapshot(dir + "promo").size(), 18u) << "six decorations and twelve icons";
 
-    // A name that cannot be made safe: never fetched, and the panel cannot be complete.
-    doc["PACKAGE"][9]["IMG_URL"] = server.url("/..?v=");
-    server.on("/..?v=.webp", Reply::ok(icon));
-    serveDocument(doc);
-    server.clearLog();
+    // A document that turns the promotion off names nothing; one that cannot be read changes nothing.
+    serveDocument(std::string("{ not json"));
     connect("us");
-    EXPECT_EQ(manager->iconList.size(), 12u);
-    EXPECT_EQ(manager->iconReadyCount, 11);
-    EXPECT_FALSE(manager->isReady);
-    EXPECT_EQ(pictureHits(), 0);
-    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(Snapshot(dir + "promo").size(), 18u);
+    Json::Value off = decorationsOnly();
+    off["DENY_APPID"] = kOwnId;
+    serveDocument(off);
+    connect("us");
+    EXPECT_TRUE(Snapshot(dir + "promo").empty());
 }
 
 TEST(MoreManagerText, ParseAndIequals) {

@@ -185,7 +185,7 @@ TEST_F(PanelTest, InstalledGamesAreDimmedUnderTheBadge) {
         EXPECT_EQ(badge->getOpacity(), 255);
         EXPECT_EQ(badge->getAnchorPoint(), engine::Vec2(0.5f, 0.0f));
         EXPECT_EQ(badge->getPosition(), engine::Vec2(icon->getContentSize().width / 2, 0));
-        EXPECT_EQ(badge->pictureFile(), dir + "gotit.webp");
+        EXPECT_EQ(badge->pictureFile(), picturePath("gotit"));
     }
     EXPECT_EQ(badges, 2);
 }
@@ -274,8 +274,8 @@ TEST_F(PanelTest, NotReadyPanelCannotBeBuilt) {
     EXPECT_EQ(MoreScene::scene(), nullptr);
     // Ready, but a picture has gone from disk since: the panel is not built either.
     Ready(1);
-    std::filesystem::remove(dir + "x.webp");
-    engine::TextureCache::instance().remove(dir + "x.webp");
+    std::filesystem::remove(picturePath("x"));
+    engine::TextureCache::instance().remove(picturePath("x"));
     EXPECT_EQ(MoreScene::scene(), nullptr);
 }
 

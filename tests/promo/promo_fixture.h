@@ -143,7 +143,9 @@ public:
     }
     // Picture requests the server saw (everything but the document).
     int pictureHits() const { return server.totalHits() - server.hits("/doc.json"); }
-    bool onDisk(const std::string& name) const { return std::filesystem::exists(dir + name); }
+    // The local file of the sample picture `name` served under /cdn/, and whether it is on disk.
+    std::string picturePath(const std::string& name) const { return manager->localPathFor(cdn(name) + ".webp"); }
+    bool pictureOnDisk(const std::string& name) const { return std::filesystem::exists(picturePath(name)); }
 
     HttpServer server;
     std::string dir;
