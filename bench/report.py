@@ -22,7 +22,13 @@ def med(xs):
 
 
 # --- raw figures -----------------------------------------------------------------
-sim = {k: [load("sim-%s-%d.json" % (k, i)) for i in (1, 2, 3)] for k in ("mem", "disk")}
+def sim_line(name):
+    """A zirk-sim line with its run measurements and mean throws at the top level."""
+    s = load(name)
+    return dict(s, **s.get("run", {}), meanThrows=s["throws"]["mean"]) if "run" in s else s
+
+
+sim = {k: [sim_line("sim-%s-%d.json" % (k, i)) for i in (1, 2, 3)] for k in ("mem", "disk")}
 bench = load("bench.json")
 runs = {}
 for b in bench["benchmarks"]:

@@ -57,6 +57,7 @@ bool InGame::init() {
     hSound::Sound_StopBg();
     // 4.
     comLevel = dh.aiLevel;
+    colorLevel = {13, comLevel, comLevel, comLevel};
     dh.isInGame = true;
     mapKind = dh.mapKind;
     // 5. who the program plays

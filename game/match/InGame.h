@@ -107,6 +107,9 @@ public:
     bool IsGameOver() const { return gameOver; }
     int ThrowCount() const { return throwCount; }
     int CaptureCount() const { return captureCount; }
+    // Throws each colour made, and the pieces each colour sent home.
+    const std::array<int, 4>& ThrowsByColor() const { return throwsBy; }
+    const std::array<int, 4>& CapturesByColor() const { return capturesBy; }
     // Colour indices in the order GameEnd ranked them (valid once IsGameOver()).
     const std::array<int, 4>& FinalRanking() const { return finalRanking; }
     // "ingame/object_red1.webp" and its colour and number variants (number clamped to 1..4).
@@ -122,6 +125,10 @@ public:
     int noMoveCount[4] = {0, 0, 0, 0};
     e_ItemUse itemUse[4] = {ITEM_NONE, ITEM_NONE, ITEM_NONE, ITEM_NONE};
     int comLevel = 11;
+    // The strength each colour is played at when the program plays it: red 13,
+    // the others comLevel (set at start); rules::kRandomLevel picks any legal
+    // piece.
+    std::array<int, 4> colorLevel{13, 11, 11, 11};
     std::vector<stOverlapImg> overlapImgs;
 
     // --- board ---
@@ -176,5 +183,7 @@ private:
     int shownGold = -1;  // gold amount whose text goldLabel shows
     int throwCount = 0;
     int captureCount = 0;
+    std::array<int, 4> throwsBy{};
+    std::array<int, 4> capturesBy{};
     std::array<int, 4> finalRanking{0, 1, 2, 3};
 };

@@ -11,10 +11,12 @@ void InGame::AIMalMove(int color, int value) {
     view.cells = &roadCells;
     view.roads = &colorRoad;
     view.goal = Goal();
-    const int level = color == COLOR_RED ? 13 : comLevel;
-    const rules::AiChoice ai = rules::ScoreMoves(view, CurrentPosition(), color, value, level);
+    const int level = colorLevel[color];
+    const rules::Position pos = CurrentPosition();
+    const int choice = level == rules::kRandomLevel ? rules::RandomPick(pos[color], view.goal, value)
+                                                    : rules::ScoreMoves(view, pos, color, value, level).choice;
     // As a tap on the chosen piece's button (whose tag names the piece).
-    engine::MenuItemSprite* item = mal[color][ai.choice].menuItem;
+    engine::MenuItemSprite* item = mal[color][choice].menuItem;
     if (!item) return;
     engine::RetainGuard<engine::MenuItemSprite> keep(item);
     MalCallback(item);

@@ -25,6 +25,7 @@ bool InGame::MalOverlapCheck() {
             const int cell = CellOf(q);
             if (cell >= 0 && cell < static_cast<int>(roadCells.size()) && roadCells[cell].isSafe) continue;
             GoHome(q);
+            ++capturesBy[p->color];
             captured = true;
         }
     }

@@ -266,6 +266,7 @@ void InGame::DiceThrowEnd() {
     const int d = DiceResultFunc(itemUse[c], noMoveCount[c]);
     itemUse[c] = ITEM_NONE;
     ++throwCount;
+    ++throwsBy[c];
     if (c == COLOR_RED && dh.isTutorial == 2 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) {
         dh.isTutorial = 3;
         SetTutorialImage(102);

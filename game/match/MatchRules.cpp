@@ -121,6 +121,14 @@ int BoardView::Cell(int color, int k) const {
     return (k >= 0 && k < static_cast<int>(road.size())) ? road[k] : 0;
 }
 
+int RandomPick(const std::array<int, 4>& roads, int goal, int d) {
+    std::array<int, 4> legal{};
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (CanPick(roads[i], goal, d)) legal[n++] = i;
+    return n == 0 ? 0 : legal[engine::randomInt(0, n - 1)];
+}
+
 AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, int level) {
     AiChoice out;
     const int G = board.goal;

@@ -80,6 +80,13 @@ struct AiChoice {
 // Scores colour c's four pieces for a throw of d at strength 11, 12 or 13 and picks one.
 AiChoice ScoreMoves(const BoardView& board, const Position& pos, int color, int d, int level);
 
+// A player that takes any legal piece with equal chance: the baseline against
+// which the three levels are measured (only the simulator seats it).
+inline constexpr int kRandomLevel = 0;
+// One of the pieces at `roads` that may be picked for a throw of d, each with
+// equal chance (one draw from the shared random engine); 0 when none may.
+int RandomPick(const std::array<int, 4>& roads, int goal, int d);
+
 // Opponent colours a mover's capture tests, in order.
 std::vector<int> CaptureTestOrder(int mover, int totalPlayer);
 

@@ -2,6 +2,8 @@
 // choice, capture order and the final ranking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/services/random.h"
 #include "game/match/MatchRules.h"
 
@@ -134,6 +136,38 @@ TEST_F(ComputerChoice, NeverPicksAnUnmovablePiece) {
     EXPECT_EQ(ai.choice, 2);
     EXPECT_EQ(ai.score[0], -200);
     EXPECT_EQ(ai.score[1], -200);
+}
+
+TEST(RandomPlayer, TakesEveryLegalPieceAndNoOther) {
+    struct Case {
+        const char* what;
+        std::array<int, 4> roads;
+        int d;
+        std::vector<int> legal;
+    };
+    const int G = 57;
+    const Case cases[] = {
+        {"a six: yard and road pieces", {0, 10, 57, 0}, 6, {0, 1, 3}},
+        {"a three: road pieces that fit", {0, 10, 55, 54}, 3, {1, 3}},
+        {"a single legal piece", {0, 0, 0, 20}, 2, {3}},
+        {"none may move", {0, 0, 0, 57}, 4, {}},
+    };
+    engine::Random::instance().seed(7);
+    for (const Case& c : cases) {
+        std::array<int, 4> seen{};
+        for (int k = 0; k < 400; ++k) ++seen[rules::RandomPick(c.roads, G, c.d)];
+        for (int i = 0; i < 4; ++i) {
+            const bool legal = std::find(c.legal.begin(), c.legal.end(), i) != c.legal.end();
+            if (legal) {  // each of up to three pieces is expected about 133 times in 400
+                EXPECT_GT(seen[i], 80) << c.what << ": piece " << i;
+            } else if (!c.legal.empty() || i != 0) {
+                EXPECT_EQ(seen[i], 0) << c.what << ": piece " << i;
+            }
+        }
+        if (c.legal.empty()) {
+            EXPECT_EQ(seen[0], 400) << c.what;
+        }
+    }
 }
 
 TEST(CaptureOrder, TestsOnlyColoursInPlay) {

@@ -51,7 +51,7 @@ start=$(date +%s)
 run_one() {
   local id=$1 board=$2 mode=$3 players=$4 level=$5 matches=$6
   if "$SIM" --matches "$matches" --board "$board" --players "$players" --mode "$mode" --level "$level" \
-       --seed $(( 1000 + id )) > "$OUT/$id.json" 2> "$OUT/$id.err"; then
+       --jobs 1 --seed $(( 1000 + id )) > "$OUT/$id.json" 2> "$OUT/$id.err"; then
     if [ -s "$OUT/$id.err" ]; then echo "soak: run $id ($*) wrote to stderr" >&2; cat "$OUT/$id.err" >&2; return 1; fi
     grep -q "\"finished\": $matches," "$OUT/$id.json" || { echo "soak: run $id ($*) did not finish every match" >&2; return 1; }
   else
