@@ -102,6 +102,34 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+void syncDir(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Creates the temporary for a write of `fullPath`, always a new regular file
+// inside the folder: it is created exclusively and never through a link. What
+// lies at the fixed name (left by a write that was killed, or anything else: a
+// link, a folder, a pipe) is removed first, a link itself and never what it
+// points to. When the name cannot be cleared (a folder with something in it),
+// a unique name beside it is used instead. `tmp` is set to the name used.
+int openTemporary(const std::string& fullPath, std::string& tmp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    tmp = fullPath + ".tmp";
+    int fd = ::open(tmp.c_str(), kFlags, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (::unlink(tmp.c_str()) != 0 && errno == EISDIR) ::rmdir(tmp.c_str());
+    fd = ::open(tmp.c_str(), kFlags, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    std::string name = fullPath + ".tmp.XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) tmp = name;
+    return fd;
+}
+
 }  // namespace
 
 FileUtils& FileUtils::instance() {
@@ -291,11 +319,10 @@ bool FileUtils::writeNow(const std::string& fullPath, const std::string& data) {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     const std::string dir = parentDir(fullPath);
     // One fixed temporary name per file: a write killed half-way leaves at most
-    // this one file, which the next write of the same file truncates and renames
-    // away, so interrupted saves never pile up temporaries. Not following a link
-    // keeps the write inside the folder.
-    const std::string tmpl = fullPath + ".tmp";
-    const int fd = ::open(tmpl.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // this one file, which the next write of the same file replaces and renames
+    // away, so interrupted saves never pile up temporaries.
+    std::string tmpl;
+    const int fd = openTemporary(fullPath, tmpl);
     if (fd < 0) return false;
 
     bool ok;
@@ -315,17 +342,21 @@ bool FileUtils::writeNow(const std::string& fullPath, const std::string& data) {
         ::unlink(tmpl.c_str());
         return false;
     }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncDir(dir);
+    return true;
+}
+
+bool FileUtils::removeNow(const std::string& fullPath) {
+    if (::unlink(fullPath.c_str()) != 0) return false;
+    // The removal itself must reach the disk before what follows it: a saved
+    // match deleted at the result must not come back after a power cut.
+    syncDir(parentDir(fullPath));
     return true;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) {
     waitFor(fullPath);
-    return ::unlink(fullPath.c_str()) == 0;
+    return removeNow(fullPath);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
@@ -435,7 +466,7 @@ void FileUtils::runWriter(Behind& b) {
         b.busyPath = job.path;
         lock.unlock();
         if (job.remove)
-            ::unlink(job.path.c_str());
+            removeNow(job.path);
         else
             writeNow(job.path, job.data);
         job = Behind::Job();  // freed while still busy, outside the lock

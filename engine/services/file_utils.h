@@ -45,14 +45,17 @@ public:
     // Writes the temporary file `fullPath` + ".tmp", fsyncs it, renames it over
     // `fullPath` and fsyncs the directory. On any failure the old file is
     // untouched, the temporary removed, and false returned. A process killed
-    // mid-write leaves at most that one temporary, reused by the next write.
+    // mid-write leaves at most that one temporary, replaced by the next write.
+    // Whatever stands at the temporary's name (a link, a folder) is removed or
+    // stepped around, never followed: the bytes only ever go into a new file
+    // inside the folder.
     bool writeFileAtomic(const std::string& fullPath, const std::string& data);
     // The same write without looking at the write-behind queue: for files that
     // are never queued (downloads), from any thread.
     bool writeFileAtomicUnqueued(const std::string& fullPath, const std::string& data) {
         return writeNow(fullPath, data);
     }
-    bool removeFile(const std::string& fullPath);
+    bool removeFile(const std::string& fullPath);  // then fsyncs the directory
     bool renameFile(const std::string& from, const std::string& to);
 
     // Writing behind the caller, for saves made while the game runs: writeLater
@@ -85,6 +88,7 @@ private:
     FileUtils();
     struct Behind;
     bool writeNow(const std::string& fullPath, const std::string& data);
+    bool removeNow(const std::string& fullPath);
     void waitFor(const std::string& fullPath);
     bool queue(const std::string& fullPath, std::string&& data, bool remove);
     bool startWriter();

@@ -11,8 +11,10 @@
 namespace engine {
 
 namespace {
+
 constexpr size_t kMaxStoreBytes = 1u << 20;
-}
+
+}  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
     static KeyValueStore store;
@@ -23,24 +25,51 @@ std::string KeyValueStore::filePath() {
     return FileUtils::instance().getWritablePath() + "UserDefault.json";
 }
 
+namespace {
+
+// A file this store could not have written is copied to "UserDefault.json.bad"
+// before the next flush replaces it (a file too large to read is moved there).
+void keepAside(const std::string& path, const std::string* bytes) {
+    FileUtils& files = FileUtils::instance();
+    if (bytes)
+        files.writeFileAtomic(path + ".bad", *bytes);
+    else
+        files.renameFile(path, path + ".bad");
+}
+
+}  // namespace
+
 void KeyValueStore::load() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
+    const std::string path = filePath();
     std::string text;
-    if (!FileUtils::instance().readFile(filePath(), text, kMaxStoreBytes)) return;
+    if (!FileUtils::instance().readFile(path, text, kMaxStoreBytes)) {
+        if (FileUtils::instance().isFileExist(path)) keepAside(path, nullptr);
+        return;
+    }
     Json::Value root;
     Json::Reader reader;
     // A damaged file reads as empty; jsoncpp throws on one nested too deeply.
+    bool parsed = false;
     try {
-        if (!reader.parse(text, root, false) || !root.isObject()) return;
+        parsed = reader.parse(text, root, false) && root.isObject();
     } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed) {
+        keepAside(path, &text);
         return;
     }
+    bool dropped = false;
     for (const auto& key : root.getMemberNames()) {
         // The writer cuts a name at a NUL byte, so such a key would come back as
         // another key (a damaged "GDPR_AGREE\0..." would overwrite "GDPR_AGREE").
-        if (key.find('\0') != std::string::npos) continue;
+        if (key.find('\0') != std::string::npos) {
+            dropped = true;
+            continue;
+        }
         const Json::Value& v = root[key];
         if (v.isBool())
             values_[key] = Value{Value::Bool, v.asBool() ? 1 : 0, {}};
@@ -48,8 +77,10 @@ void KeyValueStore::load() {
             values_[key] = Value{Value::Int, v.asInt64(), {}};
         else if (v.isString())
             values_[key] = Value{Value::String, 0, v.asString()};
-        // Anything else was not written by us and is dropped.
+        else
+            dropped = true;  // not written by us
     }
+    if (dropped) keepAside(path, &text);
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) {

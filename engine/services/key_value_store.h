@@ -1,6 +1,8 @@
 // A small persistent store of int, bool and string values by key (the engine's
 // "user defaults"). Kept in memory; flush() writes it atomically to
-// "UserDefault.json" in the writable directory. Loaded lazily on first use.
+// "UserDefault.json" in the writable directory. Loaded lazily on first use; a
+// file it could not have written (not a JSON object, or members of other
+// kinds) is copied to "UserDefault.json.bad" before anything replaces it.
 #pragma once
 
 #include <map>

@@ -83,6 +83,62 @@ TEST(FileUtils, FailedWriteLeavesOldFileAndNoTemporary) {
     EXPECT_FALSE(FileUtils::instance().writeFileAtomic(dir + "missing/b.json", "x"));
 }
 
+// Whatever a stale temporary is, the next write succeeds, goes into the file
+// itself and touches nothing outside the folder.
+TEST(FileUtils, StaleTemporaryOfAnyKindIsNeverFollowed) {
+    const std::string outside = freshDir("stale-outside");
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& tmp, const std::string& outside);
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const std::string& tmp, const std::string& out) {
+             ASSERT_EQ(symlink((out + "victim").c_str(), tmp.c_str()), 0);
+         }},
+        {"a link to nothing outside",
+         [](const std::string& tmp, const std::string& out) {
+             ASSERT_EQ(symlink((out + "planted").c_str(), tmp.c_str()), 0);
+         }},
+        {"a link to the folder outside",
+         [](const std::string& tmp, const std::string& out) { ASSERT_EQ(symlink(out.c_str(), tmp.c_str()), 0); }},
+        {"a hard link to a file outside",
+         [](const std::string& tmp, const std::string& out) {
+             ASSERT_EQ(link((out + "victim").c_str(), tmp.c_str()), 0);
+         }},
+        {"an empty folder", [](const std::string& tmp, const std::string&) { ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0); }},
+        {"a folder with a file in it",
+         [](const std::string& tmp, const std::string&) {
+             ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+             std::ofstream(tmp + "/inside") << "x";
+         }},
+        {"a pipe nobody reads",
+         [](const std::string& tmp, const std::string&) { ASSERT_EQ(mkfifo(tmp.c_str(), 0644), 0); }},
+        {"a file left by a killed write",
+         [](const std::string& tmp, const std::string&) { std::ofstream(tmp) << "half a profi"; }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir(("stale" + std::to_string(n++)).c_str());
+        const std::string path = dir + "zirkdata.json";
+        std::ofstream(outside + "victim") << "someone else's";
+        std::remove((outside + "planted").c_str());
+        ASSERT_TRUE(FileUtils::instance().writeFileAtomic(path, "old"));
+        c.make(path + ".tmp", outside);
+        for (const char* text : {"new", "newer"}) {
+            EXPECT_TRUE(FileUtils::instance().writeFileAtomic(path, text));
+            EXPECT_EQ(slurp(path), text);
+            struct stat st {};
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+        }
+        EXPECT_EQ(slurp(outside + "victim"), "someone else's");
+        EXPECT_NE(access((outside + "planted").c_str(), F_OK), 0);
+        EXPECT_EQ(access((outside + "zirkdata.json").c_str(), F_OK), -1);
+    }
+}
+
 TEST(FileUtils, ReadFileRespectsCap) {
     const std::string dir = freshDir("read-cap");
     const std::string path = dir + "big.txt";
@@ -255,6 +311,40 @@ TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {
     EXPECT_FALSE(kv.flush());
     kv.reload();
     EXPECT_EQ(kv.getIntegerForKey("a"), 1);
+}
+
+// What the store could not have written is kept aside before the first flush
+// replaces it; a file it wrote itself is not.
+TEST(KeyValueStore, ForeignFileIsKeptAsBadBeforeTheFirstFlush) {
+    auto& kv = engine::KeyValueStore::instance();
+    const std::string bad = kv.filePath() + ".bad";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"not JSON", "{ \"GDPR_AGREE\" : tr", true},
+        {"an array", "[1]", true},
+        {"a member of another kind", "{ \"GDPR_AGREE\" : true, \"isAppFirst\" : 1.5 }", true},
+        {"a name with a NUL byte", std::string("{ \"GDPR_AGREE\\u0000x\" : true }"), true},
+        {"a file the store wrote", "{\n   \"GDPR_AGREE\" : true,\n   \"isAppFirst\" : 2\n}\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(bad.c_str());
+        { std::ofstream(kv.filePath(), std::ios::binary | std::ios::trunc) << c.bytes; }
+        kv.reload();
+        kv.setIntegerForKey("isAppFirst", 3);
+        ASSERT_TRUE(kv.flush());
+        if (c.kept)
+            EXPECT_EQ(slurp(bad), c.bytes);
+        else
+            EXPECT_NE(access(bad.c_str(), F_OK), 0);
+        kv.reload();
+        EXPECT_EQ(kv.getIntegerForKey("isAppFirst"), 3);
+    }
+    std::remove(bad.c_str());
 }
 
 TEST(Random, RiggedValuesComeFirstAndMustFit) {
