@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/services/file_utils.h"
@@ -26,6 +27,8 @@ bool ReadJsonObject(const std::string& path, Json::Value& root, bool* existsButB
         if (existsButBad) *existsButBad = fu.isFileExist(path);
         return false;
     }
+    // A byte-order mark (left by an editor) is no part of the JSON text.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     Json::Value parsed;
     Json::Reader reader;
     bool ok = false;
@@ -59,25 +62,58 @@ void KeepDamaged(const std::string& path) {
         fu.renameFile(path, bad);
 }
 
+bool HasOnlyMembers(const Json::Value& root, const std::vector<std::string>& keys) {
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string name = it.name();
+        if (std::find(keys.begin(), keys.end(), name) == keys.end()) return false;
+    }
+    return true;
+}
+
 }  // namespace datafiles
 
 namespace {
 
-// A member of the expected type, else `fallback` (absent, null or another type).
-int IntOr(const Json::Value& root, const char* key, int fallback) {
-    const Json::Value* v = root.find(key, key + std::char_traits<char>::length(key));
-    return v && v->isInt() ? v->asInt() : fallback;
-}
+std::string ProfileText(const hDatahandler& dh);
 
-bool BoolOr(const Json::Value& root, const char* key, bool fallback) {
-    const Json::Value* v = root.find(key, key + std::char_traits<char>::length(key));
-    return v && v->isBool() ? v->asBool() : fallback;
-}
+const std::vector<std::string> kProfileKeys = {
+    "battleplaycount",  "battlewincount",   "bgmsound",         "currentgold",     "effectsound", "firstcompletion",
+    "istutorial",       "lastconnectday",   "lastconnectmonth", "lastconnectyear", "maxgold",     "offlinemapnum",
+    "offlineplaycount", "offlineplayernum", "offlinewincount",  "reviewscore",     "shortuuid",   "uuid",
+    "vscommapnum",      "vscomnum",         "vscomplaycount",   "vscomwincount",
+};
 
-std::string StringOr(const Json::Value& root, const char* key, const std::string& fallback) {
-    const Json::Value* v = root.find(key, key + std::char_traits<char>::length(key));
-    return v && v->isString() ? v->asString() : fallback;
-}
+// Reads the profile's members as jsoncpp converts them (asInt, asBool,
+// asString: 500.7 gold is 500, true is 1, null is 0, 0 is false), falling back
+// to the default only where jsoncpp refuses (a string for a number, a number
+// out of range, an array or an object). Notes whether the file held anything
+// the rewrite will not keep: a member of another type than this program
+// writes, or a member it does not know.
+struct ProfileReader {
+    const Json::Value& root;
+    bool foreign = false;
+
+    template <typename T, typename Convert>
+    T Read(const char* key, T fallback, bool (Json::Value::*is)() const, Convert convert) {
+        const Json::Value* v = root.find(key, key + std::char_traits<char>::length(key));
+        if (!v) return fallback;
+        if (!(v->*is)()) foreign = true;
+        try {
+            return convert(*v);
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    }
+    int Int(const char* key, int fallback) {
+        return Read(key, fallback, &Json::Value::isInt, [](const Json::Value& v) { return v.asInt(); });
+    }
+    bool Bool(const char* key, bool fallback) {
+        return Read(key, fallback, &Json::Value::isBool, [](const Json::Value& v) { return v.asBool(); });
+    }
+    std::string String(const char* key, const std::string& fallback) {
+        return Read(key, fallback, &Json::Value::isString, [](const Json::Value& v) { return v.asString(); });
+    }
+};
 
 }  // namespace
 
@@ -171,66 +207,82 @@ void hDatahandler::LoadData() {
         // A file that is there but is no profile is kept aside before anything
         // is written over it; a missing file simply leaves the start values.
         if (damaged) datafiles::KeepDamaged(path);
+        // The store already holds a profile (a reload after a cloud download
+        // that brought a broken file, or none): the held values are the player's
+        // only copy, so they go back to the disk at once, before anything can
+        // end the program.
+        if (!shortUuid.empty()) engine::FileUtils::instance().writeFileAtomic(path, ProfileText(*this));
         return;
     }
 
-    battlePlayCount = IntOr(root, "battleplaycount", 0);
-    battleWinCount = IntOr(root, "battlewincount", 0);
-    bgmSound = BoolOr(root, "bgmsound", true);
-    gold = IntOr(root, "currentgold", 3700);
-    effectSound = BoolOr(root, "effectsound", true);
-    firstCompletion = BoolOr(root, "firstcompletion", false);
-    isTutorial = IntOr(root, "istutorial", 0);
-    lastConnectDay = IntOr(root, "lastconnectday", 0);
-    lastConnectMonth = IntOr(root, "lastconnectmonth", 0);
-    lastConnectYear = IntOr(root, "lastconnectyear", 0);
-    maxGold = IntOr(root, "maxgold", 3700);
-    offlineMapNum = IntOr(root, "offlinemapnum", 0);
-    offlinePlayCount = IntOr(root, "offlineplaycount", 0);
-    offlinePlayerNum = IntOr(root, "offlineplayernum", 4);
-    offlineWinCount = IntOr(root, "offlinewincount", 0);
-    reviewScore = IntOr(root, "reviewscore", 0);
-    shortUuid = StringOr(root, "shortuuid", "");
-    uuid = StringOr(root, "uuid", "");
-    vsComMapNum = IntOr(root, "vscommapnum", 0);
-    vsComNum = IntOr(root, "vscomnum", 3);
-    vsComPlayCount = IntOr(root, "vscomplaycount", 0);
-    vsComWinCount = IntOr(root, "vscomwincount", 0);
+    ProfileReader in{root};
+    battlePlayCount = in.Int("battleplaycount", 0);
+    battleWinCount = in.Int("battlewincount", 0);
+    bgmSound = in.Bool("bgmsound", true);
+    gold = in.Int("currentgold", 3700);
+    effectSound = in.Bool("effectsound", true);
+    firstCompletion = in.Bool("firstcompletion", false);
+    isTutorial = in.Int("istutorial", 0);
+    lastConnectDay = in.Int("lastconnectday", 0);
+    lastConnectMonth = in.Int("lastconnectmonth", 0);
+    lastConnectYear = in.Int("lastconnectyear", 0);
+    maxGold = in.Int("maxgold", 3700);
+    offlineMapNum = in.Int("offlinemapnum", 0);
+    offlinePlayCount = in.Int("offlineplaycount", 0);
+    offlinePlayerNum = in.Int("offlineplayernum", 4);
+    offlineWinCount = in.Int("offlinewincount", 0);
+    reviewScore = in.Int("reviewscore", 0);
+    shortUuid = in.String("shortuuid", "");
+    uuid = in.String("uuid", "");
+    vsComMapNum = in.Int("vscommapnum", 0);
+    vsComNum = in.Int("vscomnum", 3);
+    vsComPlayCount = in.Int("vscomplaycount", 0);
+    vsComWinCount = in.Int("vscomwincount", 0);
 
+    // What the rewrite below would lose is kept aside first.
+    if (in.foreign || !datafiles::HasOnlyMembers(root, kProfileKeys)) datafiles::KeepDamaged(path);
     SaveData(false);
 }
 
 // --- 4. SaveData ------------------------------------------------------------------------
 
-void hDatahandler::SaveData(bool withCloud) {
-    datafiles::StyledObject root;
-    root.Add("battleplaycount", battlePlayCount);
-    root.Add("battlewincount", battleWinCount);
-    root.Add("bgmsound", bgmSound);
-    root.Add("currentgold", gold);
-    root.Add("effectsound", effectSound);
-    root.Add("firstcompletion", firstCompletion);
-    root.Add("istutorial", isTutorial);
-    root.Add("lastconnectday", lastConnectDay);
-    root.Add("lastconnectmonth", lastConnectMonth);
-    root.Add("lastconnectyear", lastConnectYear);
-    root.Add("maxgold", maxGold);
-    root.Add("offlinemapnum", offlineMapNum);
-    root.Add("offlineplaycount", offlinePlayCount);
-    root.Add("offlineplayernum", offlinePlayerNum);
-    root.Add("offlinewincount", offlineWinCount);
-    root.Add("reviewscore", reviewScore);
-    root.Add("shortuuid", shortUuid);
-    root.Add("uuid", uuid);
-    root.Add("vscommapnum", vsComMapNum);
-    root.Add("vscomnum", vsComNum);
-    root.Add("vscomplaycount", vsComPlayCount);
-    root.Add("vscomwincount", vsComWinCount);
+namespace {
 
+std::string ProfileText(const hDatahandler& dh) {
+    datafiles::StyledObject root;
+    root.Add("battleplaycount", dh.battlePlayCount);
+    root.Add("battlewincount", dh.battleWinCount);
+    root.Add("bgmsound", dh.bgmSound);
+    root.Add("currentgold", dh.gold);
+    root.Add("effectsound", dh.effectSound);
+    root.Add("firstcompletion", dh.firstCompletion);
+    root.Add("istutorial", dh.isTutorial);
+    root.Add("lastconnectday", dh.lastConnectDay);
+    root.Add("lastconnectmonth", dh.lastConnectMonth);
+    root.Add("lastconnectyear", dh.lastConnectYear);
+    root.Add("maxgold", dh.maxGold);
+    root.Add("offlinemapnum", dh.offlineMapNum);
+    root.Add("offlineplaycount", dh.offlinePlayCount);
+    root.Add("offlineplayernum", dh.offlinePlayerNum);
+    root.Add("offlinewincount", dh.offlineWinCount);
+    root.Add("reviewscore", dh.reviewScore);
+    root.Add("shortuuid", dh.shortUuid);
+    root.Add("uuid", dh.uuid);
+    root.Add("vscommapnum", dh.vsComMapNum);
+    root.Add("vscomnum", dh.vsComNum);
+    root.Add("vscomplaycount", dh.vsComPlayCount);
+    root.Add("vscomwincount", dh.vsComWinCount);
+
+    return root.Text();
+}
+
+}  // namespace
+
+void hDatahandler::SaveData(bool withCloud) {
     const std::string path = writablePath + ProfileFileName();
     // A failed write leaves the previous file whole; nothing is reported.
     auto& files = engine::FileUtils::instance();
-    files.writeLater(path, root.Text());
+    files.writeLater(path, ProfileText(*this));
 
     if (withCloud && isSignIn) {
         // The host copies the file itself: it must be on the disk first.

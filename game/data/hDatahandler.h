@@ -78,7 +78,10 @@ public:
     // Reads the profile into the profile fields; a member that is absent or of
     // the wrong type reads as its default. Then rewrites the file (SaveData(false)).
     // A missing file changes nothing; an unparsable one changes nothing and is
-    // kept as "zirkdata.json.bad".
+    // kept as "zirkdata.json.bad". When the store already holds a profile (a
+    // reload after a cloud download), a missing or unparsable file is replaced
+    // at once, synchronously, by the values held, so the player's profile is
+    // never left only in memory.
     void LoadData();
     // Writes the 22 profile members. With `withCloud`, also asks the host to
     // upload the file (only when signed in).

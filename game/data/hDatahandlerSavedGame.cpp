@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/services/file_utils.h"
 #include "game/data/DataFiles.h"
@@ -74,6 +75,19 @@ struct Reader {
     }
 };
 
+// The 50 members of a saved match.
+const std::vector<std::string>& SavedMatchKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = {"totalplayer", "gamecost", "gamemode", "mapkind", "ailevel", "currentturn"};
+        for (const char* stem : {"isuser", "namearray", "teamrank"})
+            for (int i = 0; i < 4; ++i) k.push_back(Numbered(stem, i));
+        for (const char* stem : {"malpos", "maloverlap"})
+            for (int i = 0; i < 16; ++i) k.push_back(Numbered(stem, i));
+        return k;
+    }();
+    return keys;
+}
+
 }  // namespace
 
 void hDatahandler::InGameSave() {
@@ -124,8 +138,14 @@ void hDatahandler::InGameLoad(int mode) {
     const std::string file = SavedGameFileName(mode);
     if (file.empty()) return;
 
+    const std::string path = writablePath + file;
     Json::Value root;
-    if (!datafiles::ReadJsonObject(writablePath + file, root)) return;
+    bool damaged = false;
+    if (!datafiles::ReadJsonObject(path, root, &damaged)) {
+        // Kept aside before the next save of the mode writes over it.
+        if (damaged) datafiles::KeepDamaged(path);
+        return;
+    }
 
     Reader in{root};
     const int totalPlayer = in.Int("totalplayer", 4);
@@ -148,27 +168,37 @@ void hDatahandler::InGameLoad(int mode) {
 
     // Refuse what this program could not have written: resuming it would put
     // pieces off the board or hand the turn to a colour that does not exist.
-    if (in.typeError) return;
-    if (!board::IsValidMapKind(map)) return;
-    if (totalPlayer < 2 || totalPlayer > 4) return;
-    if (gameMode != mode) return;
-    if (turn < 0 || turn > 11) return;
-    const int steps = board::StepCount(map);
-    for (int i = 0; i < kMalCount; ++i) {
-        if (pos[i] < 0 || pos[i] > steps) return;
-        if (overlap[i] < 0 || overlap[i] > 4) return;
+    // Such a file is kept aside before the next save of the mode replaces it.
+    const auto plausible = [&] {
+        if (in.typeError) return false;
+        if (!board::IsValidMapKind(map)) return false;
+        if (totalPlayer < 2 || totalPlayer > 4) return false;
+        if (gameMode != mode) return false;
+        if (turn < 0 || turn > 11) return false;
+        const int steps = board::StepCount(map);
+        for (int i = 0; i < kMalCount; ++i) {
+            if (pos[i] < 0 || pos[i] > steps) return false;
+            if (overlap[i] < 0 || overlap[i] > 4) return false;
+        }
+        // A match is over once a colour has all four pieces home (against the
+        // computer), or all colours but one (among friends): resumed, it could
+        // never end, and no save is made after the last piece arrives.
+        int colorsHome = 0;
+        for (int c = 0; c < 4; ++c) {
+            if (!rules::IsColorInPlay(totalPlayer, c)) continue;
+            bool allHome = true;
+            for (int i = 0; i < 4; ++i) allHome = allHome && pos[c * 4 + i] == steps;
+            colorsHome += allHome ? 1 : 0;
+        }
+        if (colorsHome >= (gameMode == GAMEMODE_OFFLINE ? totalPlayer - 1 : 1)) return false;
+        return true;
+    };
+    if (!plausible()) {
+        datafiles::KeepDamaged(path);
+        return;
     }
-    // A match is over once a colour has all four pieces home (against the
-    // computer), or all colours but one (among friends): resumed, it could
-    // never end, and no save is made after the last piece arrives.
-    int colorsHome = 0;
-    for (int c = 0; c < 4; ++c) {
-        if (!rules::IsColorInPlay(totalPlayer, c)) continue;
-        bool allHome = true;
-        for (int i = 0; i < 4; ++i) allHome = allHome && pos[c * 4 + i] == steps;
-        colorsHome += allHome ? 1 : 0;
-    }
-    if (colorsHome >= (gameMode == GAMEMODE_OFFLINE ? totalPlayer - 1 : 1)) return;
+    // Members this program does not write would be lost by the next save.
+    if (!datafiles::HasOnlyMembers(root, SavedMatchKeys())) datafiles::KeepDamaged(path);
 
     gameStyle.totalPlayer = totalPlayer;
     gameCost = cost;

@@ -2,6 +2,7 @@
 // hand-off and the damaged-file cases.
 #include <json/json.h>
 
+#include <cstdio>
 #include <regex>
 
 #include "data_fixture.h"
@@ -192,7 +193,7 @@ TEST_F(DataTest, DamagedProfileIsKeptAsideBeforeFreshOne) {
         {"not JSON", "{ \"currentgold\": 99999, "},
         {"empty", ""},
         {"an array", "[1, 2, 3]"},
-        {"a byte-order mark", "\xEF\xBB\xBF{ \"currentgold\": 1 }"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{ \"currentgold\": 1 }"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,24 +206,82 @@ TEST_F(DataTest, DamagedProfileIsKeptAsideBeforeFreshOne) {
     }
 }
 
-TEST_F(DataTest, WrongTypedMembersReadAsDefaults) {
-    Spit(Profile(),
-         "{ \"currentgold\": \"lots\", \"maxgold\": 1e20, \"bgmsound\": 0, \"effectsound\": false,"
-         " \"vscomnum\": [2], \"offlineplayernum\": null, \"uuid\": 5, \"shortuuid\": {},"
-         " \"istutorial\": true, \"battlewincount\": 4 }");
-    hDatahandler& dh = Start();
-    EXPECT_EQ(dh.gold, 3700);
-    EXPECT_EQ(dh.maxGold, 3700);
-    EXPECT_TRUE(dh.bgmSound);
-    EXPECT_FALSE(dh.effectSound);  // well-typed members still count
-    EXPECT_EQ(dh.vsComNum, 3);
-    EXPECT_EQ(dh.offlinePlayerNum, 4);
-    EXPECT_EQ(dh.isTutorial, 0);
-    EXPECT_EQ(dh.battleWinCount, 4);
-    EXPECT_TRUE(std::regex_match(dh.uuid, kUuid));  // no usable identity: a new one
-    const Json::Value v = Parse(Slurp(Profile()));
-    EXPECT_TRUE(v["currentgold"].isInt());
-    EXPECT_TRUE(v["uuid"].isString());
+// Members of another type read as jsoncpp's asInt / asBool / asString convert
+// them; the default stands only where jsoncpp refuses. Whatever the rewrite
+// does not keep as it was is kept aside first.
+TEST_F(DataTest, MembersOfAnotherTypeConvertAsJsoncppDoes) {
+    struct Case {
+        const char* member;  // the JSON text of the member
+        int gold;            // "currentgold" then read
+        bool bgm;            // "bgmsound"
+        std::string uuid;    // "uuid"
+    };
+    const Case cases[] = {
+        {"\"currentgold\": 500.7", 500, true, "U"},
+        {"\"currentgold\": -2.9", -2, true, "U"},
+        {"\"currentgold\": true", 1, true, "U"},
+        {"\"currentgold\": false", 0, true, "U"},
+        {"\"currentgold\": null", 0, true, "U"},
+        {"\"currentgold\": 2147483647.9", 3700, true, "U"},  // past INT_MAX: jsoncpp throws
+        {"\"currentgold\": 4294967295", 3700, true, "U"},    // out of range: jsoncpp throws
+        {"\"currentgold\": 1e20", 3700, true, "U"},
+        {"\"currentgold\": \"500\"", 3700, true, "U"},  // a string is no number to jsoncpp
+        {"\"currentgold\": [500]", 3700, true, "U"},
+        {"\"currentgold\": {}", 3700, true, "U"},
+        {"\"bgmsound\": 0", 3700, false, "U"},
+        {"\"bgmsound\": 2", 3700, true, "U"},
+        {"\"bgmsound\": 0.0", 3700, false, "U"},
+        {"\"bgmsound\": null", 3700, false, "U"},
+        {"\"bgmsound\": \"false\"", 3700, true, "U"},  // jsoncpp throws: the default
+        {"\"bgmsound\": []", 3700, true, "U"},
+        {"\"uuid\": 5", 3700, true, "5"},
+        {"\"uuid\": true", 3700, true, "true"},
+        {"\"uuid\": null", 3700, true, ""},
+        {"\"uuid\": [\"U\"]", 3700, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        std::remove((Profile() + ".bad").c_str());
+        const std::string bytes = std::string("{ \"uuid\": \"U\", \"shortuuid\": \"S\", ") + c.member + " }";
+        Spit(Profile(), bytes);
+        hDatahandler& dh = Start();
+        EXPECT_EQ(dh.gold, c.gold);
+        EXPECT_EQ(dh.bgmSound, c.bgm);
+        EXPECT_EQ(dh.uuid, c.uuid);
+        EXPECT_EQ(dh.shortUuid, "S");
+        EXPECT_EQ(Slurp(Profile() + ".bad"), bytes);
+        const Json::Value v = Parse(Slurp(Profile()));
+        EXPECT_TRUE(v["currentgold"].isInt());
+        EXPECT_TRUE(v["bgmsound"].isBool());
+        EXPECT_TRUE(v["uuid"].isString());
+    }
+}
+
+// What the rewrite keeps whole is not kept aside; a member it drops is.
+TEST_F(DataTest, ProfileIsKeptAsideOnlyWhenTheRewriteWouldLoseSomething) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+        int gold;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF{ \"currentgold\": 1, \"shortuuid\": \"S\" }", false, 1},
+        {"a partial profile", "{ \"currentgold\": 2, \"shortuuid\": \"S\" }", false, 2},
+        {"a misspelt key", "{ \"currentgolc\": 3, \"shortuuid\": \"S\" }", true, 3700},
+        {"a member of another type", "{ \"currentgold\": 4, \"maxgold\": \"9\", \"shortuuid\": \"S\" }", true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((Profile() + ".bad").c_str());
+        Spit(Profile(), c.bytes);
+        hDatahandler& dh = Start();
+        EXPECT_EQ(dh.gold, c.gold);
+        EXPECT_EQ(dh.shortUuid, "S");
+        EXPECT_EQ(Exists(Profile() + ".bad"), c.kept);
+        if (c.kept) EXPECT_EQ(Slurp(Profile() + ".bad"), c.bytes);
+        EXPECT_EQ(Parse(Slurp(Profile())).getMemberNames().size(), 22u);
+    }
 }
 
 TEST_F(DataTest, CloudReloadReplacesFieldsAndRewritesFile) {

@@ -1,6 +1,8 @@
 // Saved matches: "vsComData.json" and "offlineData.json".
 #include <json/json.h>
 
+#include <cstdio>
+
 #include "data_fixture.h"
 
 namespace {
@@ -184,11 +186,36 @@ TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
     hDatahandler& dh = Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Spit(dir + hDatahandler::SavedGameFileName(c.mode), c.json);
+        const std::string path = dir + hDatahandler::SavedGameFileName(c.mode);
+        std::remove((path + ".bad").c_str());
+        Spit(path, c.json);
         Sentinel(dh);
         dh.InGameLoad(c.mode);
         ExpectSentinel(dh);
+        // Kept aside before the next save of the mode replaces it.
+        EXPECT_EQ(Slurp(path + ".bad"), c.json);
     }
+}
+
+// A match this program saved is not kept aside; one that resumes but holds a
+// member the next save drops is.
+TEST_F(DataTest, SavedMatchWithUnknownMembersIsKeptAsideAndResumed) {
+    hDatahandler& dh = Start();
+    const std::string path = dir + hDatahandler::SavedGameFileName(GAMEMODE_VSCOM);
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.InGameSave();
+    dh.InGameLoad(GAMEMODE_VSCOM);
+    EXPECT_TRUE(dh.isLoadGame);
+    EXPECT_FALSE(Exists(path + ".bad"));
+
+    const std::string bytes = "{ \"gamemode\": 100, \"malpos1\": 9, \"malpoz2\": 9 }";
+    Spit(path, bytes);
+    dh.isLoadGame = false;
+    dh.InGameLoad(GAMEMODE_VSCOM);
+    EXPECT_TRUE(dh.isLoadGame);
+    EXPECT_EQ(dh.malPos[1], 9);
+    EXPECT_EQ(dh.malPos[2], 0);
+    EXPECT_EQ(Slurp(path + ".bad"), bytes);
 }
 
 TEST_F(DataTest, BoundaryValuesAreAccepted) {
