@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -165,7 +166,49 @@ bool openWithXdgOpen(const std::string& url) {
 
 // --- life cycle and the answer queue --------------------------------------------------
 
-const char* const DesktopHost::kProductTexts = "TEST 2,000|TEST 5,000|TEST 11,000|TEST 36,000|TEST 65,000|TEST 150,000";
+// --- store prices ------------------------------------------------------------------------
+
+namespace {
+
+// One store's price list for the six packs, as its storefront writes them.
+struct StorePrices {
+    const char* countries;  // space-separated ISO codes
+    const char* texts;
+};
+
+// The packs' tiers (US$ 0.99, 2.49, 4.99, 14.99, 24.99, 49.99) in each storefront's
+// currency, rounded to its price points and written its way.
+constexpr StorePrices kStorePrices[] = {
+    {"US", "US$ 0.99|US$ 2.49|US$ 4.99|US$ 14.99|US$ 24.99|US$ 49.99"},
+    {"DE AT FR IT ES NL BE FI IE PT GR SK SI LT LV EE LU MT CY HR", "1,49 €|2,99 €|5,49 €|16,99 €|27,99 €|54,99 €"},
+    {"GB", "£0.99|£2.49|£4.99|£14.99|£24.99|£49.99"},
+    {"JP", "¥160|¥400|¥800|¥2,400|¥4,000|¥8,000"},
+    {"KR", "₩1,200|₩3,000|₩6,000|₩18,000|₩30,000|₩60,000"},
+    {"IN", "₹ 89.00|₹ 219.00|₹ 429.00|₹ 1,299.00|₹ 2,199.00|₹ 4,299.00"},
+    {"BR", "R$ 5,49|R$ 12,99|R$ 26,99|R$ 79,99|R$ 134,99|R$ 269,99"},
+    {"RU", "99,00 ₽|249,00 ₽|499,00 ₽|1 490,00 ₽|2 490,00 ₽|4 990,00 ₽"},
+    {"TW", "NT$30|NT$75|NT$150|NT$490|NT$790|NT$1,590"},
+    {"TH", "฿35.00|฿89.00|฿179.00|฿529.00|฿890.00|฿1,790.00"},
+    {"ID", "Rp 15.000|Rp 39.000|Rp 79.000|Rp 229.000|Rp 389.000|Rp 779.000"},
+    {"VN", "22.000 ₫|59.000 ₫|119.000 ₫|349.000 ₫|599.000 ₫|1.199.000 ₫"},
+    {"TR", "₺34,99|₺84,99|₺169,99|₺499,99|₺849,99|₺1.699,99"},
+    {"MX", "MX$19.00|MX$49.00|MX$99.00|MX$299.00|MX$499.00|MX$999.00"},
+    {"CH", "CHF 1.00|CHF 2.50|CHF 5.00|CHF 15.00|CHF 25.00|CHF 50.00"},
+    {"PL", "4,99 zł|10,99 zł|21,99 zł|64,99 zł|109,99 zł|219,99 zł"},
+};
+
+}  // namespace
+
+std::string productTextsFor(const std::string& country) {
+    std::string code;
+    for (char ch : country) code += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (code.size() == 2)
+        for (const StorePrices& store : kStorePrices) {
+            const std::string list = std::string(" ") + store.countries + " ";
+            if (list.find(" " + code + " ") != std::string::npos) return store.texts;
+        }
+    return kStorePrices[0].texts;
+}
 
 DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) {
     const std::string locale = localeName();
@@ -220,7 +263,7 @@ void DesktopHost::install() {
     later(0, [this] {
         zirk::host::doneVerCode(kVersionCode, kVersionName);
         if (!country_.empty()) zirk::host::doneGooglePlayNation(country_);
-        zirk::host::doneInappList(kProductTexts);
+        zirk::host::doneInappList(productTextsFor(country_));
         zirk::host::doneRecvRewardAD();
     });
     stepObserver_ = engine::Director::instance().addStepObserver([this] { frame(); });

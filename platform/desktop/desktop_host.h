@@ -4,8 +4,10 @@
 // HandlerVmBackend for the classes com/quovant/zirk/NetworkJNI and
 // com/quovant/utils/GdprManager) and delivers its answers through the same
 // callbacks the JNI glue uses (game/host/HostCallbacks.h):
-//   - purchases (50, n) succeed at once as test purchases, without payment;
-//     the product texts say "TEST" so nobody mistakes them for real prices;
+//   - purchases (50, n) succeed at once as test purchases, without payment (a
+//     toast says so); the product texts are the prices a store would show in
+//     the player's country ("US$ 0.99", "1,49 €", "¥160", "₹ 89.00"), so the
+//     shop is seen with the texts it gets on a phone;
 //   - a reward video (85) "plays" for two seconds, then pays and is ready again;
 //   - sign-in (104) toggles: signing in reports the state, then "g"; the cloud
 //     copy of the profile is a folder beside the writable directory, copied
@@ -82,9 +84,6 @@ public:
     static constexpr double kVideoSeconds = 2.0;
     static constexpr double kToastSeconds = 2.0;
 
-    // The product texts sent at start.
-    static const char* const kProductTexts;
-
 private:
     struct Answer {
         engine::Ticks due;
@@ -125,6 +124,11 @@ private:
     std::set<int> achievements_;
     std::map<int, int> leaderboards_;  // code -> best value
 };
+
+// The six product texts "p0|...|p5" a store shows for the packs in `country` (an ISO
+// 3166 code, any case): its currency, its price tiers and its way of writing them;
+// US dollars for a country without a table of its own.
+std::string productTextsFor(const std::string& country);
 
 // Language index 0..15 for a locale name such as "ko_KR.UTF-8" or "zh_TW"; 0 when unknown.
 int languageForLocale(const std::string& locale);

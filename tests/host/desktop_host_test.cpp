@@ -50,6 +50,7 @@ protected:
 TEST_F(DesktopHostTest, StartAnswersLanguageAtOnceTheRestOnTheFirstFrame) {
     DesktopHostConfig config;
     config.language = 2;
+    config.country = "jp";
     host = std::make_unique<DesktopHost>(config);
     host->install();
     EXPECT_EQ(data->languageCode, 2) << "the game reads the language as it starts";
@@ -57,12 +58,41 @@ TEST_F(DesktopHostTest, StartAnswersLanguageAtOnceTheRestOnTheFirstFrame) {
     EXPECT_EQ(net->inappList[0], "BUY");
     engine::headless::stepFrame();
     EXPECT_TRUE(data->isRewardAdReady);
-    EXPECT_EQ(net->inappList[0], "TEST 2,000");
-    EXPECT_EQ(net->inappList[5], "TEST 150,000");
+    EXPECT_EQ(net->inappList[0], "¥160");
+    EXPECT_EQ(net->inappList[5], "¥8,000");
     EXPECT_FALSE(net->verName.empty());
     EXPECT_EQ(engine::VmBridge::instance().callStaticString("com/quovant/utils/GdprManager", "gdpr_getCountry",
                                                             "()Ljava/lang/String;"),
               host->country());
+}
+
+// The product texts are a storefront's prices for the player's country, in its currency and
+// its way of writing them; a country without a table of its own (or none) gets US dollars.
+TEST(DesktopStorePrices, EachCountryGetsItsStorefrontsPricesForTheSixPacks) {
+    struct Case {
+        const char* country;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"US", "US$ 0.99", "US$ 49.99"}, {"DE", "1,49 €", "54,99 €"},      {"fr", "1,49 €", "54,99 €"},
+        {"JP", "¥160", "¥8,000"},        {"IN", "₹ 89.00", "₹ 4,299.00"},  {"KR", "₩1,200", "₩60,000"},
+        {"BR", "R$ 5,49", "R$ 269,99"},  {"ZZ", "US$ 0.99", "US$ 49.99"},  {"", "US$ 0.99", "US$ 49.99"},
+        {"D", "US$ 0.99", "US$ 49.99"},  {"DEU", "US$ 0.99", "US$ 49.99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.country);
+        const std::string texts = zirk::desktop::productTextsFor(c.country);
+        std::vector<std::string> prices;
+        size_t from = 0;
+        for (size_t bar; (bar = texts.find('|', from)) != std::string::npos; from = bar + 1)
+            prices.push_back(texts.substr(from, bar - from));
+        prices.push_back(texts.substr(from));
+        ASSERT_EQ(prices.size(), 6u) << texts;
+        EXPECT_EQ(prices.front(), c.first);
+        EXPECT_EQ(prices.back(), c.last);
+        for (const std::string& p : prices) EXPECT_EQ(p.find("TEST"), std::string::npos);
+    }
 }
 
 TEST_F(DesktopHostTest, PurchaseIsAnsweredAfterTheMessageEvenWhilePaused) {
