@@ -75,9 +75,9 @@ bool InGame::init() {
     }
     // 6. the screen
     UISet();
-    // 7.
+    // 7. a resumed match keeps the finishing order its saved file holds
     for (int i = 0; i < 4; ++i) {
-        dh.teamRank[i] = 0;
+        if (!dh.isLoadGame) dh.teamRank[i] = 0;
         sixCount[i] = 0;
         noMoveCount[i] = 0;
         itemUse[i] = ITEM_NONE;

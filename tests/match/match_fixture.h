@@ -76,6 +76,12 @@ protected:
         d.aiLevel = s.level;
         d.isTutorial = s.tutorial;
         d.SetGold(s.gold);
+        return Launch();
+    }
+
+    // Opens the match scene on what the data store holds (a new match, or a
+    // saved one InGameLoad staged).
+    InGame* Launch() {
         engine::Director& dir = engine::Director::instance();
         engine::Scene* scene = InGame::CreateScene();
         if (dir.getRunningScene())
