@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     zirk::driver::prepareLaunch(options);  // as the program itself starts
 
     engine::sdl::WindowHooks hooks;
+    hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
     hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };

@@ -7,10 +7,12 @@
 #include <numeric>
 
 #include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
 #include "engine/core/object.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
+#include "game/app/AppDelegate.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/InGame.h"
 
@@ -51,7 +53,9 @@ void Setup(Storage storage, unsigned seed) {
         std::atexit(RemoveDir);  // the last folder goes with the program
         engine::headless::Options o;
         o.recordAudio = false;
+        o.media = engine::sdl::headlessMedia();
         engine::headless::install(o);
+        AppDelegate::setDesignSize();
         gInstalled = true;
     }
     engine::Director::instance().reset();

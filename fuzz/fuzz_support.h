@@ -19,12 +19,14 @@
 #include <string>
 
 #include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
 #include "engine/core/object.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/key_value_store.h"
 #include "engine/services/random.h"
 #include "engine/services/vm_bridge.h"
+#include "game/app/AppDelegate.h"
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 
@@ -61,7 +63,8 @@ inline void Init() {
         if (!ec) setenv("ZIRK_ASSETS_DIR", (exe.parent_path().parent_path() / "assets").string().c_str(), 0);
     }
     engine::FileUtils::instance().setWritablePath(DirStorage());
-    engine::headless::install();
+    engine::headless::install({.media = engine::sdl::headlessMedia()});
+    AppDelegate::setDesignSize();
     engine::VmBridge::instance().setBackend(std::make_shared<engine::RecordingVmBackend>());
 }
 

@@ -1,7 +1,7 @@
 // Director: runs one scene at a time and drives the frame loop.
 //
-// Design resolution is 720 x 1280 stretched to the frame with exact fit, so the
-// visible size is always the design size. `step(dt)` is one frame: pending
+// The design resolution (the game gives it at launch) is stretched to the
+// frame with exact fit, so the visible size is always the design size. `step(dt)` is one frame: pending
 // scene change, scheduler (per-frame updates, timers, actions), autorelease
 // drain. Rendering is separate (`buildDrawList`), so headless runs never
 // rasterise. Input arrives through the event dispatcher whether paused or not.
@@ -100,8 +100,8 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
     EventDispatcher events_;
-    Size design_{720, 1280};
-    Size frame_{720, 1280};
+    Size design_;  // none until the game sets it
+    Size frame_;   // none until a backend (or the game) sets it
     double animationInterval_ = 1.0 / 60.0;
     Ticks now_ = 0;
     uint64_t frames_ = 0;

@@ -17,13 +17,20 @@ AppDelegate::~AppDelegate() {
     GdprManager::purgeGdprManager();
 }
 
+void AppDelegate::setDesignSize() {
+    auto& director = engine::Director::instance();
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    const engine::Size frame = director.getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) director.setFrameSize(kDesignWidth, kDesignHeight);
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     // The render view (the window, or the headless frame) is made by the
     // platform before the launch; the engine's view is always exact fit with a
     // content scale of 1, and has no statistics overlay.
     auto& director = engine::Director::instance();
     director.setAnimationInterval(kFrameInterval);
-    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    setDesignSize();
     // Saves made while the game runs go to the disk from a thread of their own.
     engine::FileUtils::instance().setWriteBehind(true);
 

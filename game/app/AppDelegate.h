@@ -14,6 +14,10 @@ public:
     ~AppDelegate();
     // The launch sequence: view, frame rate, design resolution, first scene. Returns true.
     bool applicationDidFinishLaunching();
+    // Gives the engine the game's design size (and a frame of that size when
+    // no backend has made one): done by the launch, and by programs and tests
+    // that build scenes without launching.
+    static void setDesignSize();
     // Background / foreground: the render loop stops and starts; nothing is saved.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();

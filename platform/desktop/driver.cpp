@@ -12,6 +12,7 @@
 
 #include "engine/backends/headless/headless.h"
 #include "engine/backends/sdl/sdl_app.h"
+#include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
 #include "engine/core/object.h"
 #include "engine/services/file_utils.h"
@@ -268,7 +269,7 @@ int runHeadless(const LaunchOptions& options) {
         }
         in = &file;
     }
-    engine::headless::install();
+    engine::headless::install({.media = engine::sdl::headlessMedia()});
     prepareLaunch(options);
     AppDelegate::getInstance().applicationDidFinishLaunching();
     engine::Director::instance().applyPendingScene();
@@ -296,6 +297,7 @@ int desktopMain(int argc, char** argv) {
 
     prepareLaunch(options);
     engine::sdl::WindowHooks hooks;
+    hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
     hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };

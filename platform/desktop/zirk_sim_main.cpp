@@ -57,6 +57,7 @@
 #include "engine/core/object.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
+#include "game/app/AppDelegate.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/InGame.h"
 
@@ -339,7 +340,8 @@ WorkerTotals RunWorker(const Options& o, int worker, int jobs, const std::string
     engine::headless::Options ho;
     ho.recordAudio = false;  // nobody listens: the sounds and host calls would only pile up in recorders
     ho.recordVm = false;
-    engine::headless::install(ho);
+    engine::headless::install(ho);  // media that draws nothing: the matches are only played
+    AppDelegate::setDesignSize();
     auto& files = engine::FileUtils::instance();
     files.setWritablePath(dir);
     files.setWriteBehind(true);  // as the game saves: behind the play, the newest state of each file

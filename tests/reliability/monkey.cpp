@@ -19,7 +19,9 @@
 #include <string>
 
 #include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/sdl_media.h"
 #include "engine/services/file_utils.h"
+#include "game/app/AppDelegate.h"
 #include "game/match/InGame.h"
 #include "game/promo/MoreScene.h"
 #include "tests/reliability/game_driver.h"
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
         ownDir = true;
     }
     engine::FileUtils::instance().setWritablePath(writable);
-    engine::headless::install();
+    engine::headless::install({.media = engine::sdl::headlessMedia()});
+    AppDelegate::setDesignSize();
 
     std::mt19937 rng(static_cast<uint32_t>(seed));
     reliability::ByteSource bytes([&rng]() -> std::optional<uint8_t> { return static_cast<uint8_t>(rng() & 0xff); });

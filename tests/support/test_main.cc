@@ -6,7 +6,11 @@
 #include <string>
 
 #include "engine/backends/headless/headless.h"
+#ifdef ZIRK_TEST_SDL_MEDIA
+#include "engine/backends/sdl/sdl_media.h"
+#endif
 #include "engine/services/file_utils.h"
+#include "game/app/AppDelegate.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -18,7 +22,12 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/zirk-test-XXXXXX";
     const char* dir = mkdtemp(tmpl);
     if (dir) engine::FileUtils::instance().setWritablePath(std::string(dir) + "/");
-    engine::headless::install();
+    engine::headless::Options options;
+#ifdef ZIRK_TEST_SDL_MEDIA
+    options.media = engine::sdl::headlessMedia();
+#endif
+    engine::headless::install(options);
+    AppDelegate::setDesignSize();
     const int rc = RUN_ALL_TESTS();
     if (dir && !std::getenv("ZIRK_KEEP_TEST_DIR")) {
         std::string cmd = std::string("rm -rf '") + dir + "'";

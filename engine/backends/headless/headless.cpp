@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/backends/sdl/sdl_media.h"
+#include "engine/backends/headless/null_media.h"
 #include "engine/core/director.h"
 #include "engine/services/audio.h"
 #include "engine/services/vm_bridge.h"
@@ -16,6 +16,8 @@ Ticks wholeFrames(Ticks ticks) {
     return (ticks + kTicksPerFrame - 1) / kTicksPerFrame;
 }
 
+Media gMedia;
+
 // After every dispatch: the scene switch asked for by a handler, then the objects it let go.
 void afterInput() {
     Director::instance().applyPendingScene();
@@ -24,12 +26,13 @@ void afterInput() {
 }  // namespace
 
 void install(const Options& options) {
-    sdl::installMedia();
+    gMedia = options.media;
+    if (gMedia.install)
+        gMedia.install();
+    else
+        installNullMedia();
     if (options.recordAudio) AudioEngine::instance().setBackend(std::make_unique<RecordingAudioBackend>());
     if (options.recordVm) VmBridge::instance().setBackend(std::make_shared<RecordingVmBackend>());
-    Director& d = Director::instance();
-    d.setDesignResolutionSize(720, 1280);
-    d.setFrameSize(720, 1280);
 }
 
 void stepFrame() {
@@ -90,9 +93,10 @@ void backKey() {
 }
 
 bool screenshot(const std::string& pngPath) {
+    if (!gMedia.writePng) return false;
     RenderQueue queue;
     Director::instance().buildDrawList(queue);
-    return sdl::renderToPng(queue, pngPath);
+    return gMedia.writePng(queue, pngPath);
 }
 
 }  // namespace engine::headless

@@ -24,18 +24,18 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr int kDesignW = 720, kDesignH = 1280;
-
-// 720 x 1280, shrunk to fit the monitor's usable area (leaving room for the title bar).
-void initialWindowSize(int& w, int& h) {
-    w = kDesignW;
-    h = kDesignH;
+// The design size, shrunk to fit the monitor's usable area (leaving room for the title bar).
+void initialWindowSize(Size design, int& w, int& h) {
+    const int designW = std::max(1, static_cast<int>(std::lround(design.width)));
+    const int designH = std::max(1, static_cast<int>(std::lround(design.height)));
+    w = designW;
+    h = designH;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     const double room = std::max(100, usable.h - 40);
-    const double scale = std::min({1.0, usable.w / static_cast<double>(kDesignW), room / kDesignH});
-    w = std::max(1, static_cast<int>(std::floor(kDesignW * scale)));
-    h = std::max(1, static_cast<int>(std::floor(kDesignH * scale)));
+    const double scale = std::min({1.0, usable.w / static_cast<double>(designW), room / designH});
+    w = std::max(1, static_cast<int>(std::floor(designW * scale)));
+    h = std::max(1, static_cast<int>(std::floor(designH * scale)));
 }
 
 // True when OpenGL can only be a software rasteriser: Mesa asked for one, or
@@ -83,7 +83,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool quit_ = false, background_ = false, mouseDown_ = false;
-    int pixelW_ = kDesignW, pixelH_ = kDesignH;
+    int pixelW_ = -1, pixelH_ = -1;
     RenderQueue queue_;
 };
 
@@ -236,8 +236,18 @@ int Window::run() {
         AudioEngine::instance().setBackend(std::move(audio));
     }
 
+    Size design = hooks_.designSize;
+    if (design.width <= 0 || design.height <= 0) design = Director::instance().getWinSize();
+    if (design.width <= 0 || design.height <= 0) {
+        std::fprintf(stderr, "zirk: no design size to open the window at\n");
+        dropPredecodedImages();
+        if (ownAudio) AudioEngine::instance().setBackend(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        return 1;
+    }
+    Director::instance().setDesignResolutionSize(design.width, design.height);
     int w = 0, h = 0;
-    initialWindowSize(w, h);
+    initialWindowSize(design, w, h);
     window_ = SDL_CreateWindow("Zirk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {

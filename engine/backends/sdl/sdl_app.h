@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/geometry.h"
+
 namespace engine::sdl {
 
 struct WindowHooks {
+    // The game's design size: the window opens in its shape and the director
+    // draws in it. Empty: the director's design size as it is.
+    Size designSize;
     std::function<void()> launch;                     // start the game (sets the first scene)
     std::function<void()> enterBackground;            // window minimised
     std::function<void()> enterForeground;            // window restored
@@ -24,8 +29,8 @@ struct WindowHooks {
     std::function<std::vector<std::string>()> firstPictures;
 };
 
-// Opens the window "Zirk" (portrait 720 x 1280 scaled to fit the usable area
-// of the monitor, resizable), installs media and audio, launches the game and
+// Opens the window "Zirk" (the design size scaled to fit the usable area of
+// the monitor, resizable), installs media and audio, launches the game and
 // runs until the director ends or the window is closed. Returns the exit status.
 // The audio device is opened right after the first frame is shown (or sooner,
 // when the game plays or loads a sound before that).

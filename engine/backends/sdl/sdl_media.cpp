@@ -12,4 +12,11 @@ void installMedia() {
     setTextRenderer(sdlTextRenderer());
 }
 
+headless::Media headlessMedia() {
+    headless::Media media;
+    media.install = &installMedia;
+    media.writePng = [](const RenderQueue& queue, const std::string& pngPath) { return renderToPng(queue, pngPath); };
+    return media;
+}
+
 }  // namespace engine::sdl

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/headless/headless.h"
 #include "engine/core/render.h"
 
 struct SDL_Renderer;
@@ -14,6 +15,9 @@ namespace engine::sdl {
 
 // Installs the image decoder and the text renderer (TTF_Init on first call).
 void installMedia();
+// The same media for the headless backend: installMedia, and screenshots
+// written with renderToPng at the design size.
+headless::Media headlessMedia();
 
 // Starts decoding picture files (full paths) on a worker thread, for pictures
 // that will be asked for soon (the first screen's, while the window opens).
@@ -49,7 +53,8 @@ void releaseRenderer(SDL_Renderer* renderer);
 void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight,
                  bool smooth = false);
 
-// Renders the queue in software into a 720 x 1280 XRGB surface and saves a PNG.
-bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width = 720, int height = 1280);
+// Renders the queue in software into an XRGB surface and saves a PNG; the
+// surface is `width` x `height`, or the design size when either is 0.
+[[nodiscard]] bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width = 0, int height = 0);
 
 }  // namespace engine::sdl

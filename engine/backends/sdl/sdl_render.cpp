@@ -151,9 +151,11 @@ void releaseRenderer(SDL_Renderer* renderer) {
 
 void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
     const Size design = Director::instance().getWinSize();
-    const float sx = pixelWidth / (design.width > 0 ? design.width : 720.0f);
-    const float sy = pixelHeight / (design.height > 0 ? design.height : 1280.0f);
-    const float designH = design.height > 0 ? design.height : 1280.0f;
+    // No design size yet: the design space is the output, pixel for pixel.
+    const float designW = design.width > 0 ? design.width : static_cast<float>(pixelWidth);
+    const float designH = design.height > 0 ? design.height : static_cast<float>(pixelHeight);
+    const float sx = pixelWidth / designW;
+    const float sy = pixelHeight / designH;
     auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (designH - p.y) * sy}; };
 
     // An opaque picture over the whole frame (a screen's background) hides
@@ -278,6 +280,11 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
 }
 
 bool renderToPng(const RenderQueue& queue, const std::string& pngPath, int width, int height) {
+    if (width == 0 || height == 0) {
+        const Size design = Director::instance().getWinSize();
+        width = static_cast<int>(std::lround(design.width));
+        height = static_cast<int>(std::lround(design.height));
+    }
     if (width <= 0 || height <= 0) return false;
     if (!gShot.renderer || gShot.w != width || gShot.h != height) {
         if (gShot.renderer) {

@@ -1,0 +1,129 @@
+// Picture sizes from file headers, for media that draws nothing.
+#include "engine/backends/headless/null_media.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace engine::headless {
+
+namespace {
+
+uint32_t be16(const uint8_t* p) {
+    return (uint32_t{p[0]} << 8) | p[1];
+}
+uint32_t be32(const uint8_t* p) {
+    return (be16(p) << 16) | be16(p + 2);
+}
+uint32_t le16(const uint8_t* p) {
+    return p[0] | (uint32_t{p[1]} << 8);
+}
+uint32_t le24(const uint8_t* p) {
+    return le16(p) | (uint32_t{p[2]} << 16);
+}
+uint32_t le32(const uint8_t* p) {
+    return le24(p) | (uint32_t{p[3]} << 24);
+}
+
+bool pngSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return false;
+    w = be32(b.data() + 16);
+    h = be32(b.data() + 20);
+    return true;
+}
+
+bool webpSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
+    if (b.size() < 30 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WEBP", 4) != 0)
+        return false;
+    const uint8_t* chunk = b.data() + 12;
+    const uint8_t* data = chunk + 8;
+    if (std::memcmp(chunk, "VP8 ", 4) == 0) {
+        // frame tag (3 bytes), start code 9d 01 2a, then 14-bit width and height
+        if (data[3] != 0x9d || data[4] != 0x01 || data[5] != 0x2a) return false;
+        w = le16(data + 6) & 0x3fff;
+        h = le16(data + 8) & 0x3fff;
+        return true;
+    }
+    if (std::memcmp(chunk, "VP8L", 4) == 0) {
+        // signature 0x2f, then width - 1 and height - 1 in 14 bits each
+        if (data[0] != 0x2f) return false;
+        const uint32_t bits = le32(data + 1);
+        w = (bits & 0x3fff) + 1;
+        h = ((bits >> 14) & 0x3fff) + 1;
+        return true;
+    }
+    if (std::memcmp(chunk, "VP8X", 4) == 0) {
+        // flags (4 bytes), then canvas width - 1 and height - 1 in 24 bits each
+        w = le24(data + 4) + 1;
+        h = le24(data + 7) + 1;
+        return true;
+    }
+    return false;
+}
+
+bool jpegSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
+    if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return false;
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xff) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xff) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
+            i += 2;
+            continue;
+        }
+        const uint32_t length = be16(b.data() + i + 2);
+        if (length < 2) return false;
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (startOfFrame) {
+            if (i + 9 > b.size()) return false;
+            h = be16(b.data() + i + 5);
+            w = be16(b.data() + i + 7);
+            return true;
+        }
+        if (marker == 0xd9 || marker == 0xda) return false;  // end of image or scan data before any frame header
+        i += 2 + length;
+    }
+    return false;
+}
+
+// The header is near the start of the file, except for JPEGs with long
+// metadata segments: those are read on up to this many bytes.
+constexpr std::streamsize kMaxHeaderBytes = 1 << 20;
+
+}  // namespace
+
+bool readImageSize(const std::string& fullPath, Image& out) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes(64);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    uint32_t w = 0, h = 0;
+    bool ok = pngSize(bytes, w, h) || webpSize(bytes, w, h);
+    if (!ok && bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) {
+        std::vector<uint8_t> rest(static_cast<size_t>(kMaxHeaderBytes) - bytes.size());
+        in.read(reinterpret_cast<char*>(rest.data()), static_cast<std::streamsize>(rest.size()));
+        bytes.insert(bytes.end(), rest.begin(), rest.begin() + in.gcount());
+        ok = jpegSize(bytes, w, h);
+    }
+    if (!ok || w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24)) return false;
+    out = Image{};
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    return true;
+}
+
+void installNullMedia() {
+    setImageDecoder(&readImageSize);
+    setTextRenderer(nullptr);
+}
+
+}  // namespace engine::headless

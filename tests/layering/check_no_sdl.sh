@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Fails when one of the given programs loads an SDL library (they run on the
+# headless backend's media that draws nothing).
+set -u
+bad=0
+for prog in "$@"; do
+    libs=$(ldd "$prog" 2>&1) || { echo "layering: cannot list the libraries of $prog"; bad=1; continue; }
+    if grep -i 'libSDL' <<<"$libs"; then
+        echo "layering: $prog loads SDL"
+        bad=1
+    fi
+done
+[ $bad -eq 0 ] && echo "layering: no SDL in $*"
+exit $bad
