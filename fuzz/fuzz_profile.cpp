@@ -1,7 +1,8 @@
 // Fuzz target: the profile file "zirkdata.json" as the data store finds it at
 // start, then the main menu and the two set-up popups that show what it holds.
 // Promises: the start never fails, leaves a complete profile on disk (the
-// loaded one or a fresh one), and writing it again changes no byte.
+// loaded one or a fresh one), and writing it again changes no byte; the saved
+// matches beside it keep every byte and still parse.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WipeFiles();
     const std::string path = Dir() + "zirkdata.json";
     WriteFile(path, data, size);
+    // Saved matches as the game writes them: whatever the profile holds, they stay as they are.
+    static const std::string kSaved = "{\n   \"gamecost\" : 0,\n   \"gamemode\" : 100,\n   \"mapkind\" : 1\n}\n";
+    for (const char* name : {"vsComData.json", "offlineData.json"})
+        WriteFile(Dir() + name, reinterpret_cast<const uint8_t*>(kSaved.data()), kSaved.size());
+    auto savedMatchesUnchanged = [] {
+        for (const char* name : {"vsComData.json", "offlineData.json"}) {
+            const std::string text = reliability::Slurp(Dir() + name);
+            Json::Value root;
+            std::string why;
+            Expect(text == kSaved && reliability::ParseObject(text, root, why),
+                   std::string("the start changed ") + name);
+        }
+    };
 
     hDatahandler& dh = *hDatahandler::getInstance();
     dh.init();
@@ -45,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dh.init();
     Expect(reliability::Slurp(path) == first, "a second start rewrote the profile differently");
 
+    savedMatchesUnchanged();
     // A file that was refused leaves the start values, which the seeds show already.
     if (reliability::Exists(path + ".bad")) return 0;
     engine::Director& director = engine::Director::instance();
@@ -57,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->addChild(OffLinePopup::create(), 101);
         engine::headless::advanceFrames(3);
     }
+    savedMatchesUnchanged();
+    Expect(reliability::CheckProfileText(reliability::Slurp(path), nullptr, true).empty(),
+           "the profile no longer parses after the menu");
     ResetEngine();
     return 0;
 }

@@ -175,6 +175,8 @@ void hDatahandler::InGameLoad(int mode) {
         if (totalPlayer < 2 || totalPlayer > 4) return false;
         if (gameMode != mode) return false;
         if (turn < 0 || turn > 11) return false;
+        // "retry" pays the fee again: one no popup sets (a negative one would pay the player) is refused.
+        if (!rules::IsSetUpFee(cost)) return false;
         const int steps = board::StepCount(map);
         for (int i = 0; i < kMalCount; ++i) {
             if (pos[i] < 0 || pos[i] > steps) return false;

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 
@@ -39,7 +40,7 @@ void doneRecvRewardAD() {
 void doneRecvRewardADReward() {
     hDatahandler* dh = hDatahandler::getInstance();
     const int gold = dh->GetGold();
-    dh->SetGold(gold > INT_MAX - kVideoReward ? INT_MAX : gold + kVideoReward);
+    dh->SetGold(SaturatingAdd(gold, kVideoReward));
     dh->SaveData(true);
 }
 

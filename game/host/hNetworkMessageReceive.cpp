@@ -2,20 +2,13 @@
 #include <climits>
 
 #include "engine/core/director.h"
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 
 namespace {
 
 constexpr int kProductGold[6] = {2000, 5000, 11000, 36000, 65000, 150000};
-
-// Gold never wraps around: an amount that would pass INT_MAX stops there.
-int addGold(int gold, int amount) {
-    const long long sum = static_cast<long long>(gold) + amount;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
-}
 
 }  // namespace
 
@@ -43,11 +36,11 @@ void hNetworkMessage::ReceiveIntMessage(char kind, int value, int /*unused1*/, i
             return;
         }
         SetToastMsg("Success");
-        dh->SetGold(addGold(dh->GetGold(), value));
+        dh->SetGold(SaturatingAdd(dh->GetGold(), value));
         dh->SaveData(true);
     } else if (kind == 'z') {
         if (value < 0 || value > 5) return;
-        dh->SetGold(addGold(dh->GetGold(), kProductGold[value]));
+        dh->SetGold(SaturatingAdd(dh->GetGold(), kProductGold[value]));
         dh->SaveData(true);
         engine::Director& director = engine::Director::instance();
         if (director.isPaused()) director.resume();

@@ -1,4 +1,5 @@
 // The three die items bought for gold, and the shared handler of the item and auto buttons.
+#include "game/data/Saturating.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
 #include "game/ui/ShopPopup.h"
@@ -54,7 +55,7 @@ void InGame::ItemBtListener(engine::Object* sender, engine::TouchEventType type)
     if (DiceRolling()) return;
     itemUse[c] = static_cast<e_ItemUse>(n);
     PlayEffect("sound/ogg/7.ogg");
-    if (!free) dh.SetGold(dh.GetGold() - rules::kItemPrice);
+    if (!free) dh.SetGold(SaturatingSub(dh.GetGold(), rules::kItemPrice));
     dh.SaveData(true);
     DiceCallback(bt);
 }

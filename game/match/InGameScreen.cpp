@@ -9,6 +9,7 @@
 #include "engine/core/action.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
+#include "game/data/Saturating.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
 #include "game/ui/PausePopup.h"
@@ -143,7 +144,8 @@ void InGame::UISet() {
         engine::Sprite* trophy = engine::Sprite::create("ingame/win_trophy.webp");
         trophy->setPosition(At(bar, {0.05f, 0.25f}));
         bar->addChild(trophy);
-        engine::Label* prize = engine::Label::createWithTTF(std::to_string(2 * dh.gameCost), "fonts/arial.ttf", 32);
+        engine::Label* prize =
+            engine::Label::createWithTTF(std::to_string(SaturatingMul(dh.gameCost, 2)), "fonts/arial.ttf", 32);
         prize->setTextColor(engine::Color4B(255, 255, 255, 255));
         prize->setAnchorPoint(engine::Vec2(0, 0.5f));
         const engine::Size ts = trophy->getContentSize();

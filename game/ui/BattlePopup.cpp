@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/ui/ShopPopup.h"
 
@@ -58,7 +59,7 @@ void BattlePopup::BtListener(engine::Object* sender, engine::TouchEventType type
         popup::AddTo(getParent(), ShopPopup::create(), 100);
         return;
     }
-    data.SetGold(data.GetGold() - stake);  // the fee is paid and stored before the match begins
+    data.SetGold(SaturatingSub(data.GetGold(), stake));  // the fee is paid and stored before the match begins
     data.SaveData(true);
     auto& style = data.gameStyle;
     style.gameMode = 102;

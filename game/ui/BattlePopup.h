@@ -4,6 +4,7 @@
 // Opened by the main menu; back-key level 5; keeps no members.
 #pragma once
 
+#include "game/match/MatchRules.h"
 #include "game/ui/PopupBase.h"
 
 class BattlePopup : public PopupBase {
@@ -13,7 +14,7 @@ public:
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;
 
-    static constexpr int kStakes[4] = {1000, 2000, 5000, 15000};
+    static constexpr const int (&kStakes)[4] = rules::kBattleStakes;
 
 protected:
     void BackKeyAction() override;

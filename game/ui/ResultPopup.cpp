@@ -5,6 +5,7 @@
 #include "engine/core/action.h"
 #include "engine/core/object.h"
 #include "engine/nodes/skeleton.h"
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/ui/ShopPopup.h"
 
@@ -100,7 +101,7 @@ void ResultPopup::UISet() {
 
     popup::Place(engine::Sprite::create(popup::Localized("result/text_result.webp")), picture, 0.5f, 0.932f);
 
-    const int prize = 2 * data.gameCost;
+    const int prize = SaturatingMul(data.gameCost, 2);
     float rewardX = 0.35f;
     if (offline)
         rewardX = 0.5f;
@@ -250,25 +251,25 @@ void ResultPopup::PayReward() {
         case 102:
             if (redFirst) {
                 popup::Effect("sound/ogg/5.ogg");
-                data.SetGold(data.GetGold() + 2 * data.gameCost);
-                data.battleWinCount += 1;
+                data.SetGold(SaturatingAdd(data.GetGold(), SaturatingMul(data.gameCost, 2)));
+                data.battleWinCount = SaturatingAdd(data.battleWinCount, 1);
             } else {
                 popup::Effect("sound/ogg/6.ogg");
             }
-            data.battlePlayCount += 1;
+            data.battlePlayCount = SaturatingAdd(data.battlePlayCount, 1);
             break;
         case 100: {
-            data.vsComPlayCount += 1;
+            data.vsComPlayCount = SaturatingAdd(data.vsComPlayCount, 1);
             int win = 0, loss = 0;
             if (!VsComReward(style.totalPlayer, win, loss)) break;
             popup::Effect(redFirst ? "sound/ogg/5.ogg" : "sound/ogg/6.ogg");
-            data.SetGold(data.GetGold() + (redFirst ? win : loss));
-            if (redFirst) data.vsComWinCount += 1;
+            data.SetGold(SaturatingAdd(data.GetGold(), redFirst ? win : loss));
+            if (redFirst) data.vsComWinCount = SaturatingAdd(data.vsComWinCount, 1);
             break;
         }
         case 101:
             popup::Effect("sound/ogg/5.ogg");
-            data.offlinePlayCount += 1;
+            data.offlinePlayCount = SaturatingAdd(data.offlinePlayCount, 1);
             break;
         default:
             break;
@@ -332,7 +333,7 @@ void ResultPopup::ResultBtListener(engine::Object* sender, engine::TouchEventTyp
                 popup::AddTo(getParent(), ShopPopup::create(), getLocalZOrder() + 1);
                 return;
             }
-            data.SetGold(data.GetGold() - data.gameCost);
+            data.SetGold(SaturatingSub(data.GetGold(), data.gameCost));
             data.SaveData(true);
             if (data.gameStyle.gameMode == 102) popup::DrawBattleOpponents();
             ClearStandings();

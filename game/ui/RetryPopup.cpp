@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/ui/ShopPopup.h"
 
@@ -61,7 +62,7 @@ void RetryPopup::BtListener(engine::Object* sender, engine::TouchEventType type)
                 return;
             }
             if (data.gameStyle.gameMode == 102) popup::DrawBattleOpponents();
-            data.SetGold(data.GetGold() - data.gameCost);
+            data.SetGold(SaturatingSub(data.GetGold(), data.gameCost));
             if (data.gameStyle.gameMode == 100 && data.isTutorial <= 7) data.isTutorial = 50;
             data.SaveData(true);
             engine::Director::instance().resume();

@@ -1,5 +1,6 @@
 #include "game/ui/SetupPopupBase.h"
 
+#include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/ui/SavedGamePopup.h"
 
@@ -57,7 +58,8 @@ void SetupPopupBase::UISet() {
     boardCheck_ = engine::Sprite::create("setup/check.webp");
     popup::Place(boardCheck_, boardFrame_, 0.5f, 0.95f);
 
-    const int countIndex = StoredCount() - FirstCount();
+    // The stored count comes from the profile: any int. Only the three counts of the buttons show a frame.
+    const long long countIndex = static_cast<long long>(StoredCount()) - FirstCount();
     if (countIndex >= 0 && countIndex < 3) MovePlayerFrame(kColumnX[countIndex]);
     MoveBoardFrame(BoardFrameX(StoredMap(), 0.5f));
 }

@@ -174,6 +174,9 @@ TEST_F(DataTest, ImplausibleSavedMatchIsRefused) {
         {"number as name", "{ \"namearray1\": 7 }", 100},
         {"real position", "{ \"malpos2\": 1.5 }", 100},
         {"huge number", "{ \"gamecost\": 1e20 }", 100},
+        {"a negative fee: retry would pay it", "{ \"gamecost\": -100000 }", 100},
+        {"a fee no popup sets", "{ \"gamecost\": 1500000000 }", 100},
+        {"a fee between the stakes", "{ \"gamemode\": 101, \"gamecost\": 1001 }", 101},
         {"null member", "{ \"totalplayer\": null }", 100},
         {"a colour home against the computer",
          "{ \"gamemode\": 100, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
@@ -233,6 +236,8 @@ TEST_F(DataTest, BoundaryValuesAreAccepted) {
          "{ \"gamemode\": 101, \"malpos0\": 57, \"malpos1\": 57, \"malpos2\": 57, \"malpos3\": 57, \"malpos12\": 57, "
          "\"malpos13\": 57, \"malpos14\": 57, \"malpos15\": 57 }",
          101},
+        {"the largest battle stake", "{ \"gamecost\": 15000 }", 100},
+        {"the smallest battle stake", "{ \"gamemode\": 101, \"gamecost\": 1000 }", 101},
         {"an absent colour's pieces at the goal",
          "{ \"totalplayer\": 2, \"malpos4\": 57, \"malpos5\": 57, \"malpos6\": 57, \"malpos7\": 57 }", 100},
     };

@@ -19,6 +19,7 @@
 #include "engine/services/file_utils.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/BoardRoads.h"
+#include "game/match/MatchRules.h"
 #include "tests/reliability/file_checks.h"
 
 namespace {
@@ -39,7 +40,7 @@ void StageState(hDatahandler& dh, int k) {
     dh.gameStyle.gameMode = GAMEMODE_VSCOM;
     dh.gameStyle.totalPlayer = 4;
     dh.mapKind = MAPKIND_BASIC;
-    dh.gameCost = k;
+    dh.gameCost = rules::kBattleStakes[k % 4];  // a fee a popup sets: any other is refused on load
     dh.aiLevel = 11 + k % 3;
     dh.currentTurn = k % 12;
     for (int i = 0; i < 16; ++i) {
@@ -61,7 +62,7 @@ void StageState(hDatahandler& dh, int k) {
     int first = dh.GetGold();
     if (behind) {
         dh.InGameLoad(GAMEMODE_VSCOM);
-        if (dh.isLoadGame) first = std::max(first, dh.gameCost);
+        if (dh.isLoadGame) first = std::max(first, std::atoi(dh.gameStyle.nameArray[1].c_str() + 1));
     }
     // Started (the start itself rewrites the profile): from here on the kill may come.
     if (write(ready, "r", 1) != 1) _exit(3);
@@ -83,7 +84,8 @@ int ProfileState(const Json::Value& p) {
 }
 
 int MatchState(const Json::Value& m) {
-    const int k = m["gamecost"].asInt();
+    const int k = std::atoi(m["namearray1"].asCString() + 1);
+    EXPECT_EQ(m["gamecost"].asInt(), rules::kBattleStakes[k % 4]) << "saved match mixes two states";
     EXPECT_EQ(m["currentturn"].asInt(), k % 12) << "saved match mixes two states";
     EXPECT_EQ(m["ailevel"].asInt(), 11 + k % 3) << "saved match mixes two states";
     EXPECT_EQ(m["namearray1"].asString(), "N" + std::to_string(k)) << "saved match mixes two states";

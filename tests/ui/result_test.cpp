@@ -1,6 +1,7 @@
 // The result popup: reward, sound, counters, amount, layout and icons by mode
 // and player count; achievements and leaderboards; the deleted save and saved
 // profile; leaving, retrying with and without gold; the reward-video button.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,47 @@ TEST_F(ResultTest, DeletesTheSavedMatchAndSavesTheProfile) {
     data->LoadData();
     EXPECT_EQ(data->GetGold(), 1150);
     EXPECT_EQ(data->vsComPlayCount, 1);
+}
+
+// Gold the host capped at the largest int, counters there after years of play, and a
+// fee from a file: a win, a loss and the retry hold every sum at the ends of int.
+TEST_F(ResultTest, GoldCountersAndFeesStopAtTheEndsOfInt) {
+    const struct {
+        const char* what;
+        int mode, players;
+        std::array<int, 4> ranks;
+        int fee;
+        int goldBefore, goldAfter;
+    } cases[] = {
+        {"a win against the computer", GAMEMODE_VSCOM, 2, {R, B, G, Y}, 0, INT_MAX, INT_MAX},
+        {"a loss against the computer", GAMEMODE_VSCOM, 4, {B, R, G, Y}, 0, INT_MAX - 10, INT_MAX},
+        {"a battle won", GAMEMODE_BATTLE, 4, {R, B, G, Y}, 15000, INT_MAX - 20000, INT_MAX},
+        {"a fee whose double passes int", GAMEMODE_BATTLE, 4, {R, B, G, Y}, 1500000000, 0, INT_MAX},
+        {"friends", GAMEMODE_OFFLINE, 4, {R, B, G, Y}, 0, INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->SetGold(c.goldBefore);
+        data->vsComPlayCount = data->vsComWinCount = data->offlinePlayCount = INT_MAX;
+        data->battlePlayCount = data->battleWinCount = INT_MAX;
+        ASSERT_NE(End(c.mode, c.players, c.ranks, c.fee), nullptr);
+        EXPECT_EQ(data->GetGold(), c.goldAfter);
+        EXPECT_EQ(Read(*data), (Counters{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}));
+        for (auto* label : All<engine::Label>(Find<ResultPopup>()))
+            EXPECT_NE(label->getString().rfind('-', 0) == 0 && label->getString() != "- " + std::to_string(c.fee), true)
+                << "a negative amount: " << label->getString();
+        data->SetGold(0);
+        data->LoadData();
+        EXPECT_EQ(data->GetGold(), c.goldAfter) << "saved as it is";
+        EXPECT_EQ(data->vsComPlayCount, INT_MAX);
+        Wait(0.5);
+    }
+    // A profile from elsewhere may hold any number: too little gold for the retry opens the shop, nothing is paid.
+    data->SetGold(INT_MIN);
+    ASSERT_NE(End(GAMEMODE_BATTLE, 4, {B, R, G, Y}, 1000), nullptr);
+    Tap(Find<ResultPopup>(), 2);
+    EXPECT_EQ(data->GetGold(), INT_MIN);
+    EXPECT_NE(Find<ShopPopup>(), nullptr);
 }
 
 // --- leaderboards and achievements -------------------------------------------------
