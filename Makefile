@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, generate assets, open the game window
 #   make test   the same build, then every test through CTest
 #   make build | test-asan | bench | format | clean
+#   make strength   docs/STRENGTH.md: how often each computer level wins
 #   make promo-demo [HEADLESS=1]   the cross-promotion panel fed by a sample content server
 #   make fuzz | monkey | soak | test-reliability   fuzzing, random input, long play (see below)
 
@@ -11,7 +12,7 @@ BENCH_BUILD ?= build-release
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench format clean promo-demo
+.PHONY: all deps configure build run test test-asan bench format clean promo-demo strength
 
 all: build
 
@@ -48,6 +49,12 @@ $(BENCH_BUILD)/build.ninja:
 bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@if [ -x bench/run ]; then bash bench/run $(BENCH_BUILD); else echo "no benchmarks yet"; fi
+
+# docs/STRENGTH.md and docs/strength.png: every computer level against the
+# others and against random players on every board (STRENGTH_MATCHES a row).
+STRENGTH_MATCHES ?= 1000
+strength: build
+	python3 tools/strength.py $(BUILD) --matches $(STRENGTH_MATCHES)
 
 format:
 	@git ls-files '*.h' '*.cpp' '*.cc' | xargs clang-format -i

@@ -2,6 +2,7 @@
 //          [--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]
 //   or   assetgen --convert PICTURE OUT.png
 //   or   assetgen --out DIR --preview NAME OUT.png   (a screen composed from DIR)
+//   or   assetgen --chart DATA OUT.png                (the strength report's chart, see chart.cpp)
 // Runs every registered asset group (in parallel) into DIR.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "tools/assetgen/assetgen.h"
+#include "tools/assetgen/chart.h"
 
 using namespace assetgen;
 
@@ -54,7 +56,7 @@ void writeSheet(const std::filesystem::path& outDir, const std::string& file, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, src, only, sheet, sheetOnly, convertIn, convertOut, previewName, previewOut;
+    std::string out, src, only, sheet, sheetOnly, convertIn, convertOut, previewName, previewOut, chartIn, chartOut;
     bool list = false, zoom = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
         else if (a == "--preview") {
             previewName = next();
             previewOut = next();
+        } else if (a == "--chart") {
+            chartIn = next();
+            chartOut = next();
         } else if (a == "--convert") {
             convertIn = next();
             convertOut = next();
@@ -93,6 +98,17 @@ int main(int argc, char** argv) {
                          "usage: assetgen --out DIR --src DIR [--only g1,g2] [--list] [--jobs N] "
                          "[--sheet FILE.png [--sheet-only PREFIX] [--sheet-zoom]]\n");
             return 2;
+        }
+    }
+    if (!chartIn.empty()) {  // --chart DATA OUT.png
+        try {
+            std::vector<uint8_t> png = encodePng(drawChart(chartIn));
+            FILE* f = std::fopen(chartOut.c_str(), "wb");
+            if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0) return 1;
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: %s\n", e.what());
+            return 1;
         }
     }
     if (!convertIn.empty()) {  // --convert IN OUT.png: decode a picture for viewing
