@@ -6,12 +6,13 @@
 //   row    LABEL  COLOR:SEAT:SHARE:LO:HI ... (the seats in play, the measured one first)
 // Each row is a bar split into the seats' shares in their team colours, with
 // the first seat's 95 % interval as a whisker and the even share as a line.
+#include "tools/assetgen/chart.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "tools/assetgen/assetgen.h"
-#include "tools/assetgen/chart.h"
 
 namespace assetgen {
 
