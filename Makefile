@@ -1,7 +1,7 @@
 # Zirk: the two commands of the README and their friends.
 #   make run    install what is missing, build, generate assets, open the game window
 #   make test   the same build, then every test through CTest
-#   make build | test-asan | bench | format | clean
+#   make build | test-asan | test-cross | bench | format | clean
 #   make strength   docs/STRENGTH.md: how often each computer level wins
 #   make promo-demo [HEADLESS=1]   the cross-promotion panel fed by a sample content server
 #   make fuzz | monkey | soak | test-reliability   fuzzing, random input, long play (see below)
@@ -60,7 +60,27 @@ format:
 	@git ls-files '*.h' '*.cpp' '*.cc' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(CROSS_ARCHS:%=build-%)
+
+# The ARM builds: everything cross-built for 64-bit (aarch64) and 32-bit (armhf)
+# ARM with Debian's cross compilers and multiarch libraries, into build-arm64
+# and build-armhf, and each whole suite run under qemu-user. The assets come
+# from the native build's generator. CROSS_ARCHS picks the architectures.
+CROSS_ARCHS ?= arm64 armhf
+.PHONY: test-cross cross-deps $(CROSS_ARCHS:%=test-cross-%)
+
+cross-deps:
+	@bash scripts/install-deps cross
+
+test-cross: $(CROSS_ARCHS:%=test-cross-%)
+
+$(CROSS_ARCHS:%=test-cross-%): test-cross-%: cross-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target assetgen
+	@[ -f build-$*/build.ninja ] || cmake -S . -B build-$* -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DZIRK_HOST_ASSETGEN=$(abspath $(BUILD))/assetgen $(CMAKE_FLAGS)
+	cmake --build build-$* -j $(JOBS)
+	bash scripts/check-cross-library build-$* $*
+	ctest --test-dir build-$* -j $(JOBS) --output-on-failure --timeout 1200
 
 # The cross-promotion panel with the generated sample content (fourteen games)
 # served by python3's http.server on 127.0.0.1:$(PROMO_PORT), stopped when the

@@ -296,6 +296,10 @@ int desktopMain(int argc, char** argv) {
     if (options.headless) return runHeadless(options);
 
     prepareLaunch(options);
+    return engine::sdl::runWindowed(gameWindowHooks());
+}
+
+engine::sdl::WindowHooks gameWindowHooks() {
     engine::sdl::WindowHooks hooks;
     hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
@@ -303,7 +307,7 @@ int desktopMain(int argc, char** argv) {
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
-    return engine::sdl::runWindowed(hooks);
+    return hooks;
 }
 
 }  // namespace zirk::driver

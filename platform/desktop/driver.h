@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/sdl_app.h"
+
 namespace engine {
 class Node;
 }
@@ -105,6 +107,8 @@ bool parseCommandLine(int argc, char** argv, LaunchOptions& out, std::string& er
 int runHeadless(const LaunchOptions& options);
 // The whole program: parse, then the window or the headless driver.
 int desktopMain(int argc, char** argv);
+// The game's launch and application operations, for the window.
+engine::sdl::WindowHooks gameWindowHooks();
 
 // --- scene queries (the core commands use them; other commands may too) -----
 

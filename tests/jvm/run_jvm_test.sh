@@ -11,6 +11,7 @@ root=$1 libdir=$2 work=$3 javac=$4 java=$5 cxx=$6 jni_include=$7
 shift 7
 java_opts=("$@")
 lib="$libdir/libzirk.so"
+# NM: the binutils that read the library's processor (a cross build's own nm).
 [ -f "$lib" ] || { echo "missing $lib"; exit 1; }
 
 rm -rf "$work"
@@ -24,14 +25,14 @@ sed -n 's/^JNIEXPORT .* JNICALL \(Java_[A-Za-z0-9_]*\).*/\1/p' "$work"/headers/*
 # A declaration may be split: the name then stands alone on the next line.
 grep -ho '^ *Java_[A-Za-z0-9_]*' "$work"/headers/*.h | tr -d ' ' >> "$work/declared.txt" || true
 sort -u -o "$work/declared.txt" "$work/declared.txt"
-nm -D --defined-only "$lib" | awk '$2 == "T" && $3 ~ /^Java_/ { print $3 }' | sort -u > "$work/exported.txt"
+"${NM:-nm}" -D --defined-only "$lib" | awk '$2 == "T" && $3 ~ /^Java_/ { print $3 }' | sort -u > "$work/exported.txt"
 if ! diff -u "$work/declared.txt" "$work/exported.txt"; then
   echo "FAIL: exported natives differ from the Java declarations (- declared only, + exported only)"
   exit 1
 fi
 echo "ok   $(wc -l < "$work/declared.txt") natives declared and exported"
 for hook in JNI_OnLoad JNI_OnUnload; do
-  nm -D --defined-only "$lib" | grep -qw "$hook" || { echo "FAIL: $hook not exported"; exit 1; }
+  "${NM:-nm}" -D --defined-only "$lib" | grep -qw "$hook" || { echo "FAIL: $hook not exported"; exit 1; }
 done
 "$cxx" -std=c++20 -fsyntax-only -DZIRK_JNI_GENERATED_HEADERS -I"$root" -I"$work/headers" \
   -I"$jni_include" -I"$jni_include/linux" "$root/platform/android/jni_exports.cpp"

@@ -64,6 +64,27 @@ bool openGlIsSoftwareOnly() {
 #endif
 }
 
+// The application events a phone sends (SDL delivers them on Android from the
+// activity's thread, possibly just before the process is frozen): whatever
+// the player already saved goes to the disk before the event is even queued.
+// Only thread-safe work here; the game hears of the event in the loop.
+int SDLCALL flushWritesOnLifecycle(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            FileUtils::instance().flushWrites();
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+// Where the touch the engine follows comes from: one at a time, the first
+// finger or the left mouse button, never both.
+enum class TouchSource { None, Mouse, Finger };
+
 class Window {
 public:
     explicit Window(const WindowHooks& hooks) : hooks_(hooks) {}
@@ -71,28 +92,35 @@ public:
 
 private:
     void handle(const SDL_Event& e);
-    Vec2 toDesign(int x, int y) const;
+    void handleFinger(const SDL_TouchFingerEvent& f);
+    Vec2 toDesign(double x, double y) const;
     void updateFrameSize(bool notify);
     void drawFrame();
     void enterBackground();
     void enterForeground();
+    void cancelTouch();
+    void dropCaches();
 
     const WindowHooks& hooks_;
     MixerAudioBackend* audio_ = nullptr;  // ours, opened after the first frame
     bool firstFrameShown_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool quit_ = false, background_ = false, mouseDown_ = false;
+    bool quit_ = false, background_ = false;
+    TouchSource touch_ = TouchSource::None;
+    SDL_TouchID touchDevice_ = 0;  // the finger being followed
+    SDL_FingerID finger_ = 0;
     int pixelW_ = -1, pixelH_ = -1;
     RenderQueue queue_;
 };
 
-Vec2 Window::toDesign(int x, int y) const {
+// Window coordinates (points, y down) to design units (y up), exact fit.
+Vec2 Window::toDesign(double x, double y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     const Size design = Director::instance().getWinSize();
     if (ww <= 0 || wh <= 0) return {};
-    return {x * design.width / ww, design.height - y * design.height / wh};
+    return {static_cast<float>(x * design.width / ww), static_cast<float>(design.height - y * design.height / wh)};
 }
 
 void Window::updateFrameSize(bool notify) {
@@ -106,14 +134,61 @@ void Window::updateFrameSize(bool notify) {
     if (notify && changed && hooks_.screenSizeChanged) hooks_.screenSizeChanged(w, h);
 }
 
+void Window::cancelTouch() {
+    if (touch_ == TouchSource::None) return;
+    touch_ = TouchSource::None;
+    Director::instance().eventDispatcher().touchCancelled({});
+    Director::instance().applyPendingScene();
+}
+
 void Window::enterBackground() {
     if (background_) return;
     background_ = true;
-    if (mouseDown_) {
-        mouseDown_ = false;
-        Director::instance().eventDispatcher().touchCancelled({});
-    }
+    cancelTouch();
     if (hooks_.enterBackground) hooks_.enterBackground();
+    // The game's handler flushed its saves; whatever else was queued goes too.
+    FileUtils::instance().flushWrites();
+}
+
+// Memory is short: every picture and rendered text nobody shows is let go (with
+// its texture on the renderer); what is on screen is looked up again, and
+// decoded again, on the next frame.
+void Window::dropCaches() {
+    dropPredecodedImages();
+    TextureCache::instance().purge();
+    Director::instance().markDirty();
+}
+
+void Window::handleFinger(const SDL_TouchFingerEvent& f) {
+    // A mouse SDL turns into touches (SDL_HINT_MOUSE_TOUCH_EVENTS) is the mouse, handled as such.
+    if (f.touchId == SDL_MOUSE_TOUCHID || background_) return;
+    EventDispatcher& events = Director::instance().eventDispatcher();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 at = toDesign(f.x * ww, f.y * wh);
+    const bool followed = touch_ == TouchSource::Finger && f.touchId == touchDevice_ && f.fingerId == finger_;
+    switch (f.type) {
+        case SDL_FINGERDOWN:
+            if (touch_ != TouchSource::None) return;  // a second finger, or the mouse holds the touch
+            touch_ = TouchSource::Finger;
+            touchDevice_ = f.touchId;
+            finger_ = f.fingerId;
+            events.touchBegan(at);
+            break;
+        case SDL_FINGERMOTION:
+            if (!followed) return;
+            events.touchMoved(at);
+            break;
+        case SDL_FINGERUP:
+            if (!followed) return;
+            // Lifted anywhere, inside the window or not, the touch ends there.
+            touch_ = TouchSource::None;
+            events.touchEnded(at);
+            break;
+        default:
+            return;
+    }
+    Director::instance().applyPendingScene();
 }
 
 void Window::enterForeground() {
@@ -129,6 +204,21 @@ void Window::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
+            break;
+        case SDL_APP_TERMINATING:
+            enterBackground();
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_APP_LOWMEMORY:
+            dropCaches();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -146,6 +236,10 @@ void Window::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     director.markDirty();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A system dialog or another app took the screen mid-touch.
+                    cancelTouch();
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
                     break;
@@ -153,30 +247,41 @@ void Window::handle(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e.tfinger);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !background_) {
-                mouseDown_ = true;
+            // A finger SDL also reports as a mouse (SDL_TOUCH_MOUSEID) is taken from its finger events.
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !background_ &&
+                touch_ == TouchSource::None) {
+                touch_ = TouchSource::Mouse;
                 events.touchBegan(toDesign(e.button.x, e.button.y));
                 director.applyPendingScene();
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) {
+            if (touch_ == TouchSource::Mouse && e.motion.which != SDL_TOUCH_MOUSEID) {
                 events.touchMoved(toDesign(e.motion.x, e.motion.y));
                 director.applyPendingScene();
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
+            if (e.button.button == SDL_BUTTON_LEFT && touch_ == TouchSource::Mouse &&
+                e.button.which != SDL_TOUCH_MOUSEID) {
+                touch_ = TouchSource::None;
                 events.touchEnded(toDesign(e.button.x, e.button.y));
                 director.applyPendingScene();
             }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // Esc and Backspace on a desktop; a phone's back key arrives as AC_BACK.
             const SDL_Keycode k = e.key.keysym.sym;
-            if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat && !background_) {
+            const bool back = k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK ||
+                              e.key.keysym.scancode == SDL_SCANCODE_AC_BACK;
+            if (back && !e.key.repeat && !background_) {
                 if (e.type == SDL_KEYDOWN)
                     events.keyPressed(KeyCode::Back);
                 else
@@ -212,7 +317,9 @@ void Window::drawFrame() {
 
 int Window::run() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Fingers come as finger events; the mouse SDL would also make of them is ignored.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     preferRendererForThisMachine();
     installMedia();
     if (hooks_.firstPictures) {
@@ -269,6 +376,7 @@ int Window::run() {
     }
     pixelW_ = pixelH_ = -1;
     updateFrameSize(false);
+    SDL_AddEventWatch(flushWritesOnLifecycle, nullptr);
 
     Director& director = Director::instance();
     if (hooks_.launch) hooks_.launch();
@@ -309,6 +417,7 @@ int Window::run() {
         if (now > next + 4 * step) next = now;  // fell far behind (debugger, slow frame): do not race to catch up
     }
 
+    SDL_DelEventWatch(flushWritesOnLifecycle, nullptr);
     director.reset();
     AutoreleasePool::instance().drain();
     releaseRenderer(renderer_);
