@@ -77,7 +77,7 @@ test-cross: $(CROSS_ARCHS:%=test-cross-%)
 $(CROSS_ARCHS:%=test-cross-%): test-cross-%: cross-deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target assetgen
 	@[ -f build-$*/build.ninja ] || cmake -S . -B build-$* -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DZIRK_HOST_ASSETGEN=$(abspath $(BUILD))/assetgen $(CMAKE_FLAGS)
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DZIRK_HOST_ASSETGEN=$(abspath $(BUILD))/tools/assetgen/assetgen $(CMAKE_FLAGS)
 	cmake --build build-$* -j $(JOBS)
 	bash scripts/check-cross-library build-$* $*
 	ctest --test-dir build-$* -j $(JOBS) --output-on-failure --timeout 1200

@@ -16,6 +16,7 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/random.h"
 #include "engine/services/vm_bridge.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -227,6 +228,8 @@ TEST_F(WriteBehind, FailedWriteKeepsTheOldFile) {
 }
 
 TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
+    if (zirk::testing::underUserModeEmulation())
+        GTEST_SKIP() << "qemu-user 7.2 aborts on a thread started in the forked child of a threaded process";
     auto& files = FileUtils::instance();
     const std::string dir = freshDir("behind-exit");
     files.writeLater(dir + "parent.json", "parent");  // the parent's writing thread runs
