@@ -187,8 +187,8 @@ TEST(PhoneWindow, BackgroundMidMatchStopsEverythingWithTheSavesOnDisk) {
     std::string profileAfterPush, savedAfterPush;
     game.startMatch()
         .then([&] {
-            director.scheduler().schedule(&timerToken, "count", [&](float) { ++timerRuns; }, 0, engine::Scheduler::kRepeatForever,
-                                          0, false);
+            director.scheduler().schedule(
+                &timerToken, "count", [&](float) { ++timerRuns; }, 0, engine::Scheduler::kRepeatForever, 0, false);
             return true;
         })
         .waitFrames(10)
