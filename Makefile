@@ -3,6 +3,7 @@
 #   make test   the same build, then every test through CTest
 #   make build | test-asan | test-cross | bench | format | clean
 #   make strength   docs/STRENGTH.md: how often each computer level wins
+#   make screens   contact sheets of every screen in every language, and of the longest contents
 #   make promo-demo [HEADLESS=1]   the cross-promotion panel fed by a sample content server
 #   make fuzz | monkey | soak | test-reliability   fuzzing, random input, long play (see below)
 
@@ -12,7 +13,7 @@ BENCH_BUILD ?= build-release
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench format clean promo-demo strength
+.PHONY: all deps configure build run test test-asan bench format clean promo-demo strength screens
 
 all: build
 
@@ -55,6 +56,12 @@ bench: deps $(BENCH_BUILD)/build.ninja
 STRENGTH_MATCHES ?= 1000
 strength: build
 	python3 tools/strength.py $(BUILD) --matches $(STRENGTH_MATCHES)
+# One contact sheet a language, $(SCREENS_DIR)/<n>-<code>.png, and $(SCREENS_DIR)/long.png
+# (gold 2,147,483,647, 12-character prices, 16-character names); SCREENS_LANGS picks languages.
+SCREENS_DIR ?= $(BUILD)/screens
+SCREENS_LANGS ?=
+screens: build
+	bash tools/screens.sh $(BUILD) $(SCREENS_DIR) $(SCREENS_LANGS)
 
 format:
 	@git ls-files '*.h' '*.cpp' '*.cc' | xargs clang-format -i

@@ -3,6 +3,8 @@
 //   or   assetgen --convert PICTURE OUT.png
 //   or   assetgen --out DIR --preview NAME OUT.png   (a screen composed from DIR)
 //   or   assetgen --chart DATA OUT.png                (the strength report's chart, see chart.cpp)
+//   or   assetgen --contact OUT.png TITLE LIST   (screenshots side by side; LIST has
+//        one "FILE<TAB>CAPTION" a line; a missing FILE leaves a marked empty cell)
 // Runs every registered asset group (in parallel) into DIR.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -53,9 +55,77 @@ void writeSheet(const std::filesystem::path& outDir, const std::string& file, co
         .bytes(std::filesystem::path(file).filename().string(), encodePng(sheet));
 }
 
+// A contact sheet of screenshots: a title band, then the pictures at 0.4 of their size
+// in rows of eight, each with its caption below.
+int writeContactSheet(const std::string& file, const std::string& title, const std::string& listFile) {
+    struct Shot {
+        std::string path, caption;
+    };
+    std::vector<Shot> shots;
+    {
+        FILE* f = std::fopen(listFile.c_str(), "r");
+        if (!f) {
+            std::fprintf(stderr, "assetgen: contact: cannot read %s\n", listFile.c_str());
+            return 1;
+        }
+        char line[4096];
+        while (std::fgets(line, sizeof line, f)) {
+            std::string s = line;
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+            if (s.empty()) continue;
+            const size_t tab = s.find('\t');
+            shots.push_back({s.substr(0, tab), tab == std::string::npos ? s : s.substr(tab + 1)});
+        }
+        std::fclose(f);
+    }
+    constexpr int kCols = 8, kPicW = 288, kPicH = 512, kPad = 12, kCaption = 34, kTitle = 76;
+    const int rows = std::max(1, int(shots.size() + kCols - 1) / kCols);
+    const int cellW = kPicW + 2 * kPad, cellH = kPicH + kCaption + kPad;
+    Canvas sheet(cellW * kCols, kTitle + cellH * rows);
+    sheet.fillRect({0, 0, float(sheet.width()), float(sheet.height())}, rgb(0x1A1030));
+    TextStyle head;
+    head.font = Font::Bold;
+    head.size = 40;
+    head.align = Align::Left;
+    sheet.drawText(title, {float(kPad), 10, float(sheet.width() - 2 * kPad), kTitle - 20.0f}, head);
+    TextStyle cap;
+    cap.font = Font::Regular;
+    cap.size = 20;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const float x = float(int(i) % kCols * cellW + kPad), y = float(kTitle + int(i) / kCols * cellH);
+        const Rect place{x, y, float(kPicW), float(kPicH)};
+        bool drawn = false;
+        if (std::filesystem::exists(shots[i].path)) {
+            try {
+                sheet.drawScaled(decodeImageFile(shots[i].path), place);
+                drawn = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (!drawn) {
+            sheet.fillRect(place, rgb(0x3A2466));
+            sheet.drawText("(not reached)", place, cap);
+        }
+        sheet.drawText(shots[i].caption, {x, y + kPicH + 2, float(kPicW), float(kCaption - 4)}, cap);
+    }
+    const std::vector<uint8_t> png = encodePng(sheet);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
+        if (f) std::fclose(f);
+        std::fprintf(stderr, "assetgen: contact: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::fclose(f);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--contact") {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+        return writeContactSheet(argv[2], argv[3], argv[4]);
+    }
     std::string out, src, only, sheet, sheetOnly, convertIn, convertOut, previewName, previewOut, chartIn, chartOut;
     bool list = false, zoom = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
