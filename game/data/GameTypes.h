@@ -21,3 +21,20 @@ struct stGameStyle {
     std::array<std::string, 4> rankNameArray;  // display names in finishing order (written at match end)
     std::array<std::string, 4> nameArray{"PLAYER1", "PLAYER2", "PLAYER3", "PLAYER4"};  // names by colour
 };
+
+// An unfinished match as its saved file holds it ("vsComData.json",
+// "offlineData.json"): the set-up, the finishing order so far, the turn phase
+// and each piece's road index and stack count (index colour * 4 + piece).
+struct stSavedGame {
+    int totalPlayer = 4;
+    int gameCost = 0;
+    std::array<bool, 4> isUser{};
+    int gameMode = GAMEMODE_VSCOM;
+    int mapKind = 0;
+    std::array<std::string, 4> nameArray;
+    std::array<int, 4> teamRank{};
+    int aiLevel = 13;
+    int currentTurn = 0;
+    std::array<int, 16> malPos{};
+    std::array<int, 16> malOverlap{};
+};

@@ -95,6 +95,11 @@ public:
     // isLoadGame. A missing, unparsable or implausible file (a value this
     // program could not have written) changes nothing at all.
     void InGameLoad(int mode);
+    // The two halves of InGameLoad: reading the file of `mode` into `out`
+    // (false, and `out` untouched, for a file InGameLoad would refuse), and
+    // putting a read match into the set-up and staging fields.
+    bool ReadSavedGame(int mode, stSavedGame& out);
+    void UseSavedGame(const stSavedGame& saved);
     bool IsSavedGameExist(int mode);
     void DeleteIngameSaveFile(int mode);
 

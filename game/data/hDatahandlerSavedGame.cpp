@@ -134,9 +134,14 @@ void hDatahandler::InGameSave() {
 }
 
 void hDatahandler::InGameLoad(int mode) {
-    if (mode == GAMEMODE_BATTLE) return;
+    stSavedGame saved;
+    if (ReadSavedGame(mode, saved)) UseSavedGame(saved);
+}
+
+bool hDatahandler::ReadSavedGame(int mode, stSavedGame& out) {
+    if (mode == GAMEMODE_BATTLE) return false;
     const std::string file = SavedGameFileName(mode);
-    if (file.empty()) return;
+    if (file.empty()) return false;
 
     const std::string path = writablePath + file;
     Json::Value root;
@@ -144,7 +149,7 @@ void hDatahandler::InGameLoad(int mode) {
     if (!datafiles::ReadJsonObject(path, root, &damaged)) {
         // Kept aside before the next save of the mode writes over it.
         if (damaged) datafiles::KeepDamaged(path);
-        return;
+        return false;
     }
 
     Reader in{root};
@@ -197,22 +202,37 @@ void hDatahandler::InGameLoad(int mode) {
     };
     if (!plausible()) {
         datafiles::KeepDamaged(path);
-        return;
+        return false;
     }
     // Members this program does not write would be lost by the next save.
     if (!datafiles::HasOnlyMembers(root, SavedMatchKeys())) datafiles::KeepDamaged(path);
 
-    gameStyle.totalPlayer = totalPlayer;
-    gameCost = cost;
-    gameStyle.isUser = isUser;
-    gameStyle.gameMode = gameMode;
-    mapKind = map;
-    gameStyle.nameArray = names;
-    teamRank = ranks;
-    aiLevel = level;
-    currentTurn = turn;
-    malPos = pos;
-    malOverlap = overlap;
+    out.totalPlayer = totalPlayer;
+    out.gameCost = cost;
+    out.isUser = isUser;
+    out.gameMode = gameMode;
+    out.mapKind = map;
+    out.nameArray = names;
+    out.teamRank = ranks;
+    out.aiLevel = level;
+    out.currentTurn = turn;
+    out.malPos = pos;
+    out.malOverlap = overlap;
+    return true;
+}
+
+void hDatahandler::UseSavedGame(const stSavedGame& saved) {
+    gameStyle.totalPlayer = saved.totalPlayer;
+    gameCost = saved.gameCost;
+    gameStyle.isUser = saved.isUser;
+    gameStyle.gameMode = saved.gameMode;
+    mapKind = saved.mapKind;
+    gameStyle.nameArray = saved.nameArray;
+    teamRank = saved.teamRank;
+    aiLevel = saved.aiLevel;
+    currentTurn = saved.currentTurn;
+    malPos = saved.malPos;
+    malOverlap = saved.malOverlap;
     isLoadGame = true;
 }
 

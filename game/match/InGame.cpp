@@ -9,6 +9,11 @@
 
 using namespace ingame;
 
+engine::Scene* InGame::CreateScene(const MatchSetup& setup) {
+    StoreMatchSetup(setup, Data());
+    return CreateScene();
+}
+
 engine::Scene* InGame::CreateScene() {
     engine::Scene* scene = engine::Scene::create();
     if (!scene) return nullptr;

@@ -32,6 +32,7 @@
 #include "engine/nodes/sprite.h"
 #include "game/match/BoardRoads.h"
 #include "game/match/MatchRules.h"
+#include "game/match/MatchSetup.h"
 #include "game/match/MatchTypes.h"
 
 namespace engine {
@@ -41,7 +42,11 @@ class Animation;
 
 class InGame : public engine::Layer {
 public:
-    // A new scene holding one InGame layer scaled by the data store's screen scale.
+    // A new scene holding one InGame layer scaled by the data store's screen
+    // scale, playing `setup` (written into the store's set-up fields first).
+    // Without a set-up it plays what the store's fields hold. A saved match
+    // put into the store (isLoadGame) is resumed.
+    static engine::Scene* CreateScene(const MatchSetup& setup);
     static engine::Scene* CreateScene();
     static InGame* create();
     bool init() override;

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
+#include "game/match/MatchSetup.h"
 #include "game/ui/ShopPopup.h"
 
 using popup::Data;
@@ -61,16 +62,9 @@ void BattlePopup::BtListener(engine::Object* sender, engine::TouchEventType type
     }
     data.SetGold(SaturatingSub(data.GetGold(), stake));  // the fee is paid and stored before the match begins
     data.SaveData(true);
-    auto& style = data.gameStyle;
-    style.gameMode = 102;
-    data.gameCost = stake;
-    style.totalPlayer = 4;
-    data.aiLevel = kAiLevels[tag - 1];
-    style.isUser[0] = true;
-    style.nameArray[0] = "PLAYER1";
-    popup::DrawBattleOpponents();
-    data.mapKind = 0;  // battles are always played on the basic board
-    popup::ReplaceWithMatch();
+    const MatchSetup setup =
+        BattleSetup(StoredMatchSetup(data), stake, kAiLevels[tag - 1], [&data] { return data.RandomNpcName(); });
+    popup::ReplaceWithMatch(setup);
 }
 
 void BattlePopup::BackKeyAction() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/match/MatchSetup.h"
 
 using popup::Data;
 
@@ -23,22 +24,12 @@ int& OffLinePopup::StoredMap() const {
 
 void OffLinePopup::StartMatch() {
     auto& data = Data();
-    auto& style = data.gameStyle;
-    // A profile value outside the choices starts what the popup shows for it: four players.
-    if (data.offlinePlayerNum < 2 || data.offlinePlayerNum > 4) data.offlinePlayerNum = 4;
-    style.totalPlayer = data.offlinePlayerNum;
-    data.aiLevel = 13;
-    style.gameMode = 101;
-    data.gameCost = 0;
-    style.nameArray[0] = "PLAYER1";
-    if (style.totalPlayer == 2) {
-        style.nameArray[2] = "PLAYER2";
-    } else {
-        style.nameArray[1] = "PLAYER2";
-        style.nameArray[2] = "PLAYER3";
-        style.nameArray[3] = "PLAYER4";
-    }
-    if (data.offlineMapNum >= 0 && data.offlineMapNum <= 2) data.mapKind = data.offlineMapNum;
+    // A profile value outside the choices starts what the popup shows for it
+    // (four players, the basic board) and is remembered as such.
+    data.offlinePlayerNum = ShownPlayerCount(data.offlinePlayerNum);
+    data.offlineMapNum = ShownBoard(data.offlineMapNum);
+    const MatchSetup setup = OfflineSetup(StoredMatchSetup(data), data.offlinePlayerNum, data.offlineMapNum);
+    StoreMatchSetup(setup, data);
     data.SaveData(true);
-    popup::ReplaceWithMatch();
+    popup::ReplaceWithMatch(setup);
 }

@@ -4,6 +4,7 @@
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/match/InGame.h"
+#include "game/match/MatchSetup.h"
 #include "game/sound/hSound.h"
 #include "game/ui/MainMenuScene.h"
 
@@ -31,14 +32,16 @@ void SaveProfile() {
 
 void DrawBattleOpponents() {
     auto& data = Data();
-    for (int slot = 1; slot <= 3; ++slot) {
-        data.gameStyle.isUser[slot] = false;
-        data.gameStyle.nameArray[slot] = data.RandomNpcName();
-    }
+    const MatchSetup s = StoredMatchSetup(data);
+    StoreMatchSetup(BattleSetup(s, s.gameCost, s.aiLevel, [&data] { return data.RandomNpcName(); }), data);
+}
+
+void ReplaceWithMatch(const MatchSetup& setup) {
+    if (engine::Scene* scene = InGame::CreateScene(setup)) engine::Director::instance().replaceScene(scene);
 }
 
 void ReplaceWithMatch() {
-    if (engine::Scene* scene = InGame::CreateScene()) engine::Director::instance().replaceScene(scene);
+    ReplaceWithMatch(StoredMatchSetup(Data()));
 }
 
 void ReplaceWithMainMenu() {

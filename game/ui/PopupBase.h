@@ -32,6 +32,7 @@
 #include "engine/nodes/sprite.h"
 
 class hDatahandler;
+struct MatchSetup;
 
 namespace popup {
 
@@ -45,6 +46,8 @@ void SaveProfile();                    // SaveData(true)
 // from the computer-name list (independent uniform draws, repeats possible).
 void DrawBattleOpponents();
 // Scene changes (immediate, no transition); nothing happens when creation fails.
+// A match starts on `setup`; without one it plays the store's set-up again.
+void ReplaceWithMatch(const MatchSetup& setup);
 void ReplaceWithMatch();
 void ReplaceWithMainMenu();
 engine::Size Window();  // the visible size in design units

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/match/MatchSetup.h"
 
 using popup::Data;
 
@@ -11,8 +12,10 @@ constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
 
-SavedGamePopup* SavedGamePopup::create() {
-    return engine::makeAutoreleased<SavedGamePopup>();
+SavedGamePopup* SavedGamePopup::create(const stSavedGame& saved) {
+    SavedGamePopup* popup = engine::makeAutoreleased<SavedGamePopup>();
+    if (popup) popup->saved_ = saved;
+    return popup;
 }
 
 bool SavedGamePopup::init() {
@@ -32,7 +35,7 @@ void SavedGamePopup::UISet() {
 
 void SavedGamePopup::Discard() {
     auto& data = Data();
-    data.DeleteIngameSaveFile(data.gameStyle.gameMode);
+    data.DeleteIngameSaveFile(saved_.gameMode);
     data.isLoadGame = false;
 }
 
@@ -41,7 +44,8 @@ void SavedGamePopup::BtListener(engine::Object* sender, engine::TouchEventType t
     switch (static_cast<engine::Node*>(sender)->getTag()) {
         case TAG_YES:
             popup::Click();
-            popup::ReplaceWithMatch();  // the match finds isLoadGame set and resumes
+            Data().UseSavedGame(saved_);  // the match finds isLoadGame set and resumes
+            popup::ReplaceWithMatch(SavedMatchSetup(saved_));
             break;
         case TAG_NO:
             popup::Click();
@@ -56,7 +60,6 @@ void SavedGamePopup::BtListener(engine::Object* sender, engine::TouchEventType t
 
 void SavedGamePopup::BackKeyAction() {
     popup::Click();
-    Data().isLoadGame = false;
-    Data().DeleteIngameSaveFile(Data().gameStyle.gameMode);
+    Discard();
     Close();
 }

@@ -27,11 +27,11 @@ bool SetupPopupBase::init() {
     UISet();
     auto& data = Data();
     if (data.IsSavedGameExist(Mode())) {
-        // Offer only a match that was really loaded: a file that cannot be read
-        // back leaves the set-up as it was, and "yes" would start that instead.
+        // Offer only a match that can be read back; what was read stays with the
+        // prompt, apart from the store's set-up, until the player says yes.
         data.isLoadGame = false;
-        data.InGameLoad(Mode());
-        if (data.isLoadGame) popup::AddTo(this, SavedGamePopup::create(), 10);
+        stSavedGame saved;
+        if (data.ReadSavedGame(Mode(), saved)) popup::AddTo(this, SavedGamePopup::create(saved), 10);
     }
     return true;
 }

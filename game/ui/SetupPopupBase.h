@@ -3,11 +3,14 @@
 // boards, a close and a start button, and two frames with check marks that
 // mark the stored choices. Back-key level 5.
 //
-// Opening it loads a saved match of its mode at once when one exists and shows
-// the saved-match prompt (`SavedGamePopup`) on top of it, as its child; a file
-// that cannot be loaded is not offered.
+// Opening it reads a saved match of its mode when one exists and shows the
+// saved-match prompt (`SavedGamePopup`) on top of it, as its child, holding
+// what it read; the store's set-up only takes it when the player says yes. A
+// file that cannot be read back is not offered.
 // The choices are written to the data store as they are tapped; they reach the
 // profile file with the next save (at the latest when the match starts).
+// Start builds the match's `MatchSetup` from them; a stored choice outside
+// the offered ones starts what the popup shows for it.
 #pragma once
 
 #include <string>

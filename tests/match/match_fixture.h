@@ -18,7 +18,7 @@
 #include "game/data/hDatahandler.h"
 #include "game/match/InGame.h"
 
-struct MatchSetup {
+struct MatchOptions {
     int mode = GAMEMODE_OFFLINE;
     int players = 4;
     int board = MAPKIND_BASIC;
@@ -66,7 +66,7 @@ protected:
         dh().isLoadGame = true;
     }
 
-    InGame* Start(const MatchSetup& s = {}) {
+    InGame* Start(const MatchOptions& s = {}) {
         hDatahandler& d = dh();
         d.gameStyle.gameMode = s.mode;
         d.gameStyle.totalPlayer = s.players;

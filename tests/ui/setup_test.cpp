@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/match/MatchSetup.h"
 #include "game/ui/BattlePopup.h"
 #include "game/ui/OffLinePopup.h"
 #include "game/ui/SavedGamePopup.h"
@@ -257,8 +258,8 @@ TEST_F(PromptTest, OnlyTheModesOwnSavedMatchIsOffered) {
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->getParent(), Find<OffLinePopup>());
     EXPECT_EQ(prompt->getLocalZOrder(), 10);
-    EXPECT_TRUE(data->isLoadGame) << "the match is loaded before the answer";
-    EXPECT_EQ(data->gameStyle.totalPlayer, 3);
+    EXPECT_FALSE(data->isLoadGame) << "the store takes the match only when the player says yes";
+    EXPECT_EQ(data->gameStyle.totalPlayer, 4);
 }
 
 // A saved file that cannot be read back is not offered: "yes" would start the
@@ -313,6 +314,91 @@ TEST_F(PromptTest, NoAndBackDiscardTheSavedMatch) {
         EXPECT_EQ(data->gameStyle.totalPlayer, 4);
     }
 }
+
+// A saved Parcheesi match of two is declined while the stored choices are out of
+// range: Start plays what the popup showed, never the declined board or count.
+struct DeclinedCase {
+    const char* name;
+    int menuTag;    // the main-menu button that opens the set-up popup
+    int savedMode;  // the mode of the declined saved match
+};
+
+class DeclinedSavedMatch : public PromptTest, public ::testing::WithParamInterface<DeclinedCase> {
+protected:
+    void SaveParcheesiMatch(int mode) {
+        data->gameStyle.gameMode = mode;
+        data->gameStyle.totalPlayer = 2;
+        data->gameStyle.isUser = {true, false, false, false};
+        data->mapKind = MAPKIND_PARCHEESI;
+        data->aiLevel = 11;
+        data->malPos = {};
+        data->malPos[0] = 60;
+        data->InGameSave();
+        ASSERT_TRUE(data->IsSavedGameExist(mode));
+        data->init();
+        data->vsComNum = 7;
+        data->vsComMapNum = 9;
+        data->offlinePlayerNum = 0;
+        data->offlineMapNum = -1;
+    }
+    void Decline() {
+        auto* prompt = Find<SavedGamePopup>();
+        ASSERT_NE(prompt, nullptr);
+        Tap(prompt, 1);
+        ASSERT_EQ(Find<SavedGamePopup>(), nullptr);
+    }
+};
+
+TEST_P(DeclinedSavedMatch, TheMatchRunsOnWhatThePopupShowed) {
+    const DeclinedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SaveParcheesiMatch(c.savedMode));
+    if (c.menuTag == 2) {
+        // The saved match is declined in its own popup, which is then closed.
+        auto* setup = c.savedMode == GAMEMODE_VSCOM ? static_cast<SetupPopupBase*>(Open<VSCOMPopup>(0, true))
+                                                    : static_cast<SetupPopupBase*>(Open<OffLinePopup>(1, true));
+        ASSERT_NE(setup, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Decline());
+        Tap(setup->PopupPicture(), 6);
+        data->SetGold(1000);
+        Tap(Menu(), 2);
+        auto* battle = Find<BattlePopup>();
+        ASSERT_NE(battle, nullptr);
+        Tap(battle, 1);
+    } else {
+        const MatchSetup before = StoredMatchSetup(*data);
+        auto* setup = c.menuTag == 0 ? static_cast<SetupPopupBase*>(Open<VSCOMPopup>(0, true))
+                                     : static_cast<SetupPopupBase*>(Open<OffLinePopup>(1, true));
+        ASSERT_NE(setup, nullptr);
+        EXPECT_NEAR(Fraction(setup->PlayerFrame()).x, 0.8f, 1e-3) << "the popup shows the largest count";
+        EXPECT_NEAR(Fraction(setup->BoardFrame()).x, 0.5f, 1e-3) << "the popup shows the basic board";
+        ASSERT_NO_FATAL_FAILURE(Decline());
+        EXPECT_EQ(StoredMatchSetup(*data), before) << "declining leaves the store's set-up as it was";
+        Start(setup);
+    }
+    Frame();
+    InGame* match = InGame::Running();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->mapKind, MAPKIND_BASIC);
+    EXPECT_EQ(match->roadCells.size(), 226u) << "the basic board's cells";
+    EXPECT_EQ(match->TotalPlayer(), 4);
+    EXPECT_EQ(match->mal[0][0].roadIndex, 0) << "nothing of the declined match is resumed";
+    EXPECT_EQ(data->gameStyle.gameMode, c.menuTag == 0   ? GAMEMODE_VSCOM
+                                        : c.menuTag == 1 ? GAMEMODE_OFFLINE
+                                                         : GAMEMODE_BATTLE);
+    if (c.menuTag != 1) EXPECT_EQ(data->gameStyle.isUser, (std::array<bool, 4>{true, false, false, false}));
+    if (c.menuTag == 1) {
+        // The choices are remembered as shown.
+        EXPECT_EQ(data->offlinePlayerNum, 4);
+        EXPECT_EQ(data->offlineMapNum, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPopup, DeclinedSavedMatch,
+                         ::testing::Values(DeclinedCase{"VsComputer", 0, GAMEMODE_VSCOM},
+                                           DeclinedCase{"Offline", 1, GAMEMODE_OFFLINE},
+                                           DeclinedCase{"BattleAfterVsComputer", 2, GAMEMODE_VSCOM},
+                                           DeclinedCase{"BattleAfterOffline", 2, GAMEMODE_OFFLINE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace uitest
