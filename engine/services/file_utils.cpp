@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -139,11 +141,18 @@ FileUtils& FileUtils::instance() {
 
 FileUtils::FileUtils() = default;
 
+// How long the writing thread, woken by a save, lets newer saves of the same
+// files replace it before it writes: a few frames, far below the seconds
+// between two turns' saves in play, so a burst (a fast-forwarded match, a
+// menu saving twice) costs one write per file.
+constexpr std::chrono::milliseconds kGatherTime{25};
+
 // The queue of writes behind the caller and its one thread.
 struct FileUtils::Behind {
     struct Job {
         std::string path;
         std::string data;
+        TextBuilder build;  // when set, makes `data` as the job is carried out
         bool remove = false;
     };
     std::mutex mutex;
@@ -384,14 +393,20 @@ void FileUtils::setWriteBehind(bool on) {
 }
 
 void FileUtils::writeLater(const std::string& fullPath, std::string data) {
-    if (!queue(fullPath, std::move(data), false)) writeFileAtomic(fullPath, data);
+    if (!queue(fullPath, std::move(data), nullptr, false)) writeFileAtomic(fullPath, data);
+}
+
+bool FileUtils::writeLater(const std::string& fullPath, TextBuilder build) {
+    if (!build) return false;
+    if (queue(fullPath, std::string(), std::move(build), false)) return true;
+    return writeFileAtomic(fullPath, build());
 }
 
 void FileUtils::removeLater(const std::string& fullPath) {
-    if (!queue(fullPath, std::string(), true)) removeFile(fullPath);
+    if (!queue(fullPath, std::string(), nullptr, true)) removeFile(fullPath);
 }
 
-bool FileUtils::queue(const std::string& fullPath, std::string&& data, bool remove) {
+bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove) {
     if (!writeBehind_ || !startWriter()) return false;
     Behind& b = *behind_;
     bool wake = false;
@@ -401,10 +416,11 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, bool remo
             std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
         if (same != b.queue.end()) {
             same->data = std::move(data);
+            same->build = std::move(build);
             same->remove = remove;
             ++b.counts.superseded;
         } else {
-            b.queue.push_back({fullPath, std::move(data), remove});
+            b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
             ++b.outstanding;
             wake = b.sleeping;
         }
@@ -425,6 +441,7 @@ bool FileUtils::startWriter() {
                     Behind& b = *FileUtils::instance().behind_;
                     std::unique_lock<std::mutex> lock(b.mutex);
                     ++b.waiters;
+                    b.wake.notify_one();
                     b.idle.wait(lock, [&b] { return b.queue.empty() && !b.busy; });
                     --b.waiters;
                     lock.release();  // unlocked by the parent and child handlers
@@ -456,19 +473,34 @@ void FileUtils::runWriter(Behind& b) {
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_lock<std::mutex> lock(b.mutex);
     for (;;) {
-        b.sleeping = true;
-        b.wake.wait(lock, [&b] { return b.stop || !b.queue.empty(); });
-        b.sleeping = false;
+        if (b.queue.empty()) {
+            b.sleeping = true;
+            b.wake.wait(lock, [&b] { return b.stop || !b.queue.empty(); });
+            b.sleeping = false;
+            // Woken by new work: newer states of the same files that follow
+            // within a moment replace it in the queue and are written once.
+            // Anyone waiting for the files (a flush, a read, fork) ends the pause.
+            b.wake.wait_for(lock, kGatherTime, [&b] { return b.stop || b.waiters > 0; });
+        }
         if (b.queue.empty()) return;  // stopping, and nothing left to write
         Behind::Job job = std::move(b.queue.front());
         b.queue.pop_front();
         b.busy = true;
         b.busyPath = job.path;
         lock.unlock();
-        if (job.remove)
+        if (job.remove) {
             removeNow(job.path);
-        else
-            writeNow(job.path, job.data);
+        } else {
+            bool made = true;
+            if (job.build) {
+                try {
+                    job.data = job.build();
+                } catch (const std::exception&) {
+                    made = false;  // no memory for the text: the previous file stays whole
+                }
+            }
+            if (made) writeNow(job.path, job.data);
+        }
         job = Behind::Job();  // freed while still busy, outside the lock
         lock.lock();
         b.busy = false;
@@ -488,6 +520,7 @@ void FileUtils::flushWrites() {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.mutex);
     ++b.waiters;
+    b.wake.notify_one();  // no pause for more work: the writing starts at once
     b.idle.wait(lock, [&b] { return b.queue.empty() && !b.busy; });
     --b.waiters;
 }
@@ -497,6 +530,7 @@ void FileUtils::waitFor(const std::string& fullPath) {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.mutex);
     ++b.waiters;
+    b.wake.notify_one();
     b.idle.wait(lock, [&] { return !b.holds(fullPath); });
     --b.waiters;
 }

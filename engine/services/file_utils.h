@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,15 @@ public:
     // Every other call here that names a path with queued work waits for that
     // work first, so this process always reads what it last wrote.
     void setWriteBehind(bool on);  // turning it off waits for the queue
+    bool writesBehind() const { return writeBehind_; }
     void writeLater(const std::string& fullPath, std::string data);
+    // The same with the text made by `build` only when it is written: on the
+    // writing thread, and never for a state a newer one replaced first. `build`
+    // must own what it reads (values copied in, nothing shared with the
+    // caller). With write-behind off it runs at once; returns false only when
+    // that immediate write failed.
+    using TextBuilder = std::function<std::string()>;
+    bool writeLater(const std::string& fullPath, TextBuilder build);
     void removeLater(const std::string& fullPath);
     void flushWrites();  // returns once nothing is queued or being written
 
@@ -90,7 +99,7 @@ private:
     bool writeNow(const std::string& fullPath, const std::string& data);
     bool removeNow(const std::string& fullPath);
     void waitFor(const std::string& fullPath);
-    bool queue(const std::string& fullPath, std::string&& data, bool remove);
+    bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove);
     bool startWriter();
     void runWriter(Behind& b);
 

@@ -133,22 +133,26 @@ void KeyValueStore::removeKey(const std::string& key) {
 
 bool KeyValueStore::flush() {
     load();
-    Json::Value root(Json::objectValue);
-    for (const auto& [key, v] : values_) {
-        switch (v.kind) {
-            case Value::Bool:
-                root[key] = v.i != 0;
-                break;
-            case Value::Int:
-                root[key] = Json::Int64(v.i);
-                break;
-            case Value::String:
-                root[key] = v.s;
-                break;
+    // With write-behind on (the running game), the writing thread makes the
+    // text from a copy of the values and writes it, like every other save.
+    return FileUtils::instance().writeLater(filePath(), [values = values_] {
+        Json::Value root(Json::objectValue);
+        for (const auto& [key, v] : values) {
+            switch (v.kind) {
+                case Value::Bool:
+                    root[key] = v.i != 0;
+                    break;
+                case Value::Int:
+                    root[key] = Json::Int64(v.i);
+                    break;
+                case Value::String:
+                    root[key] = v.s;
+                    break;
+            }
         }
-    }
-    Json::StyledWriter writer;
-    return FileUtils::instance().writeFileAtomic(filePath(), writer.write(root));
+        Json::StyledWriter writer;
+        return writer.write(root);
+    });
 }
 
 void KeyValueStore::reload() {

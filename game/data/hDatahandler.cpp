@@ -74,7 +74,84 @@ bool HasOnlyMembers(const Json::Value& root, const std::vector<std::string>& key
 
 namespace {
 
-std::string ProfileText(const hDatahandler& dh);
+// The profile's values, copied out of the store for the writing thread.
+struct ProfileValues {
+    decltype(hDatahandler::battlePlayCount) battlePlayCount;
+    decltype(hDatahandler::battleWinCount) battleWinCount;
+    decltype(hDatahandler::bgmSound) bgmSound;
+    decltype(hDatahandler::gold) gold;
+    decltype(hDatahandler::effectSound) effectSound;
+    decltype(hDatahandler::firstCompletion) firstCompletion;
+    decltype(hDatahandler::isTutorial) isTutorial;
+    decltype(hDatahandler::lastConnectDay) lastConnectDay;
+    decltype(hDatahandler::lastConnectMonth) lastConnectMonth;
+    decltype(hDatahandler::lastConnectYear) lastConnectYear;
+    decltype(hDatahandler::maxGold) maxGold;
+    decltype(hDatahandler::offlineMapNum) offlineMapNum;
+    decltype(hDatahandler::offlinePlayCount) offlinePlayCount;
+    decltype(hDatahandler::offlinePlayerNum) offlinePlayerNum;
+    decltype(hDatahandler::offlineWinCount) offlineWinCount;
+    decltype(hDatahandler::reviewScore) reviewScore;
+    decltype(hDatahandler::shortUuid) shortUuid;
+    decltype(hDatahandler::uuid) uuid;
+    decltype(hDatahandler::vsComMapNum) vsComMapNum;
+    decltype(hDatahandler::vsComNum) vsComNum;
+    decltype(hDatahandler::vsComPlayCount) vsComPlayCount;
+    decltype(hDatahandler::vsComWinCount) vsComWinCount;
+
+    explicit ProfileValues(const hDatahandler& dh)
+        : battlePlayCount(dh.battlePlayCount),
+          battleWinCount(dh.battleWinCount),
+          bgmSound(dh.bgmSound),
+          gold(dh.gold),
+          effectSound(dh.effectSound),
+          firstCompletion(dh.firstCompletion),
+          isTutorial(dh.isTutorial),
+          lastConnectDay(dh.lastConnectDay),
+          lastConnectMonth(dh.lastConnectMonth),
+          lastConnectYear(dh.lastConnectYear),
+          maxGold(dh.maxGold),
+          offlineMapNum(dh.offlineMapNum),
+          offlinePlayCount(dh.offlinePlayCount),
+          offlinePlayerNum(dh.offlinePlayerNum),
+          offlineWinCount(dh.offlineWinCount),
+          reviewScore(dh.reviewScore),
+          shortUuid(dh.shortUuid),
+          uuid(dh.uuid),
+          vsComMapNum(dh.vsComMapNum),
+          vsComNum(dh.vsComNum),
+          vsComPlayCount(dh.vsComPlayCount),
+          vsComWinCount(dh.vsComWinCount) {}
+};
+
+// The profile file's text (the bytes Json::StyledWriter would write); a pure
+// function, run on the writing thread for the state that is written.
+std::string ProfileText(const ProfileValues& v) {
+    datafiles::StyledObject root;
+    root.Add("battleplaycount", v.battlePlayCount);
+    root.Add("battlewincount", v.battleWinCount);
+    root.Add("bgmsound", v.bgmSound);
+    root.Add("currentgold", v.gold);
+    root.Add("effectsound", v.effectSound);
+    root.Add("firstcompletion", v.firstCompletion);
+    root.Add("istutorial", v.isTutorial);
+    root.Add("lastconnectday", v.lastConnectDay);
+    root.Add("lastconnectmonth", v.lastConnectMonth);
+    root.Add("lastconnectyear", v.lastConnectYear);
+    root.Add("maxgold", v.maxGold);
+    root.Add("offlinemapnum", v.offlineMapNum);
+    root.Add("offlineplaycount", v.offlinePlayCount);
+    root.Add("offlineplayernum", v.offlinePlayerNum);
+    root.Add("offlinewincount", v.offlineWinCount);
+    root.Add("reviewscore", v.reviewScore);
+    root.Add("shortuuid", v.shortUuid);
+    root.Add("uuid", v.uuid);
+    root.Add("vscommapnum", v.vsComMapNum);
+    root.Add("vscomnum", v.vsComNum);
+    root.Add("vscomplaycount", v.vsComPlayCount);
+    root.Add("vscomwincount", v.vsComWinCount);
+    return root.Text();
+}
 
 const std::vector<std::string> kProfileKeys = {
     "battleplaycount",  "battlewincount",   "bgmsound",         "currentgold",     "effectsound", "firstcompletion",
@@ -211,7 +288,7 @@ void hDatahandler::LoadData() {
         // that brought a broken file, or none): the held values are the player's
         // only copy, so they go back to the disk at once, before anything can
         // end the program.
-        if (!shortUuid.empty()) engine::FileUtils::instance().writeFileAtomic(path, ProfileText(*this));
+        if (!shortUuid.empty()) engine::FileUtils::instance().writeFileAtomic(path, ProfileText(ProfileValues(*this)));
         return;
     }
 
@@ -246,43 +323,11 @@ void hDatahandler::LoadData() {
 
 // --- 4. SaveData ------------------------------------------------------------------------
 
-namespace {
-
-std::string ProfileText(const hDatahandler& dh) {
-    datafiles::StyledObject root;
-    root.Add("battleplaycount", dh.battlePlayCount);
-    root.Add("battlewincount", dh.battleWinCount);
-    root.Add("bgmsound", dh.bgmSound);
-    root.Add("currentgold", dh.gold);
-    root.Add("effectsound", dh.effectSound);
-    root.Add("firstcompletion", dh.firstCompletion);
-    root.Add("istutorial", dh.isTutorial);
-    root.Add("lastconnectday", dh.lastConnectDay);
-    root.Add("lastconnectmonth", dh.lastConnectMonth);
-    root.Add("lastconnectyear", dh.lastConnectYear);
-    root.Add("maxgold", dh.maxGold);
-    root.Add("offlinemapnum", dh.offlineMapNum);
-    root.Add("offlineplaycount", dh.offlinePlayCount);
-    root.Add("offlineplayernum", dh.offlinePlayerNum);
-    root.Add("offlinewincount", dh.offlineWinCount);
-    root.Add("reviewscore", dh.reviewScore);
-    root.Add("shortuuid", dh.shortUuid);
-    root.Add("uuid", dh.uuid);
-    root.Add("vscommapnum", dh.vsComMapNum);
-    root.Add("vscomnum", dh.vsComNum);
-    root.Add("vscomplaycount", dh.vsComPlayCount);
-    root.Add("vscomwincount", dh.vsComWinCount);
-
-    return root.Text();
-}
-
-}  // namespace
-
 void hDatahandler::SaveData(bool withCloud) {
     const std::string path = writablePath + ProfileFileName();
     // A failed write leaves the previous file whole; nothing is reported.
     auto& files = engine::FileUtils::instance();
-    files.writeLater(path, ProfileText(*this));
+    files.writeLater(path, [v = ProfileValues(*this)] { return ProfileText(v); });
 
     if (withCloud && isSignIn) {
         // The host copies the file itself: it must be on the disk first.

@@ -90,13 +90,28 @@ const std::vector<std::string>& SavedMatchKeys() {
 
 }  // namespace
 
-void hDatahandler::InGameSave() {
-    if (gameStyle.gameMode == GAMEMODE_BATTLE) return;
-    const std::string file = SavedGameFileName(gameStyle.gameMode);
-    if (file.empty()) return;
+namespace {
 
-    // Called at every turn: the text is built straight from the fields (the
-    // bytes Json::StyledWriter would write), with the numbered keys made once.
+constexpr int kMalCount = hDatahandler::kMalCount;
+
+// The values a saved match holds, copied out of the store for the writing thread.
+struct SavedMatchValues {
+    int totalPlayer = 4;
+    int gameCost = 0;
+    std::array<bool, 4> isUser{};
+    int gameMode = 0;
+    int mapKind = 0;
+    std::array<std::string, 4> nameArray;
+    std::array<int, 4> teamRank{};
+    int aiLevel = 11;
+    int currentTurn = 0;
+    std::array<int, kMalCount> malPos{}, malOverlap{};
+};
+
+// The file's text, the bytes Json::StyledWriter would write, built straight
+// from the values (with the numbered keys made once). A pure function: it runs
+// on the writing thread, and only for the state that is written.
+std::string SavedMatchText(const SavedMatchValues& v) {
     struct Keys {
         std::array<std::string, 4> isUser, nameArray, teamRank;
         std::array<std::string, kMalCount> malPos, malOverlap;
@@ -114,23 +129,47 @@ void hDatahandler::InGameSave() {
     };
     static const Keys keys;
     datafiles::StyledObject root;
-    root.Add("totalplayer", gameStyle.totalPlayer);
-    root.Add("gamecost", gameCost);
-    for (int i = 0; i < 4; ++i) root.Add(keys.isUser[i], static_cast<bool>(gameStyle.isUser[i]));
-    root.Add("gamemode", gameStyle.gameMode);
-    root.Add("mapkind", mapKind);
-    for (int i = 0; i < 4; ++i) root.Add(keys.nameArray[i], gameStyle.nameArray[i]);
-    for (int i = 0; i < 4; ++i) root.Add(keys.teamRank[i], teamRank[i]);
-    root.Add("ailevel", aiLevel);
-    root.Add("currentturn", currentTurn);
+    root.Add("totalplayer", v.totalPlayer);
+    root.Add("gamecost", v.gameCost);
+    for (int i = 0; i < 4; ++i) root.Add(keys.isUser[i], v.isUser[i]);
+    root.Add("gamemode", v.gameMode);
+    root.Add("mapkind", v.mapKind);
+    for (int i = 0; i < 4; ++i) root.Add(keys.nameArray[i], v.nameArray[i]);
+    for (int i = 0; i < 4; ++i) root.Add(keys.teamRank[i], v.teamRank[i]);
+    root.Add("ailevel", v.aiLevel);
+    root.Add("currentturn", v.currentTurn);
     for (int i = 0; i < kMalCount; ++i) {
-        root.Add(keys.malPos[i], malPos[i]);
-        root.Add(keys.malOverlap[i], malOverlap[i]);
+        root.Add(keys.malPos[i], v.malPos[i]);
+        root.Add(keys.malOverlap[i], v.malOverlap[i]);
     }
-    // Written behind the game when the program turns write-behind on, so the
-    // frame that opens a turn never waits for the disk. A failed write leaves
-    // the previous save whole; nothing is reported.
-    engine::FileUtils::instance().writeLater(writablePath + file, root.Text());
+    return root.Text();
+}
+
+}  // namespace
+
+void hDatahandler::InGameSave() {
+    if (gameStyle.gameMode == GAMEMODE_BATTLE) return;
+    const char* file = SavedGameFileName(gameStyle.gameMode);
+    if (!*file) return;
+
+    // Called at every turn: only the values are copied here; the text is made
+    // by the writing thread for the newest state it reaches, when the program
+    // turns write-behind on, so the frame that opens a turn neither builds
+    // text nor waits for the disk. A failed write leaves the previous save
+    // whole; nothing is reported.
+    SavedMatchValues v;
+    v.totalPlayer = gameStyle.totalPlayer;
+    v.gameCost = gameCost;
+    for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
+    v.gameMode = gameStyle.gameMode;
+    v.mapKind = mapKind;
+    v.nameArray = gameStyle.nameArray;
+    v.teamRank = teamRank;
+    v.aiLevel = aiLevel;
+    v.currentTurn = currentTurn;
+    v.malPos = malPos;
+    v.malOverlap = malOverlap;
+    engine::FileUtils::instance().writeLater(writablePath + file, [v = std::move(v)] { return SavedMatchText(v); });
 }
 
 void hDatahandler::InGameLoad(int mode) {

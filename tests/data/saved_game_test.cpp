@@ -100,6 +100,33 @@ TEST_F(DataTest, SaveAndLoadRoundTrip) {
     dh.DeleteIngameSaveFile(GAMEMODE_OFFLINE);  // nothing there: nothing happens
 }
 
+TEST_F(DataTest, SavesWrittenBehindHoldTheStateOfTheCallInTheBytesOfAnImmediateSave) {
+    hDatahandler& dh = Start();
+    Sentinel(dh);
+    dh.gameStyle.nameArray[2] = "Zoë \"quoted\" name";
+    dh.SetGold(2147483647);
+    dh.InGameSave();
+    dh.SaveData(false);
+    const std::string match = Slurp(dir + "vsComData.json"), profile = Slurp(Profile());
+    ASSERT_FALSE(match.empty());
+    ASSERT_FALSE(profile.empty());
+    std::remove((dir + "vsComData.json").c_str());
+    std::remove(Profile().c_str());
+
+    // Behind the caller: what is written is the state at the call, whatever changes after it.
+    engine::FileUtils::instance().setWriteBehind(true);
+    dh.InGameSave();
+    dh.SaveData(false);
+    dh.malPos[3] = 40;
+    dh.gameStyle.nameArray[2] = "changed";
+    dh.currentTurn = 9;
+    dh.SetGold(5);
+    dh.uuid.clear();
+    engine::FileUtils::instance().flushWrites();
+    EXPECT_EQ(Slurp(dir + "vsComData.json"), match);
+    EXPECT_EQ(Slurp(Profile()), profile);
+}
+
 TEST_F(DataTest, OnlyGamemodeLoadsDefaults) {
     hDatahandler& dh = Start();
     Spit(dir + "vsComData.json", "{ \"gamemode\": 100 }");

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
@@ -194,6 +196,51 @@ TEST_F(WriteBehind, NewestStateOfEachPathWinsAndReadsSeeIt) {
     const FileUtils::WriteCounts counts = files.writeCounts();
     EXPECT_GT(counts.done, 0);
     EXPECT_GE(counts.done + counts.superseded, 204);
+}
+
+TEST_F(WriteBehind, TextIsMadeOnTheWritingThreadOnlyForTheStatesWritten) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-build");
+    const std::string a = dir + "a.json";
+    std::atomic<int> built{0}, builtHere{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    const FileUtils::WriteCounts before = files.writeCounts();
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_TRUE(files.writeLater(a, [i, &built, &builtHere, caller] {
+            ++built;
+            if (std::this_thread::get_id() == caller) ++builtHere;
+            return "state " + std::to_string(i);
+        }));
+    }
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "state 299");
+    const FileUtils::WriteCounts after = files.writeCounts();
+    EXPECT_GE(built.load(), 1);
+    EXPECT_EQ(built.load(), after.done - before.done) << "one text for each state written, none for the others";
+    EXPECT_EQ(after.done - before.done + after.superseded - before.superseded, 300);
+    EXPECT_EQ(builtHere.load(), 0);
+
+    // Without write-behind the text is made and written at once, and a failed write says so.
+    files.setWriteBehind(false);
+    EXPECT_TRUE(files.writeLater(a, [] { return std::string("now"); }));
+    EXPECT_EQ(slurp(a), "now");
+    files.failNthWrite(1);
+    EXPECT_FALSE(files.writeLater(a, [] { return std::string("torn"); }));
+    EXPECT_EQ(slurp(a), "now");
+}
+
+TEST_F(WriteBehind, KeyValueStoreFlushWritesTheValuesOfTheCall) {
+    auto& kv = engine::KeyValueStore::instance();
+    kv.setIntegerForKey("behindKey", 1);
+    ASSERT_TRUE(kv.flush());
+    kv.setIntegerForKey("behindKey", 2);  // not flushed
+    FileUtils::instance().flushWrites();
+    EXPECT_NE(slurp(kv.filePath()).find("\"behindKey\" : 1"), std::string::npos);
+    kv.reload();
+    EXPECT_EQ(kv.getIntegerForKey("behindKey", 0), 1);
+    kv.removeKey("behindKey");
+    FileUtils::instance().setWriteBehind(false);
+    EXPECT_TRUE(kv.flush());
 }
 
 TEST_F(WriteBehind, SynchronousCallsOnAQueuedPathWaitForIt) {
