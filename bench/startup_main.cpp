@@ -26,8 +26,8 @@
 #include "engine/core/scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/IntroLayer.h"
-#include "game/app/StartupFlow.h"
 #include "game/ui/MainMenuScene.h"
+#include "game/ui/SceneFlow.h"
 #include "platform/desktop/driver.h"
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     engine::sdl::WindowHooks hooks;
     hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
-    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
+    hooks.firstPictures = [] { return scenes::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
             gFirstScene = s && !s->getChildren().empty() ? s->getChildren()[0]->typeName() : "none";
             if (RunningLayerIs<IntroLayer>()) {
                 gSkip = MonotonicNs();
-                startup::Replace(startup::MainMenu());
+                scenes::Replace(scenes::MainMenu());
                 dir.applyPendingScene();
             }
             return;

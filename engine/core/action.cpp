@@ -12,7 +12,6 @@
 
 #include "engine/core/node.h"
 #include "engine/core/render.h"
-#include "engine/nodes/sprite.h"
 
 namespace engine {
 
@@ -344,12 +343,12 @@ Animate::~Animate() {
 void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     shown_ = -1;
-    sprite_ = dynamic_cast<Sprite*>(target);
-    original_ = sprite_ ? sprite_->getFile() : std::string();
+    framed_ = target && target->showsFrames() ? target : nullptr;
+    original_ = framed_ ? framed_->pictureFile() : std::string();
 }
 void Animate::update(float t) {
-    Sprite* sprite = target_ ? sprite_ : nullptr;
-    if (!sprite || animation_->frames().empty()) return;
+    Node* framed = target_ ? framed_ : nullptr;
+    if (!framed || animation_->frames().empty()) return;
     const Ticks frames = static_cast<Ticks>(animation_->frames().size());
     const Ticks total = frames * animation_->loops();
     Ticks index = duration_ > 0 ? (elapsed_ * total) / duration_ : total - 1;
@@ -358,12 +357,13 @@ void Animate::update(float t) {
     if (frame != shown_) {
         shown_ = frame;
         const size_t i = static_cast<size_t>(frame);
-        sprite->setTexture(animation_->frames()[i], animation_->frameTexture(i));
+        framed->showFrame(animation_->frames()[i], animation_->frameTexture(i));
     }
 }
 void Animate::stop() {
-    if (target_ && sprite_ && animation_->restoreOriginalFrame() && !original_.empty()) sprite_->setTexture(original_);
-    sprite_ = nullptr;
+    if (target_ && framed_ && animation_->restoreOriginalFrame() && !original_.empty())
+        framed_->showFrame(original_, nullptr);
+    framed_ = nullptr;
     FiniteTimeAction::stop();
 }
 

@@ -20,7 +20,6 @@
 namespace engine {
 
 class Node;
-class Sprite;
 class Texture;
 
 class Action : public Object {
@@ -228,7 +227,7 @@ private:
     bool restore_ = false;
 };
 
-// Shows the frames of an Animation on a Sprite target.
+// Shows the frames of an Animation on a target that shows frames (a sprite).
 class Animate : public FiniteTimeAction {
 public:
     static Animate* create(Animation* animation);
@@ -240,7 +239,7 @@ public:
 
 protected:
     Animation* animation_ = nullptr;
-    Sprite* sprite_ = nullptr;  // the target, when it is a sprite
+    Node* framed_ = nullptr;  // the target, when it shows frames (a sprite)
     int shown_ = -1;
     std::string original_;
 };

@@ -30,6 +30,7 @@ namespace engine {
 class Action;
 class RenderQueue;
 class Scene;
+class Texture;
 
 inline constexpr int kTagInvalid = -1;
 
@@ -42,6 +43,11 @@ public:
     // --- kind, for dumps and selectors ---------------------------------------
     virtual const char* typeName() const { return "Node"; }
     virtual std::string pictureFile() const { return {}; }  // file shown, if any
+    // Frame animation (Animate): whether this node shows one picture that
+    // frames may replace (a sprite), and showing one (a null texture: looked
+    // up by file). Other nodes ignore frames.
+    virtual bool showsFrames() const { return false; }
+    virtual void showFrame(const std::string& file, Texture* texture) {}
     virtual std::string displayText() const { return {}; }  // a label's text, if any
     virtual bool hasText() const { return false; }
     // True for nodes that take touches themselves (buttons, menu items, nodes with a touch listener).

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
-#include "engine/services/file_utils.h"
-
 namespace engine {
 
 namespace {
 ImageDecoder gDecoder = nullptr;
+PictureLocator gLocator = nullptr;
 TextRenderer* gTextRenderer = nullptr;
 }  // namespace
 
@@ -40,6 +39,9 @@ Texture::~Texture() {
 void setImageDecoder(ImageDecoder decoder) {
     gDecoder = decoder;
 }
+void setPictureLocator(PictureLocator locator) {
+    gLocator = locator;
+}
 void setTextRenderer(TextRenderer* renderer) {
     gTextRenderer = renderer;
 }
@@ -56,8 +58,8 @@ Texture* TextureCache::get(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
-    if (!gDecoder) return nullptr;
-    const std::string full = FileUtils::instance().fullPathForFilename(file);
+    if (!gDecoder || !gLocator) return nullptr;
+    const std::string full = gLocator(file);
     if (full.empty()) return nullptr;  // not cached: the file may appear later (downloads)
     auto image = std::make_shared<Image>();
     if (!gDecoder(full, *image) || image->width <= 0 || image->height <= 0) return nullptr;

@@ -55,6 +55,11 @@ private:
 // Decodes a picture file (a full path) into pixels; installed by the backend.
 using ImageDecoder = bool (*)(const std::string& fullPath, Image& out);
 void setImageDecoder(ImageDecoder decoder);
+// Turns a picture's file name into a full path (through the file utilities'
+// search paths); installed with the decoder by the backend. An empty answer:
+// no such file.
+using PictureLocator = std::string (*)(const std::string& file);
+void setPictureLocator(PictureLocator locator);
 
 // Pictures by file name, resolved through FileUtils' search paths. Keeps every
 // texture it loaded until purge().

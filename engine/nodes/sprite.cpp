@@ -52,6 +52,13 @@ void Sprite::setTexture(const std::string& file, Texture* t) {
     markVisualChange();
 }
 
+void Sprite::showFrame(const std::string& file, Texture* texture) {
+    if (texture)
+        setTexture(file, texture);
+    else
+        setTexture(file);
+}
+
 void Sprite::setTextureRect(const Rect& rect) {
     if (rect == rect_ && rect.size == contentSize_) return;
     rect_ = rect;

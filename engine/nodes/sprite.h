@@ -20,6 +20,8 @@ public:
     ~Sprite() override;
     const char* typeName() const override { return "Sprite"; }
     std::string pictureFile() const override { return file_; }
+    bool showsFrames() const override { return true; }
+    void showFrame(const std::string& file, Texture* texture) override;
 
     // Shows another picture; the content size and texture rectangle follow it.
     void setTexture(const std::string& file);

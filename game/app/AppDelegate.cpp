@@ -3,10 +3,10 @@
 #include "engine/core/director.h"
 #include "engine/services/file_utils.h"
 #include "game/app/IntroLayer.h"
-#include "game/app/StartupFlow.h"
 #include "game/consent/AgreeScene.h"
 #include "game/consent/FirstGDPRScene.h"
 #include "game/consent/GdprManager.h"
+#include "game/ui/SceneFlow.h"
 
 AppDelegate& AppDelegate::getInstance() {
     static AppDelegate app;
@@ -38,7 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     gdpr->checkGdprOn();
 
     engine::Scene* first = nullptr;
-    if (startup::LanguageCode() == 1 && startup::AppFirst() == 0)
+    if (scenes::LanguageCode() == 1 && scenes::AppFirst() == 0)
         first = AgreeScene::createScene();
     else if (gdpr->isShowGdpr)
         first = FirstGDPRScene::createScene();

@@ -1,10 +1,10 @@
 #include "game/app/IntroLayer.h"
 
 #include "engine/nodes/sprite.h"
-#include "game/app/StartupFlow.h"
+#include "game/ui/SceneFlow.h"
 
 engine::Scene* IntroLayer::createScene() {
-    return startup::SceneWith(IntroLayer::create());
+    return scenes::SceneWith(IntroLayer::create());
 }
 
 IntroLayer* IntroLayer::create() {
@@ -14,7 +14,7 @@ IntroLayer* IntroLayer::create() {
 bool IntroLayer::init() {
     if (!engine::Layer::init()) return false;
 
-    const engine::Vec2 scale = startup::ScreenScale();
+    const engine::Vec2 scale = scenes::ScreenScale();
     auto* white = engine::ColorRect::create(engine::Color4B(255, 255, 255, 255), 720, 1280);
     white->setAnchorPoint({0.5f, 0.5f});
     white->setPosition(360, 640);
@@ -30,17 +30,17 @@ bool IntroLayer::init() {
 }
 
 void IntroLayer::skip(float) {
-    if (startup::AppFirst() > 1) {
-        if (startup::CrossPromotionReady()) {
-            if (engine::Scene* more = startup::CrossPromotion()) {
-                startup::Replace(more);
+    if (scenes::AppFirst() > 1) {
+        if (scenes::CrossPromotionReady()) {
+            if (engine::Scene* more = scenes::CrossPromotion()) {
+                scenes::Replace(more);
                 return;
             }
         }
-        startup::Replace(startup::MainMenu());
+        scenes::Replace(scenes::MainMenu());
         return;
     }
     // The first run: the cross-promotion panel is never shown before the main menu has been.
-    startup::SetAppFirst(2);
-    startup::Replace(startup::MainMenu());
+    scenes::SetAppFirst(2);
+    scenes::Replace(scenes::MainMenu());
 }

@@ -5,10 +5,9 @@
 #include "engine/nodes/nine_slice.h"
 #include "engine/nodes/scroll_view.h"
 #include "engine/nodes/sprite.h"
-#include "game/app/IntroLayer.h"
-#include "game/app/StartupFlow.h"
 #include "game/consent/FirstGDPRScene.h"
 #include "game/consent/GdprManager.h"
+#include "game/ui/SceneFlow.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ AgreeScene::AgreeScene() : agreeDict(engine::PlistReader::dictionaryFromFile(kAg
 AgreeScene::~AgreeScene() = default;
 
 engine::Scene* AgreeScene::createScene() {
-    return startup::SceneWith(AgreeScene::create());
+    return scenes::SceneWith(AgreeScene::create());
 }
 
 AgreeScene* AgreeScene::create() {
@@ -37,7 +36,7 @@ AgreeScene* AgreeScene::create() {
 bool AgreeScene::init() {
     if (!engine::Layer::init()) return false;
     const engine::Size win = engine::Director::instance().getVisibleSize();
-    const engine::Vec2 scale = startup::ScreenScale();
+    const engine::Vec2 scale = scenes::ScreenScale();
 
     auto* back = engine::ColorRect::create(engine::Color4B(40, 40, 40, 255), 720, 1280);
     back->setAnchorPoint({0.5f, 0.5f});
@@ -197,9 +196,9 @@ void AgreeScene::onKeyReleased(engine::KeyCode code, engine::Event*) {
 
 void AgreeScene::checkAgree() {
     if (!isCheckTerms || !isCheckUser) return;
-    startup::SetAppFirst(1);
+    scenes::SetAppFirst(1);
     if (GdprManager::getInstance()->isShowGdpr)
-        startup::Replace(FirstGDPRScene::createScene());
+        scenes::Replace(FirstGDPRScene::createScene());
     else
-        startup::Replace(IntroLayer::createScene());
+        scenes::Replace(scenes::Intro());
 }

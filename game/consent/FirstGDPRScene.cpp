@@ -2,14 +2,13 @@
 
 #include "engine/core/director.h"
 #include "engine/nodes/sprite.h"
-#include "game/app/IntroLayer.h"
-#include "game/app/StartupFlow.h"
 #include "game/consent/GdprLayout.h"
 #include "game/consent/GdprManager.h"
 #include "game/ui/PopupBase.h"
+#include "game/ui/SceneFlow.h"
 
 engine::Scene* FirstGDPRScene::createScene() {
-    return startup::SceneWith(FirstGDPRScene::create());
+    return scenes::SceneWith(FirstGDPRScene::create());
 }
 
 FirstGDPRScene* FirstGDPRScene::create() {
@@ -26,7 +25,7 @@ bool FirstGDPRScene::init() {
     };
     engine::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
-    const engine::Vec2 scale = startup::ScreenScale();
+    const engine::Vec2 scale = scenes::ScreenScale();
     auto* black = engine::ColorRect::create(engine::Color4B(0, 0, 0, 255), 720, 1280);
     black->setAnchorPoint({0.5f, 0.5f});
     black->setPosition(360, 640);
@@ -48,7 +47,7 @@ bool FirstGDPRScene::init() {
 
 void FirstGDPRScene::onEnter() {
     engine::Layer::onEnter();
-    if (!showing_) startup::Replace(IntroLayer::createScene());
+    if (!showing_) scenes::Replace(scenes::Intro());
 }
 
 void FirstGDPRScene::BtListener(engine::Object* sender, engine::TouchEventType type) {
@@ -63,7 +62,7 @@ void FirstGDPRScene::BtListener(engine::Object* sender, engine::TouchEventType t
         case gdpr::GDPR_BT_AGREE:
             popup::Click();
             GdprManager::getInstance()->setAgree();
-            startup::Replace(IntroLayer::createScene());
+            scenes::Replace(scenes::Intro());
             break;
         default:
             break;

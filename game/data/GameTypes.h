@@ -1,5 +1,6 @@
 // Match set-up vocabulary shared by the data store, the menus and the match:
-// the game modes and the set-up record `stGameStyle`.
+// the game modes, the boards and their lengths, the colours in play, the
+// battle stakes and the set-up record `stGameStyle`. (The boards' geometry is in game/match/BoardRoads.h.)
 #pragma once
 
 #include <array>
@@ -11,6 +12,64 @@ enum e_GameMode {
     GAMEMODE_OFFLINE = 101,  // two to four people on one device; saved as "offlineData.json"
     GAMEMODE_BATTLE = 102,   // against three computers for an entry fee; never saved
 };
+
+// The three boards (`mapKind`, saved as "mapkind").
+enum e_MapKind {
+    MAPKIND_BASIC = 0,
+    MAPKIND_PARCHEESI = 1,
+    MAPKIND_SHORT = 2,
+};
+
+namespace board {
+
+inline bool IsValidMapKind(int mapKind) {
+    return mapKind >= 0 && mapKind <= 2;
+}
+
+// Steps from the yard to the goal (= the goal's index on every road): 57, 72, 45.
+inline int StepCount(int mapKind) {
+    switch (mapKind) {
+        case MAPKIND_BASIC:
+            return 57;
+        case MAPKIND_PARCHEESI:
+            return 72;
+        case MAPKIND_SHORT:
+            return 45;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace board
+
+namespace rules {
+
+// Colours in play: 2 players red and blue, 3 red, green and blue, 4 all.
+inline bool IsColorInPlay(int totalPlayer, int color) {
+    switch (color) {
+        case 0:
+        case 2:
+            return true;
+        case 1:
+            return totalPlayer > 2;
+        case 3:
+            return totalPlayer > 3;
+        default:
+            return false;
+    }
+}
+
+// The entry fees of a battle; matches against the computer and among friends cost nothing.
+inline constexpr int kBattleStakes[4] = {1000, 2000, 5000, 15000};
+// Whether a set-up popup can have set this fee (0 or a battle stake).
+inline bool IsSetUpFee(int fee) {
+    if (fee == 0) return true;
+    for (int stake : kBattleStakes)
+        if (fee == stake) return true;
+    return false;
+}
+
+}  // namespace rules
 
 // The set-up of the current or next match, held by the data store as
 // `gameStyle`. Per-colour arrays are indexed red 0, green 1, blue 2, yellow 3.

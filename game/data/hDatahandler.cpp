@@ -13,7 +13,6 @@
 #include "engine/services/random.h"
 #include "game/data/DataFiles.h"
 #include "game/data/StyledObject.h"
-#include "game/host/hNetworkMessage.h"
 
 // --- 1. JSON helpers --------------------------------------------------------------
 
@@ -332,6 +331,6 @@ void hDatahandler::SaveData(bool withCloud) {
     if (withCloud && isSignIn) {
         // The host copies the file itself: it must be on the disk first.
         files.flushWrites();
-        hNetworkMessage::GooSavedGame_Save(path);
+        if (cloudSave) cloudSave(path);
     }
 }

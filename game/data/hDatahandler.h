@@ -86,6 +86,10 @@ public:
     // Writes the 22 profile members. With `withCloud`, also asks the host to
     // upload the file (only when signed in).
     void SaveData(bool withCloud);
+    // How the host is asked to upload the profile file: installed by the host
+    // subsystem (hNetworkMessage::GooSavedGame_Save), which sits beside the
+    // data store and includes it; unset, nothing is uploaded.
+    static inline void (*cloudSave)(const std::string& path) = nullptr;
 
     // --- saved matches ("vsComData.json", "offlineData.json") ------------------
     // Writes the file of gameStyle.gameMode from the set-up and the staging

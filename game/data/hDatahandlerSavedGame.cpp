@@ -12,10 +12,9 @@
 
 #include "engine/services/file_utils.h"
 #include "game/data/DataFiles.h"
+#include "game/data/GameTypes.h"
 #include "game/data/StyledObject.h"
 #include "game/data/hDatahandler.h"
-#include "game/match/BoardRoads.h"
-#include "game/match/MatchRules.h"
 
 const char* hDatahandler::SavedGameFileName(int mode) {
     switch (mode) {

@@ -42,6 +42,7 @@ void doneVerCode(int code, const std::string& name);
 // Only the first byte counts; an empty message does nothing.
 void doneGooPlayMessage(const std::string& message);
 
+// The two cross-promotion answers are defined in game/promo/PromoCallbacks.cpp.
 // Cross-promotion: where the list of other games is. A Java null arrives as nullopt.
 void NativeMoreSet(const std::optional<std::string>& osKey, const std::optional<std::string>& imageType,
                    const std::optional<std::string>& country, const std::optional<std::string>& appId,

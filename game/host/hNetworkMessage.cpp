@@ -21,6 +21,9 @@ void Call(const char* method, const char* signature, std::vector<engine::VmValue
     engine::VmBridge::instance().callStaticVoid(hNetworkMessage::kHostClass, method, signature, std::move(args));
 }
 
+// The data store asks for cloud copies through this (it does not include the host).
+[[maybe_unused]] const bool kCloudSaveInstalled = (hDatahandler::cloudSave = &hNetworkMessage::GooSavedGame_Save, true);
+
 }  // namespace
 
 hNetworkMessage* hNetworkMessage::getInstance() {

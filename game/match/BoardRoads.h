@@ -4,7 +4,7 @@
 // from these very tables) all read one source.
 //
 // Sections:
-//   1. stPosition, map kinds, colour order
+//   1. stPosition, colour order (the map kinds and step counts: game/data/GameTypes.h)
 //   2. grid coordinates of the loop, home columns, goals, safe loop cells
 //   3. cell centres in picture coordinates (single precision, as the boards fix them)
 //   4. BuildBoardTables: roadCells + colorRoad for a board picture size
@@ -19,6 +19,8 @@
 #include <array>
 #include <vector>
 
+#include "game/data/GameTypes.h"
+
 // ---------------------------------------------------------------------------
 // 1. Records and kinds
 
@@ -28,12 +30,6 @@ struct stPosition {
     float y = 0;
     bool isSafe = false;        // never captured here: start cells, star cells, goals
     bool isHomeColumn = false;  // part of a colour's home column
-};
-
-enum e_MapKind {
-    MAPKIND_BASIC = 0,
-    MAPKIND_PARCHEESI = 1,
-    MAPKIND_SHORT = 2,
 };
 
 namespace board {
@@ -51,10 +47,6 @@ struct Point {
     float y = 0;
 };
 
-inline bool IsValidMapKind(int mapKind) {
-    return mapKind >= 0 && mapKind <= 2;
-}
-
 // Side of the square grid: 15, 19 or 11; 0 for an unknown board.
 inline int GridSide(int mapKind) {
     switch (mapKind) {
@@ -64,20 +56,6 @@ inline int GridSide(int mapKind) {
             return 19;
         case MAPKIND_SHORT:
             return 11;
-        default:
-            return 0;
-    }
-}
-
-// Steps from the yard to the goal (= the goal's index on every road): 57, 72, 45.
-inline int StepCount(int mapKind) {
-    switch (mapKind) {
-        case MAPKIND_BASIC:
-            return 57;
-        case MAPKIND_PARCHEESI:
-            return 72;
-        case MAPKIND_SHORT:
-            return 45;
         default:
             return 0;
     }

@@ -23,20 +23,6 @@ constexpr int kOrderParcheesi[3][4] = {
 };
 }  // namespace
 
-bool IsColorInPlay(int totalPlayer, int color) {
-    switch (color) {
-        case 0:
-        case 2:
-            return true;
-        case 1:
-            return totalPlayer > 2;
-        case 3:
-            return totalPlayer > 3;
-        default:
-            return false;
-    }
-}
-
 int NextColor(int mapKind, int totalPlayer, int color) {
     const int p = totalPlayer <= 2 ? 0 : totalPlayer == 3 ? 1 : 2;
     if (color < 0 || color > 3) return 0;

@@ -19,19 +19,6 @@ using Position = std::array<std::array<int, 4>, 4>;
 
 inline constexpr int kItemPrice = 1000;
 
-// The entry fees of a battle; matches against the computer and among friends cost nothing.
-inline constexpr int kBattleStakes[4] = {1000, 2000, 5000, 15000};
-// Whether a set-up popup can have set this fee (0 or a battle stake).
-inline bool IsSetUpFee(int fee) {
-    if (fee == 0) return true;
-    for (int stake : kBattleStakes)
-        if (fee == stake) return true;
-    return false;
-}
-
-// Colours in play: 2 players red and blue, 3 red, green and blue, 4 all.
-bool IsColorInPlay(int totalPlayer, int color);
-
 // The colour that throws after `color` on this board with this many players.
 int NextColor(int mapKind, int totalPlayer, int color);
 

@@ -9,7 +9,7 @@
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/sound/hSound.h"
-#include "game/ui/MainMenuScene.h"
+#include "game/ui/SceneFlow.h"
 
 const MoreScene::Layout MoreScene::kLayouts[2] = {
     {2, 6, 0.03f, 0.25f, 0.159f, 0.285f, 0.027f},   // wide
@@ -178,7 +178,7 @@ void MoreScene::menuStartCallback(engine::Object*) {
     if (m_leaving) return;  // one fade; later presses during it do nothing
     m_leaving = true;
     Click();
-    engine::Director::instance().replaceSceneWithFade(MainMenuScene::CreateScene(), kFadeSeconds);
+    scenes::ReplaceWithFade(scenes::MainMenu(), kFadeSeconds);
 }
 
 void MoreScene::menuMoreCallback(engine::Object*) {

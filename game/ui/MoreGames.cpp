@@ -1,17 +1,15 @@
 #include "game/ui/MoreGames.h"
 
-#include "engine/core/director.h"
-#include "game/promo/MoreManager.h"
-#include "game/promo/MoreScene.h"
 #include "game/ui/PopupBase.h"
+#include "game/ui/SceneFlow.h"
 
 namespace popup {
 
 // The one place where the menus lead to the cross-promotion scene.
 void OpenMoreGames() {
-    if (MoreManager::getInstance()->isMoreViewOk()) {
-        if (engine::Scene* more = MoreScene::scene()) {
-            engine::Director::instance().replaceScene(more);
+    if (scenes::CrossPromotionReady()) {
+        if (engine::Scene* more = scenes::CrossPromotion()) {
+            scenes::Replace(more);
             return;
         }
     }

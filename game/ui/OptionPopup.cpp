@@ -1,11 +1,10 @@
 #include "game/ui/OptionPopup.h"
 
 #include "engine/core/object.h"
-#include "game/consent/GdprManager.h"
-#include "game/consent/OptionGdprPopup.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/sound/hSound.h"
+#include "game/ui/SceneFlow.h"
 
 using popup::Data;
 
@@ -50,7 +49,7 @@ void OptionPopup::UISet() {
     popup::Place(id, reward, 0.6f, 0.25f);
     AddButton(picture, popup::Localized("option/help.webp"), 0.5f, 0.5f, TAG_HELP);
     AddButton(picture, popup::Localized("option/review.webp"), 0.5f, 0.32f, TAG_REVIEW);
-    if (GdprManager::getInstance()->isGdprAgree) AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
+    if (scenes::GdprAgreed()) AddButton(picture, "gdpr/bt_option_gdpr.webp", 0.5f, 0.14f, TAG_GDPR);
     // dark on the light panel (a white version name would not be seen there)
     auto* version =
         popup::ArialLabel("v " + hNetworkMessage::getInstance()->verName, 25, engine::Color3B(0x3E, 0x2A, 0x14));
@@ -104,7 +103,7 @@ void OptionPopup::BtListener(engine::Object* sender, engine::TouchEventType type
             break;
         case TAG_GDPR:
             popup::Click();
-            popup::AddTo(this, OptionGdprPopup::create(), 10);
+            popup::AddTo(this, scenes::GdprOptionsPopup(), 10);
             break;
         default:
             break;

@@ -3,10 +3,9 @@
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
-#include "game/match/InGame.h"
 #include "game/match/MatchSetup.h"
 #include "game/sound/hSound.h"
-#include "game/ui/MainMenuScene.h"
+#include "game/ui/SceneFlow.h"
 
 namespace popup {
 
@@ -37,7 +36,7 @@ void DrawBattleOpponents() {
 }
 
 void ReplaceWithMatch(const MatchSetup& setup) {
-    if (engine::Scene* scene = InGame::CreateScene(setup)) engine::Director::instance().replaceScene(scene);
+    scenes::Replace(scenes::Match(setup));
 }
 
 void ReplaceWithMatch() {
@@ -45,7 +44,7 @@ void ReplaceWithMatch() {
 }
 
 void ReplaceWithMainMenu() {
-    if (engine::Scene* scene = MainMenuScene::CreateScene()) engine::Director::instance().replaceScene(scene);
+    scenes::Replace(scenes::MainMenu());
 }
 
 engine::Size Window() {

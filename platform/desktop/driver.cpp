@@ -18,7 +18,7 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/StartupFlow.h"
+#include "game/ui/SceneFlow.h"
 
 namespace zirk::driver {
 
@@ -303,7 +303,7 @@ engine::sdl::WindowHooks gameWindowHooks() {
     engine::sdl::WindowHooks hooks;
     hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
-    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
+    hooks.firstPictures = [] { return scenes::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };

@@ -14,12 +14,12 @@
 #include "engine/services/key_value_store.h"
 #include "engine/services/vm_bridge.h"
 #include "game/app/IntroLayer.h"
-#include "game/app/StartupFlow.h"
 #include "game/consent/AgreeScene.h"
 #include "game/consent/FirstGDPRScene.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/HostCallbacks.h"
 #include "game/ui/MainMenuScene.h"
+#include "game/ui/SceneFlow.h"
 #include "platform/desktop/driver.h"
 
 namespace {
@@ -72,7 +72,7 @@ std::string startupJson() {
     GdprManager* gdpr = GdprManager::getInstance();
     auto flag = [](bool b) { return b ? "true" : "false"; };
     return std::string("{\"scene\":") + jsonQuote(startupScene()) +
-           ",\"isAppFirst\":" + std::to_string(startup::AppFirst()) +
+           ",\"isAppFirst\":" + std::to_string(scenes::AppFirst()) +
            ",\"gdpr\":{\"GDPR_COUNTRY\":" + jsonQuote(store.getStringForKey(GdprManager::kKeyCountry, "")) +
            ",\"GDPR_AGREE\":" + flag(store.getBoolForKey(GdprManager::kKeyAgree, false)) +
            ",\"GDPR_CHECK_ON\":" + flag(store.getBoolForKey(GdprManager::kKeyCheckOn, true)) +
@@ -89,8 +89,8 @@ CommandResult startupCommand(const std::vector<std::string>& args) {
         const auto [p, ec] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), expected);
         if (ec != std::errc() || p != args[2].data() + args[2].size())
             return CommandResult::fail("startup: '" + args[2] + "' is not a whole number");
-        if (startup::AppFirst() != expected)
-            return CommandResult::fail("startup: isAppFirst is " + std::to_string(startup::AppFirst()) + ", not " +
+        if (scenes::AppFirst() != expected)
+            return CommandResult::fail("startup: isAppFirst is " + std::to_string(scenes::AppFirst()) + ", not " +
                                        args[2]);
     }
     return CommandResult::print(startupJson());

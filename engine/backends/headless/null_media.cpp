@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/services/file_utils.h"
+
 namespace engine::headless {
 
 namespace {
@@ -123,6 +125,7 @@ bool readImageSize(const std::string& fullPath, Image& out) {
 
 void installNullMedia() {
     setImageDecoder(&readImageSize);
+    setPictureLocator([](const std::string& file) { return FileUtils::instance().fullPathForFilename(file); });
     setTextRenderer(nullptr);
 }
 

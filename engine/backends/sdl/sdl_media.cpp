@@ -4,11 +4,13 @@
 #include "engine/backends/sdl/sdl_media.h"
 
 #include "engine/backends/sdl/media_internal.h"
+#include "engine/services/file_utils.h"
 
 namespace engine::sdl {
 
 void installMedia() {
     setImageDecoder(&decodeImage);
+    setPictureLocator([](const std::string& file) { return FileUtils::instance().fullPathForFilename(file); });
     setTextRenderer(sdlTextRenderer());
 }
 

@@ -1,4 +1,6 @@
-// The cross-promotion helper's answers (com.quovant.utils.MoreManager natives).
+// The cross-promotion helper's answers (com.quovant.utils.MoreManager natives),
+// declared with the host's other callbacks and kept here, beside the manager
+// they feed, so that the host subsystem does not reach up to the promotion.
 #include <string>
 
 #include "game/host/HostCallbacks.h"

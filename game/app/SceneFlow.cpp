@@ -1,15 +1,18 @@
-#include "game/app/StartupFlow.h"
+// The scene flow (game/ui/SceneFlow.h): the one place that knows every scene.
+#include "game/ui/SceneFlow.h"
 
 #include "engine/core/director.h"
 #include "engine/services/key_value_store.h"
 #include "game/app/IntroLayer.h"
 #include "game/consent/GdprManager.h"
+#include "game/consent/OptionGdprPopup.h"
 #include "game/data/hDatahandler.h"
+#include "game/match/InGame.h"
 #include "game/promo/MoreManager.h"
 #include "game/promo/MoreScene.h"
 #include "game/ui/MainMenuScene.h"
 
-namespace startup {
+namespace scenes {
 
 int AppFirst() {
     return engine::KeyValueStore::instance().getIntegerForKey(kKeyAppFirst, 0);
@@ -49,8 +52,20 @@ void Replace(engine::Scene* scene) {
     if (scene) engine::Director::instance().replaceScene(scene);
 }
 
+void ReplaceWithFade(engine::Scene* scene, float seconds) {
+    if (scene) engine::Director::instance().replaceSceneWithFade(scene, seconds);
+}
+
+engine::Scene* Intro() {
+    return IntroLayer::createScene();
+}
+
 engine::Scene* MainMenu() {
     return MainMenuScene::CreateScene();
+}
+
+engine::Scene* Match(const MatchSetup& setup) {
+    return InGame::CreateScene(setup);
 }
 
 bool CrossPromotionReady() {
@@ -61,4 +76,12 @@ engine::Scene* CrossPromotion() {
     return MoreScene::scene();
 }
 
-}  // namespace startup
+bool GdprAgreed() {
+    return GdprManager::getInstance()->isGdprAgree;
+}
+
+engine::Node* GdprOptionsPopup() {
+    return OptionGdprPopup::create();
+}
+
+}  // namespace scenes
