@@ -100,8 +100,8 @@ void InGame::UISet() {
         engine::Label* label = engine::Label::createWithSystemFont(text, "Helvetica", 28);
         label->setTextColor(engine::Color4B(255, 255, 255, 255));
         label->enableBold();
-        // a long name shrinks to the width of its yard (less the portrait's room in a battle)
-        label->setMaxWidth((mode == GAMEMODE_BATTLE ? 0.26f : 0.36f) * boardImage->getContentSize().width);
+        // a long name shrinks to the width of its yard's name plate (less the portrait's room in a battle)
+        label->setMaxWidth((mode == GAMEMODE_BATTLE ? 0.22f : 0.28f) * boardImage->getContentSize().width);
         label->setPosition(At(boardImage, isShort ? kNameShort[c] : kNameWide[c]));
         label->setVisible(rules::IsColorInPlay(players, c));
         boardImage->addChild(label);

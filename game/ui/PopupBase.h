@@ -63,8 +63,8 @@ void SetBackKeyFlag(int level, bool on);
 // --- builders ---------------------------------------------------------------
 inline constexpr engine::Color3B kPressedGrey{166, 166, 166};
 // The gold display "mainmenu/gold.webp" of the main menu and the match: its amount, right-aligned
-// at 0.75 of the width, has the room from the coin's edge to there.
-inline constexpr float kGoldDisplayTextWidth = 0.47f;
+// at 0.75 of the width, has the room from beside the coin (its edge at 0.21) to there.
+inline constexpr float kGoldDisplayTextWidth = 0.52f;
 
 // "a/b.webp" -> "a/b_kr.webp" for languageCode 1, "a/b_ja.webp" for 2, else as is.
 std::string Localized(const std::string& file);

@@ -130,7 +130,7 @@ void ResultPopup::UISet() {
     amount_ = engine::Label::createWithCharMap("result/num_result.webp", 48, 65, '0');
     amount_->setString("1000");
     amount_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    amount_->setMaxWidth(5 * 48);  // five digits at full size; a longer amount draws smaller digits
+    amount_->setMaxWidth(4 * 48);  // four digits at full size; a longer amount draws smaller digits
     amount_->setPosition(0, -1.1f * amount_->getContentSizeNow().height);
     rewardText->addChild(amount_);
     goldWord_ = engine::Sprite::create("result/text_gold.webp");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/host/HostCallbacks.h"
+#include "game/ui/ResultPopup.h"
 #include "game/ui/ShopPopup.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -36,12 +37,12 @@ engine::Label* TextLabel(engine::Node* from) {
     return nullptr;
 }
 
-// The gold display "mainmenu/gold.webp": the coin ends at 0.25 of its width, the pill at 0.98.
+// The gold display "mainmenu/gold.webp": the coin ends at 0.21 of its width, the pill at 0.98.
 void ExpectGoldClearOfTheCoin(engine::Node* display, const std::string& where) {
     SCOPED_TRACE(where);
     engine::Label* gold = TextLabel(display);
     ASSERT_NE(gold, nullptr);
-    EXPECT_TRUE(Inside(gold->getWorldBoundingBox(), PlaceOf(display, 0.25f, 0.1f, 0.98f, 0.9f)));
+    EXPECT_TRUE(Inside(gold->getWorldBoundingBox(), PlaceOf(display, 0.21f, 0.1f, 0.98f, 0.9f)));
 }
 
 using FitTest = UiTest;
@@ -113,6 +114,62 @@ TEST_F(FitTest, GoldUpToTheLargestAmountStaysClearOfTheCoin) {
             EXPECT_EQ(TextLabel(display)->getString(), "2,147,483,647");
             ExpectGoldClearOfTheCoin(display, s.name);
         }
+    }
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The result popup holds its content: the reward amount stays clear of the chest and the
+// first rank box, and the winner's check mark and the share button stand inside the popup.
+TEST_F(FitTest, ResultPopupHoldsTheAmountTheCheckAndTheShareButton) {
+    struct Case {
+        const char* name;
+        int mode, players, fee;
+    };
+    const Case cases[] = {
+        {"2 players", GAMEMODE_VSCOM, 2, 0},
+        {"3 players", GAMEMODE_VSCOM, 3, 0},
+        {"4 players", GAMEMODE_VSCOM, 4, 0},
+        {"battle for 5000", GAMEMODE_BATTLE, 4, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGame* match = StartMatch(c.mode, c.players);
+        data->gameCost = c.fee;
+        data->teamRank = {105, 106, 107, 108};  // red first: the check mark is shown
+        auto* result = ResultPopup::create();
+        ASSERT_NE(result, nullptr);
+        match->addChild(result, 1000);
+        engine::Sprite* picture = result->PopupPicture();
+        const engine::Rect popupBox = PlaceOf(picture, 0.01f, 0, 0.99f, 1);
+        engine::Label* amount = nullptr;
+        for (engine::Label* l : All<engine::Label>(picture))
+            if (l->isCharMap()) amount = l;
+        ASSERT_NE(amount, nullptr);
+        const engine::Rect a = amount->getWorldBoundingBox();
+        engine::Node* chest = Picture(picture, "result/reward.webp");
+        engine::Node* firstBox = Picture(picture, "result/textbox.webp");
+        ASSERT_NE(chest, nullptr);
+        ASSERT_NE(firstBox, nullptr);
+        // the chest is drawn between 0.29 and 0.71 of its picture's width
+        EXPECT_GE(a.minX(), PlaceOf(chest, 0.71f, 0, 1, 1).minX()) << "the amount covers the chest";
+        EXPECT_GE(a.minY(), firstBox->getWorldBoundingBox().maxY()) << "the amount touches the first rank box";
+        EXPECT_TRUE(Inside(a, popupBox));
+        engine::Node* check = Picture(picture, "result/check.webp");
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(Inside(check->getWorldBoundingBox(), popupBox)) << "check mark";
+        engine::Node* share = Tagged(picture, 3, "result/button_share.webp");
+        ASSERT_NE(share, nullptr);
+        // the button is the left 0.75 of its picture
+        EXPECT_TRUE(Inside(PlaceOf(share, 0, 0, 0.75f, 1), popupBox)) << "share button";
+        engine::Node* retry = Tagged(picture, 2, "result/button_retry.webp");
+        ASSERT_NE(retry, nullptr);
+        EXPECT_LE(retry->getWorldBoundingBox().maxX(), PlaceOf(share, 0.05f, 0, 1, 1).minX()) << "retry and share";
+        result->removeFromParent();
     }
 }
 

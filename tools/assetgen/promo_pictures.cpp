@@ -9,7 +9,9 @@
 // of 236 and a row step of 229); the wide background is 1280 x 1280 (fit
 // factor 0.5625: the same plates become 107 x 116 at a column step of 114).
 // Icons are 176 x 176 and hang from the plate's top edge, leaving its "PLAY"
-// strip below; the got-it badge sits on the icon's bottom edge.
+// strip below; the got-it badge is as large as an icon and laid over it (the game
+// stands it on the icon's bottom edge): a ribbon across the top-right corner,
+// leaving the game's name at the bottom in sight.
 //
 // "promo-demo/more.json.in" holds "@BASE@" where the server's address goes.
 #include <cmath>
@@ -115,15 +117,28 @@ Canvas icon(const SampleGame& g) {
 }
 
 Canvas badge() {
-    Canvas c(150, 44);
-    const Rect r{2, 2, 146, 40};
-    c.fillRoundRect(r, 18, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
-    c.strokeRoundRect(r, 18, 3, rgb(0xFFFFFF));
-    c.strokeLine({18, 22}, {26, 30}, 5, rgb(0xFFFFFF));
-    c.strokeLine({26, 30}, {40, 13}, 5, rgb(0xFFFFFF));
-    TextStyle st = TextStyle::title(20);
+    Canvas c(176, 176);
+    // the ribbon: a band at 45 degrees across the corner, clipped to the icon's rounded square
+    Canvas ribbon(176, 176);
+    ribbon.fillPolygon({{70, 4}, {112, 4}, {172, 64}, {172, 106}}, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
+    ribbon.strokeLine({70, 4}, {172, 106}, 3, rgb(0xFFFFFF));
+    ribbon.strokeLine({112, 4}, {172, 64}, 3, rgb(0xFFFFFF));
+    Canvas mask(176, 176);
+    mask.fillRoundRect({4, 4, 168, 168}, 30, rgb(0xFFFFFF));
+    ribbon.multiplyAlpha(mask);
+    c.draw(ribbon, 0, 0);
+    // the word along the band, drawn flat and turned by 45 degrees
+    Canvas word(110, 26);
+    TextStyle st = TextStyle::title(17);
     st.shadow = false;
-    c.drawText("INSTALLED", {42, 6, 102, 32}, st);
+    st.outlineWidth = 2;
+    st.outline = rgb(0x1B5E20);
+    word.drawText("INSTALLED", word.bounds(), st);
+    c.drawTransformed(word, 131, 45, 45, 1);
+    // a check in the corner
+    c.fillCircle(150, 26, 15, rgb(0xFFFFFF));
+    c.strokeLine({143, 26}, {148, 31}, 4, rgb(0x2E7D32));
+    c.strokeLine({148, 31}, {157, 20}, 4, rgb(0x2E7D32));
     return c;
 }
 

@@ -36,11 +36,22 @@ void barStrip(Canvas& c, Rect r, bool goldEdgeBelow) {
     c.fillRect({r.x, ey, r.w, 5}, Paint::vertical(style::kGoldShine, style::kGoldDark));
 }
 
-// "mainmenu/bar_up.webp": 720 x 220; the bar proper is the lower 100 px, the
-// band above it (behind the phone's status area) fades out.
+// "mainmenu/bar_up.webp": 720 x 220; the bar proper is the lower 100 px. The
+// band above it lies behind the phone's status area: a calm header of the
+// table's purple with faint stripes and the four colours' marks, edged below
+// by a strip of the four colours.
 Canvas barUp() {
     Canvas c(720, 220);
-    c.fillRect({0, 0, 720, 120}, Paint::vertical(rgba(0x1A0F33, 0.85f), rgba(0x24153F, 0.95f)));
+    Canvas band(720, 120);
+    band.fillVertical(rgb(0x1A0F33), rgb(0x33205E));
+    band.diagonalPattern(rgba(0xFFFFFF, 0.04f), 24, 7);
+    for (int i = 0; i < 12; ++i) style::mark(band, i % 4, 30 + i * 60.0f, 58, 20, rgba(0xFFFFFF, 0.07f));
+    band.fillRect({0, 0, 720, 30}, Paint::vertical(rgba(0x000000, 0.3f), rgba(0x000000, 0.0f)));
+    c.draw(band, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        const auto t = style::team(i);
+        c.fillRect({i * 180.0f, 110, 180, 10}, Paint::vertical(t.base.lighter(0.15f), t.dark));
+    }
     barStrip(c, {0, 120, 720, 100}, true);
     return c;
 }
@@ -52,22 +63,23 @@ Canvas barDown() {
     return c;
 }
 
-// "mainmenu/gold.webp": a dark pill with a coin; the amount is drawn by the
-// game, right-aligned at 0.75 of the width; a green "+" says "buy".
+// "mainmenu/gold.webp", 250 x 64: a dark pill with a coin (its edge at 0.21 of
+// the width); the amount is drawn by the game, right-aligned at 0.75, in the room
+// between; a green "+" past it says "buy".
 Canvas goldDisplay() {
-    Canvas c(210, 64);
+    Canvas c(250, 64);
     style::withShadow(
         c,
         [](Canvas& l) {
-            l.fillRoundRect({4, 6, 202, 50}, 25, rgb(0x140A26));
-            l.fillRoundRect({6, 8, 198, 46}, 23, Paint::vertical(rgb(0x2E1C52), rgb(0x1C1035)));
+            l.fillRoundRect({4, 6, 242, 50}, 25, rgb(0x140A26));
+            l.fillRoundRect({6, 8, 238, 46}, 23, Paint::vertical(rgb(0x2E1C52), rgb(0x1C1035)));
         },
         2, 3);
     style::coin(c, 30, 31, 22);
-    c.fillCircle(184, 31, 17, rgb(0x1B5E20));
-    c.fillCircle(184, 31, 15, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
-    c.fillRect({176, 28.5f, 16, 5}, rgb(0xFFFFFF));
-    c.fillRect({181.5f, 23, 5, 16}, rgb(0xFFFFFF));
+    c.fillCircle(220, 31, 17, rgb(0x1B5E20));
+    c.fillCircle(220, 31, 15, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
+    c.fillRect({212, 28.5f, 16, 5}, rgb(0xFFFFFF));
+    c.fillRect({217.5f, 23, 5, 16}, rgb(0xFFFFFF));
     return c;
 }
 
@@ -144,33 +156,25 @@ Canvas barTile(ButtonKind kind, const std::function<void(Canvas&, Rect)>& icon) 
     return ui::iconButton(100, 100, kind, icon);
 }
 
+// The video channel and the social page in the bar's own tile style: a red tile
+// with a play mark, a blue one with an "f".
 Canvas youtubeTile() {
-    Canvas c(100, 100);
-    style::withShadow(
-        c,
-        [](Canvas& l) {
-            l.fillRoundRect({8, 18, 84, 62}, 18, rgb(0x9B0000));
-            l.fillRoundRect({10, 20, 80, 58}, 16, Paint::vertical(rgb(0xFF3B30), rgb(0xD50000)));
-        },
-        3, 4);
-    c.fillPolygon({{41, 34}, {65, 49}, {41, 64}}, rgb(0xFFFFFF));
-    return c;
+    return barTile(ButtonKind::Team0, [](Canvas& c, Rect b) {
+        c.fillRoundRect(Rect::centered(b.cx(), b.cy(), b.w, b.h * 0.72f), b.h * 0.18f, rgb(0xFFFFFF));
+        c.fillPolygon({{b.cx() - b.w * 0.14f, b.cy() - b.h * 0.18f},
+                       {b.cx() + b.w * 0.2f, b.cy()},
+                       {b.cx() - b.w * 0.14f, b.cy() + b.h * 0.18f}},
+                      rgb(0xD32F2F));
+    });
 }
 
 Canvas facebookTile() {
-    Canvas c(100, 100);
-    style::withShadow(
-        c,
-        [](Canvas& l) {
-            l.fillRoundRect({12, 12, 76, 76}, 16, rgb(0x0D3C78));
-            l.fillRoundRect({14, 14, 72, 72}, 14, Paint::vertical(rgb(0x4A8EF0), rgb(0x1877F2)));
-        },
-        3, 4);
-    TextStyle st = TextStyle::title(64);
-    st.outlineWidth = 0;
-    st.shadow = false;
-    c.drawText("f", {30, 16, 50, 72}, st);
-    return c;
+    return barTile(ButtonKind::Team2, [](Canvas& c, Rect b) {
+        TextStyle st = TextStyle::title(b.h * 1.15f);
+        st.outlineWidth = 0;
+        st.shadow = false;
+        c.drawText("f", {b.x, b.y - b.h * 0.08f, b.w, b.h * 1.1f}, st);
+    });
 }
 
 void controllerIcon(Canvas& c, Rect b) {

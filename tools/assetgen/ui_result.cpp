@@ -12,9 +12,11 @@ namespace {
 
 using style::ButtonKind;
 
-// "result/reward.webp": a chest full of gold, 150 x 160 (the chest in the middle
-// 120 rows: the height places the reward words and amount beside it clear of
-// the first rank box).
+// "result/reward.webp": a chest full of gold, 300 x 260, the chest in the middle
+// 150 x 120. The game hangs the reward word past the picture's right edge and
+// the amount under the word's left edge: the width keeps an amount of four big
+// digits clear of the chest, the height lifts word and amount into the popup's
+// dark well, clear of the first rank box with four players.
 Canvas rewardChest() {
     Canvas chest(150, 120);
     Canvas& c = chest;
@@ -33,8 +35,8 @@ Canvas rewardChest() {
             l.fillCircle(75, 72, 4, rgb(0x5D3A12));
         },
         3, 5);
-    Canvas out(150, 160);
-    out.draw(chest, 0, 20);
+    Canvas out(300, 260);
+    out.draw(chest, 75, 70);
     return out;
 }
 
@@ -56,18 +58,28 @@ Canvas glow(int rays, float spread) {
     return c.blurred(1.5f);
 }
 
-// A rank row, 560 x 80: the rank medal hangs on its left edge, the name is
-// right-aligned, the icon sits at 0.17.
+// A rank row, 480 x 80: the rank medal hangs on its left edge, the name is
+// right-aligned at 0.95, the icon sits at 0.17; the winner's check mark at 1.1
+// of the width stays inside the 660-wide popup.
 Canvas textBox() {
-    Canvas c(560, 80);
+    Canvas c(480, 80);
     style::withShadow(
         c,
         [](Canvas& l) {
-            l.fillRoundRect({4, 3, 552, 70}, 20, style::kPanelOutline);
-            l.fillRoundRect({7, 6, 546, 64}, 17, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
-            l.fillRoundRect({10, 9, 540, 24}, 12, rgba(0xFFFFFF, 0.07f));
+            l.fillRoundRect({4, 3, 472, 70}, 20, style::kPanelOutline);
+            l.fillRoundRect({7, 6, 466, 64}, 17, Paint::vertical(rgb(0x5B3A8E), rgb(0x3A2466)));
+            l.fillRoundRect({10, 9, 460, 24}, 12, rgba(0xFFFFFF, 0.07f));
         },
         2, 4);
+    return c;
+}
+
+// "result/button_share.webp", 100 x 84: the button is the left 70 x 70 of it; the
+// game places the picture's centre 0.4 of its width inside the popup's right edge,
+// so the button stands inside the popup, clear of the retry button.
+Canvas shareButton() {
+    Canvas c(100, 84);
+    c.draw(ui::iconButton(74, 74, ButtonKind::Team2, [](Canvas& l, Rect b) { ui::iconShare(l, b); }), 5, 5);
     return c;
 }
 
@@ -166,11 +178,10 @@ void makeResult(AssetWriter& out) {
         out.webp("result/check.webp", c);
     }
     out.webp("result/button_menu.webp",
-             ui::iconButton(200, 90, ButtonKind::Team1, [](Canvas& c, Rect b) { ui::iconHome(c, b); }));
+             ui::iconButton(180, 90, ButtonKind::Team1, [](Canvas& c, Rect b) { ui::iconHome(c, b); }));
     out.webp("result/button_retry.webp",
-             ui::iconButton(200, 90, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconRetry(c, b); }));
-    out.webp("result/button_share.webp",
-             ui::iconButton(84, 84, ButtonKind::Team2, [](Canvas& c, Rect b) { ui::iconShare(c, b); }));
+             ui::iconButton(180, 90, ButtonKind::Positive, [](Canvas& c, Rect b) { ui::iconRetry(c, b); }));
+    out.webp("result/button_share.webp", shareButton());
 
     for (const VideoText& v : kVideoTexts)
         out.webp(std::string("ad_reward/ad_reward_result_") + v.suffix + ".webp", rewardVideo(460, 110, v.text));

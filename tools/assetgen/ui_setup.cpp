@@ -39,7 +39,8 @@ Canvas choiceTile(const std::function<void(Canvas&)>& draw) {
 // Heads in a row: `n` of them, computers or people in the colours of play.
 Canvas countTile(int n, bool computers) {
     return choiceTile([=](Canvas& l) {
-        const float size = n == 1 ? 62 : n == 2 ? 50 : n == 3 ? 42 : 34;
+        // the row stays clear of the card's edges (11..139) with room to spare
+        const float size = n == 1 ? 62 : n == 2 ? 48 : n == 3 ? 36 : 28;
         const float gap = size * 0.92f, x0 = 75 - gap * (n - 1) / 2;
         for (int i = 0; i < n; ++i) {
             // people: red, blue, green, yellow (the colours of 2, 3, 4 players); computers in blue
@@ -83,12 +84,16 @@ Canvas boardTile(int grid, int steps) {
     });
 }
 
-// A selection frame: a glowing orange outline around a choice tile.
+// A selection frame: a bright gold frame with a soft glow around a choice tile;
+// nothing is drawn over the card itself, which shows at full strength.
 Canvas selectFrame() {
     Canvas c(176, 200);
-    c.fillRoundRect({4, 20, 168, 168}, 26, rgba(0xFFB300, 0.25f));
-    c.strokeRoundRect({8, 24, 160, 160}, 24, 7, rgb(0xFF8F00));
-    c.strokeRoundRect({8, 24, 160, 160}, 24, 3, rgb(0xFFE082));
+    Canvas glow(176, 200);
+    glow.strokeRoundRect({8, 32, 160, 160}, 24, 12, rgba(0xFFD54F, 0.9f));
+    c.draw(glow.blurred(5), 0, 0);
+    c.strokeRoundRect({8, 32, 160, 160}, 24, 8, rgb(0xFF8F00));
+    c.strokeRoundRect({8, 32, 160, 160}, 24, 4, rgb(0xFFE082));
+    c.strokeRoundRect({8, 32, 160, 160}, 24, 1.5f, rgb(0xFFFFFF));
     return c;
 }
 
