@@ -30,6 +30,8 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/services/asset_reader.h"
+
 namespace engine {
 
 namespace {
@@ -221,12 +223,15 @@ const std::vector<std::string>& FileUtils::getSearchPaths() {
 std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (name.empty()) return {};
     if (name[0] == '/') {
-        waitFor(name);
-        return isRegular(name) ? name : std::string();
+        if (isWritablePath(name)) {
+            waitFor(name);
+            return isRegular(name) ? name : std::string();
+        }
+        return assetReader().exists(name) ? name : std::string();
     }
     for (const auto& dir : getSearchPaths()) {
         std::string candidate = dir + name;
-        if (isRegular(candidate)) return candidate;
+        if (assetReader().exists(candidate)) return candidate;
     }
     return {};
 }
@@ -254,30 +259,40 @@ bool FileUtils::createDirectory(const std::string& path) {
 
 // --- 3. reading ---------------------------------------------------------------
 
-bool FileUtils::readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes) {
-    const std::string path = fullPathForFilename(nameOrPath);
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::string data;
-    char buf[16384];
-    bool ok = true;
-    for (;;) {
-        const size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n > 0) {
-            if (data.size() + n > maxBytes) {
-                ok = false;
-                break;
-            }
-            data.append(buf, n);
-        }
-        if (n < sizeof buf) {
-            if (std::ferror(f)) ok = false;
-            break;
-        }
+bool FileUtils::isWritablePath(const std::string& fullPath) {
+    if (writable_.empty()) getWritablePath();
+    return fullPath.compare(0, writable_.size(), writable_) == 0;
+}
+
+std::unique_ptr<AssetStream> FileUtils::openResolved(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;
+    if (isWritablePath(fullPath)) {
+        waitFor(fullPath);
+        return openPlainFile(fullPath);
     }
-    std::fclose(f);
-    if (!ok) return false;
+    return assetReader().open(fullPath);
+}
+
+std::unique_ptr<AssetStream> FileUtils::openForReading(const std::string& nameOrPath) {
+    return openResolved(fullPathForFilename(nameOrPath));
+}
+
+bool FileUtils::readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes) {
+    std::unique_ptr<AssetStream> in = openForReading(nameOrPath);
+    if (!in) return false;
+    const int64_t size = in->size();
+    if (size > 0 && static_cast<uint64_t>(size) > maxBytes) return false;
+    std::string data;
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    char buf[16384];
+    for (;;) {
+        const size_t n = in->read(buf, sizeof buf);
+        if (n == 0) break;
+        if (data.size() + n > maxBytes) return false;
+        data.append(buf, n);
+    }
+    // A short read (an error) leaves less than the file said it holds.
+    if (size >= 0 && data.size() != static_cast<size_t>(size)) return false;
     out = std::move(data);
     return true;
 }
@@ -288,18 +303,35 @@ std::string FileUtils::getStringFromFile(const std::string& nameOrPath) {
 }
 
 bool FileUtils::readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes) {
-    const std::string path = fullPathForFilename(nameOrPath);
-    if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    std::unique_ptr<AssetStream> in = openForReading(nameOrPath);
+    if (!in) return false;
     std::string data(bytes, '\0');
-    const size_t n = std::fread(data.data(), 1, bytes, f);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) return false;
-    data.resize(n);
+    size_t got = 0;
+    while (got < bytes) {
+        const size_t n = in->read(data.data() + got, bytes - got);
+        if (n == 0) break;
+        got += n;
+    }
+    data.resize(got);
     out = std::move(data);
     return true;
+}
+
+std::string FileUtils::plainFileFor(const std::string& name) {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty() || isWritablePath(path) || assetReader().plainFiles()) return path;
+    // Inside a package: a copy in the writable folder, made once (and again
+    // when its size no longer matches).
+    std::unique_ptr<AssetStream> in = assetReader().open(path);
+    if (!in) return {};
+    const std::string copy = getWritablePath() + ".assets/" + name;
+    struct stat st {};
+    if (stat(copy.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == in->size()) return copy;
+    std::string data;
+    char buf[16384];
+    while (const size_t n = in->read(buf, sizeof buf)) data.append(buf, n);
+    if (!createDirectory(parentDir(copy)) || !writeFileAtomic(copy, data)) return {};
+    return copy;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dir) {

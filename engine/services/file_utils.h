@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class AssetStream;
+
 class FileUtils {
 public:
     static FileUtils& instance();
@@ -28,7 +30,8 @@ public:
     const std::vector<std::string>& getSearchPaths();
 
     // A relative name resolved against the search paths; an absolute path as is.
-    // Empty when nothing exists there.
+    // Empty when nothing exists there. Existence outside the writable folder is
+    // the AssetReader's answer.
     std::string fullPathForFilename(const std::string& name);
     bool isFileExist(const std::string& nameOrPath);
     bool isDirectoryExist(const std::string& path);
@@ -40,6 +43,18 @@ public:
     std::string getStringFromFile(const std::string& nameOrPath);  // "" on failure
     // The first `bytes` bytes of a file (fewer when it is shorter); false when it cannot be read.
     bool readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes);
+    // Every read goes through these: a file of the writable folder is a plain
+    // file; anything else is an asset, read through the installed AssetReader
+    // (plain files, or SDL_RWops inside an application package). Null when it
+    // cannot be opened. openResolved takes a full path as fullPathForFilename
+    // gives it and searches nothing (safe on a worker thread once the folders are set).
+    std::unique_ptr<AssetStream> openForReading(const std::string& nameOrPath);
+    std::unique_ptr<AssetStream> openResolved(const std::string& fullPath);
+    bool isWritablePath(const std::string& fullPath);
+    // A plain file holding the asset, for libraries that only open paths: the
+    // asset itself where assets are plain files, else a copy kept in the
+    // writable folder. Empty when there is no such asset.
+    std::string plainFileFor(const std::string& name);
     // The names of the regular files and links in a folder (not "." or ".."); empty when it cannot be read.
     std::vector<std::string> listFiles(const std::string& dir);
 

@@ -95,10 +95,11 @@ const char* kUsage =
     "  --csv     one row per match: match, seed, board, players, mode, seats, winner, standings, throws,\n"
     "            captures, game seconds\n";
 
-bool ParseInt(const char* text, long lo, long hi, long& out) {
+// long long: the limits reach 4294967295, beyond a 32-bit long.
+bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(text, &end, 10);
+    const long long v = std::strtoll(text, &end, 10);
     if (errno || !end || *end || end == text || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -124,7 +125,7 @@ bool ParseLevels(const std::string& text, std::array<int, 4>& out) {
     int n = 0;
     while (std::getline(in, item, ',')) {
         if (n == 4) return false;
-        long v = 0;
+        long long v = 0;
         if (item == "random")
             seats[n++] = rules::kRandomLevel;
         else if (ParseInt(item.c_str(), 11, 13, v))
@@ -141,7 +142,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        long n = 0;
+        long long n = 0;
         if (!v) {
             error = "missing value after " + a;
             return false;
@@ -153,7 +154,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             }
             o.matches = n;
         } else if (a == "--first") {
-            if (!ParseInt(v, 0, 4000000000L, n)) {
+            if (!ParseInt(v, 0, 4000000000LL, n)) {
                 error = "--first wants a match number 0..4000000000";
                 return false;
             }
@@ -184,7 +185,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             }
             o.levelsGiven = true;
         } else if (a == "--seed") {
-            if (!ParseInt(v, 0, 4294967295L, n)) {
+            if (!ParseInt(v, 0, 4294967295LL, n)) {
                 error = "--seed wants a number 0..4294967295";
                 return false;
             }
@@ -384,21 +385,41 @@ int ReadAll(int fd, void* data, size_t size) {
     return 1;
 }
 
+// An exact signed 128-bit sum, two's complement (32-bit ARM has no __int128).
+struct Sum128 {
+    uint64_t hi = 0, lo = 0;
+    void Add(uint64_t addHi, uint64_t addLo) {
+        lo += addLo;
+        hi += addHi + (lo < addLo ? 1 : 0);
+    }
+    void Add(int64_t v) { Add(v < 0 ? ~uint64_t{0} : 0, static_cast<uint64_t>(v)); }
+    void AddSquare(int64_t v) {
+        const uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        const uint64_t a0 = a & 0xffffffffu, a1 = a >> 32;
+        const uint64_t cross = a0 * a1;  // a * a = a1 * a1 * 2^64 + cross * 2^33 + a0 * a0
+        Add(a1 * a1, a0 * a0);
+        Add(cross >> 31, cross << 33);
+    }
+    long double Value() const {
+        if (static_cast<int64_t>(hi) >= 0) return std::ldexp(static_cast<long double>(hi), 64) + lo;
+        const uint64_t nl = ~lo + 1, nh = ~hi + (nl == 0 ? 1 : 0);
+        return -(std::ldexp(static_cast<long double>(nh), 64) + nl);
+    }
+};
+
 // Sums kept as exact integers, so the figures do not depend on the order the
 // matches are added in.
 struct Moments {
-    __int128 sum = 0, squares = 0;
+    Sum128 sum, squares;
     void Add(int64_t v) {
-        sum += v;
-        squares += static_cast<__int128>(v) * v;
+        sum.Add(v);
+        squares.AddSquare(v);
     }
-    double Mean(long n, double unit = 1) const {
-        return n > 0 ? static_cast<double>(static_cast<long double>(sum) / n / unit) : 0.0;
-    }
+    double Mean(long n, double unit = 1) const { return n > 0 ? static_cast<double>(sum.Value() / n / unit) : 0.0; }
     // Sample standard deviation (n - 1).
     double Sd(long n, double unit = 1) const {
         if (n < 2) return 0.0;
-        const long double s = static_cast<long double>(sum), ss = static_cast<long double>(squares);
+        const long double s = sum.Value(), ss = squares.Value();
         const long double var = (ss - s * s / n) / (n - 1);
         return var > 0 ? static_cast<double>(std::sqrt(var) / unit) : 0.0;
     }

@@ -21,6 +21,7 @@
 #include "game/match/BoardRoads.h"
 #include "game/match/MatchRules.h"
 #include "tests/reliability/file_checks.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -185,6 +186,9 @@ TEST_P(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
     EXPECT_FALSE(reliability::Exists(dir + "zirkdata.json.bad")) << "a killed save left a profile that did not parse";
     EXPECT_GT(killsWithFiles, kills / 2) << "the child hardly ever got to save";
     EXPECT_GT(lastProfile, 1) << "the saved state never moved forward";
+    if (killsMidWrite == 0 && zirk::testing::underUserModeEmulation())
+        GTEST_SKIP() << "no kill landed inside a write: under emulation the code between the writes is slowed "
+                        "many times, the writes themselves (system calls) are not";
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a write: the test proved nothing";
     RecordProperty("kills", kills);
     RecordProperty("final_state", lastProfile);

@@ -12,6 +12,7 @@
 // broken promise (naming the event), 2 on bad arguments.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +29,12 @@
 
 namespace {
 
-bool ParseLong(const char* text, long lo, long hi, long& out) {
+// long long: a seed reaches 4294967295, beyond a 32-bit long.
+bool ParseLong(const char* text, long long lo, long long hi, long long& out) {
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno) return false;
     if (!end || *end || end == text || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -39,16 +43,16 @@ bool ParseLong(const char* text, long lo, long hi, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long events = 100000, seed = 1;
+    long long events = 100000, seed = 1;
     std::string writable;
     for (int i = 1; i < argc; i += 2) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = v != nullptr;
         if (ok && a == "--events")
-            ok = ParseLong(v, 1, 1000000000L, events);
+            ok = ParseLong(v, 1, 1000000000LL, events);
         else if (ok && a == "--seed")
-            ok = ParseLong(v, 0, 4294967295L, seed);
+            ok = ParseLong(v, 0, 4294967295LL, seed);
         else if (ok && a == "--writable")
             writable = v;
         else
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
         lastPanel = panel ? scene : nullptr;
         if (reliability::CountNamed(engine::Director::instance().getRunningScene(), "pausepopup") > 0) ++pausedEvents;
         if (!driver.Check(true)) {
-            std::fprintf(stderr, "zirk-monkey: seed %ld, event %ld: %s\n", seed, e + 1, driver.failure.c_str());
+            std::fprintf(stderr, "zirk-monkey: seed %lld, event %ld: %s\n", seed, e + 1, driver.failure.c_str());
             status = 1;
             ++e;
             break;
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
     }
     const hDatahandler* dh = hDatahandler::getInstance();
     std::printf(
-        "{\"events\":%ld,\"seed\":%ld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"finished\":%ld,\"pausedEvents\":"
+        "{\"events\":%ld,\"seed\":%lld,\"launches\":%ld,\"exits\":%ld,\"matches\":%ld,\"finished\":%ld,"
+        "\"pausedEvents\":"
         "%ld,"
         "\"promoPanels\":%ld,\"gold\":%d,\"ok\":%s}\n",
         e, seed, driver.launches, driver.exits, matches, finished, pausedEvents, panels, dh->GetGold(),

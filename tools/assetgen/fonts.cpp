@@ -1,4 +1,5 @@
-// Fonts: where the system keeps them, and the copies the game loads from fonts/.
+// Fonts: where the system keeps them, and the copies the game loads from fonts/;
+// with them the Thai word dictionary the line breaker loads.
 #include "tools/assetgen/fonts.h"
 
 #include <filesystem>
@@ -29,8 +30,18 @@ void copyFonts(AssetWriter& out) {
           "NotoSansThai-Regular.ttf", "NotoSansDevanagari-Regular.ttf", "wqy-microhei.ttc"})
         out.copyFile(std::string("fonts/") + name, systemFontPath(name));
 }
+
+// libthai's word dictionary (package libthai-data): Thai line breaks read it
+// from the assets, as a phone has no system copy.
+void copyThaiDictionary(AssetWriter& out) {
+    const char* kDictionary = "/usr/share/libthai/thbrk.tri";
+    if (!std::filesystem::exists(kDictionary))
+        throw std::runtime_error(std::string(kDictionary) + " not found; install libthai-data");
+    out.copyFile("thai/thbrk.tri", kDictionary);
+}
 }  // namespace
 
 ZIRK_ASSET_GROUP("fonts", copyFonts);
+ZIRK_ASSET_GROUP("thai", copyThaiDictionary);
 
 }  // namespace assetgen

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <vector>
 
+#include "engine/services/asset_reader.h"
 #include "engine/services/file_utils.h"
 
 namespace engine::headless {
@@ -98,22 +99,27 @@ bool jpegSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
 
 // The header is near the start of the file, except for JPEGs with long
 // metadata segments: those are read on up to this many bytes.
-constexpr std::streamsize kMaxHeaderBytes = 1 << 20;
+constexpr size_t kMaxHeaderBytes = 1 << 20;
 
 }  // namespace
 
 bool readImageSize(const std::string& fullPath, Image& out) {
-    std::ifstream in(fullPath, std::ios::binary);
+    // Through FileUtils: an asset or a file of the writable folder alike.
+    std::unique_ptr<AssetStream> in = FileUtils::instance().openResolved(fullPath);
     if (!in) return false;
     std::vector<uint8_t> bytes(64);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+    bytes.resize(in->read(bytes.data(), bytes.size()));
     uint32_t w = 0, h = 0;
     bool ok = pngSize(bytes, w, h) || webpSize(bytes, w, h);
     if (!ok && bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) {
         std::vector<uint8_t> rest(static_cast<size_t>(kMaxHeaderBytes) - bytes.size());
-        in.read(reinterpret_cast<char*>(rest.data()), static_cast<std::streamsize>(rest.size()));
-        bytes.insert(bytes.end(), rest.begin(), rest.begin() + in.gcount());
+        size_t got = 0;
+        while (got < rest.size())
+            if (const size_t n = in->read(rest.data() + got, rest.size() - got))
+                got += n;
+            else
+                break;
+        bytes.insert(bytes.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(got));
         ok = jpegSize(bytes, w, h);
     }
     if (!ok || w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24)) return false;

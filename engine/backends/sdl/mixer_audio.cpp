@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl/media_internal.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -33,7 +35,7 @@ int toMixVolume(float v) {
     X(Mix_FreeChunk) \
     X(Mix_FreeMusic) \
     X(Mix_LoadWAV_RW) \
-    X(Mix_LoadMUS) \
+    X(Mix_LoadMUS_RW) \
     X(Mix_PlayChannelTimed) \
     X(Mix_SetPanning) \
     X(Mix_PlayMusic) \
@@ -115,7 +117,7 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& path) {
     if (path.empty() || !open()) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = mix_->Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);  // decodes Ogg Vorbis too
+    Mix_Chunk* c = mix_->Mix_LoadWAV_RW(openAsset(path), 1);  // decodes Ogg Vorbis too
     chunks_[path] = c;
     return c;
 }
@@ -124,7 +126,9 @@ Mix_Music* MixerAudioBackend::music(const std::string& path) {
     if (path.empty() || !open()) return nullptr;
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
-    Mix_Music* m = mix_->Mix_LoadMUS(path.c_str());
+    // The music streams from its file while it plays: the stream stays open with it.
+    SDL_RWops* rw = openAsset(path);
+    Mix_Music* m = rw ? mix_->Mix_LoadMUS_RW(rw, 1) : nullptr;
     music_[path] = m;
     return m;
 }

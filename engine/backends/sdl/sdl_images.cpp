@@ -29,7 +29,7 @@ namespace {
 // Decodes straight into `out`: one copy of the pixels out of SDL_image's
 // surface, converted on the way when it is not RGBA already.
 bool decodeFile(const std::string& fullPath, Image& out) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    SDL_Surface* loaded = IMG_Load_RW(openAsset(fullPath), 1);
     if (!loaded) return false;
     SDL_Surface* src = loaded;
     if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_ISPIXELFORMAT_FOURCC(loaded->format->format)) {

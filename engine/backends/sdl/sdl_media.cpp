@@ -9,6 +9,7 @@
 namespace engine::sdl {
 
 void installMedia() {
+    installAssetReader();
     setImageDecoder(&decodeImage);
     setPictureLocator([](const std::string& file) { return FileUtils::instance().fullPathForFilename(file); });
     setTextRenderer(sdlTextRenderer());

@@ -60,7 +60,10 @@ public:
     TTF_Font* get(const FontKey& key) {
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* font = key.path.empty() ? nullptr : TTF_OpenFontIndex(key.path.c_str(), key.size, 0);
+        // The font reads its file as it needs glyphs: the stream stays open with it.
+        TTF_Font* font = nullptr;
+        if (!key.path.empty())
+            if (SDL_RWops* rw = openAsset(key.path)) font = TTF_OpenFontIndexRW(rw, 1, key.size, 0);
         if (font) {
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
             if (key.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
@@ -75,20 +78,14 @@ private:
     std::map<FontKey, TTF_Font*> fonts_;
 };
 
-// A font file of the generated assets, else the same file from Debian's font
-// packages. Found once per search-path set (labels are made often).
-std::string findFontFile(const char* assetName, const char* systemPath) {
+// A font file of the assets (fonts never come from the system's folders: a
+// phone has none of these). Found once per search-path set (labels are made often).
+std::string findFontFile(const char* assetName) {
     static std::map<std::string, std::string> found;
     std::string key = assetName;
     for (const std::string& dir : FileUtils::instance().getSearchPaths()) key += "|" + dir;
     if (auto it = found.find(key); it != found.end()) return it->second;
     std::string p = FileUtils::instance().fullPathForFilename(std::string("fonts/") + assetName);
-    if (p.empty()) {
-        if (FILE* f = std::fopen(systemPath, "rb")) {
-            std::fclose(f);
-            p = systemPath;
-        }
-    }
     if (!p.empty()) found[key] = p;
     return p;
 }
@@ -96,20 +93,15 @@ std::string findFontFile(const char* assetName, const char* systemPath) {
 std::string faceFile(Face face, bool bold) {
     switch (face) {
         case Face::Primary:
-            return bold ? findFontFile("LiberationSans-Bold.ttf",
-                                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
-                        : findFontFile("LiberationSans-Regular.ttf",
-                                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+            return bold ? findFontFile("LiberationSans-Bold.ttf") : findFontFile("LiberationSans-Regular.ttf");
         case Face::NotoSans:
-            return bold ? findFontFile("NotoSans-Bold.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf")
-                        : findFontFile("NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+            return bold ? findFontFile("NotoSans-Bold.ttf") : findFontFile("NotoSans-Regular.ttf");
         case Face::Thai:
-            return findFontFile("NotoSansThai-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf");
+            return findFontFile("NotoSansThai-Regular.ttf");
         case Face::Devanagari:
-            return findFontFile("NotoSansDevanagari-Regular.ttf",
-                                "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+            return findFontFile("NotoSansDevanagari-Regular.ttf");
         case Face::Cjk:
-            return findFontFile("wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+            return findFontFile("wqy-microhei.ttc");
         default:
             return {};
     }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/file_utils.h"
+
 namespace engine::sdl::text {
 
 namespace {
@@ -119,7 +121,10 @@ std::vector<char> icuBoundaries(const std::u32string& text, UBreakIteratorType t
 
 // Thai is written without spaces between words: libthai's dictionary finds
 // the word boundaries. One breaker for the process (made on first use; its
-// methods may be called from any thread).
+// methods may be called from any thread). The dictionary is an asset
+// ("thai/thbrk.tri"), never the system's: libthai opens it by path, so inside
+// a package it is read from a copy in the writable folder. Without it Thai
+// text breaks only where the line rules allow.
 class ThaiWordBreaker {
 public:
     static ThBrk* get() {
@@ -131,7 +136,10 @@ public:
     }
 
 private:
-    ThaiWordBreaker() : brk_(th_brk_new(nullptr)) {}
+    ThaiWordBreaker() {
+        const std::string dictionary = FileUtils::instance().plainFileFor("thai/thbrk.tri");
+        brk_ = dictionary.empty() ? nullptr : th_brk_new(dictionary.c_str());
+    }
     ThBrk* brk_;
 };
 
