@@ -3,9 +3,9 @@
 #include "engine/core/director.h"
 #include "game/consent/GdprLayout.h"
 #include "game/consent/GdprManager.h"
+#include "game/host/HostMessages.h"
 
 namespace {
-constexpr int kHostScreenBack = 80;  // 'P': a full screen is showing again
 
 // A transparent layer over the whole window that takes every touch.
 engine::Layer* TouchCover() {
@@ -68,7 +68,7 @@ void GdprAppExitPopup::BtListener(engine::Object* sender, engine::TouchEventType
         case gdpr::GDPR_BT_NO:
             popup::Click();
             popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
-            popup::Host(kHostScreenBack);
+            popup::Host(HOST_SCREEN_BACK);
             Close();
             break;
         default:
@@ -92,7 +92,7 @@ void GdprAppExitPopup::KeyReleased(engine::KeyCode code, engine::Event* event) {
 // and consent given, as on the consent popup.
 void GdprAppExitPopup::BackKeyAction() {
     popup::Click();
-    popup::Host(kHostScreenBack);
+    popup::Host(HOST_SCREEN_BACK);
     GdprManager::getInstance()->setAgree();
     Close();
 }

@@ -7,6 +7,7 @@
 // Added by OptionGdprPopup to its own parent; removes itself when done.
 #pragma once
 
+#include "game/data/GameTypes.h"
 #include "game/ui/PopupBase.h"
 
 class GdprAppExitPopup : public PopupBase {
@@ -16,7 +17,7 @@ public:
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;
 
-    static constexpr int kBackKeyLevel = 16;
+    static constexpr int kBackKeyLevel = BACKKEY_GDPR;
     static constexpr float kExitDelay = 0.3f;
     static constexpr int kCoverZ = 100;
     bool isExiting() const { return exiting_; }

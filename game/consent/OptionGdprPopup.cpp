@@ -3,12 +3,9 @@
 #include "game/consent/GdprAppExitPopup.h"
 #include "game/consent/GdprLayout.h"
 #include "game/consent/GdprManager.h"
+#include "game/host/HostMessages.h"
 
-namespace {
-constexpr int kHostScreenBack = 80;  // 'P': a full screen is showing again
-constexpr int kHostLargePopup = 81;  // 'Q': a large popup covers the screen
-constexpr int kHostDialogGone = 83;  // 'S': the small dialog is gone
-}  // namespace
+namespace {}  // namespace
 
 OptionGdprPopup* OptionGdprPopup::create() {
     return engine::makeAutoreleased<OptionGdprPopup>();
@@ -19,8 +16,8 @@ bool OptionGdprPopup::init() {
     // Clears all 17 flags, then sets 16: every layer below is disarmed.
     InitBackKey(kBackKeyLevel);
     UISet();
-    popup::Host(kHostLargePopup);
-    popup::Host(kHostDialogGone);
+    popup::Host(HOST_LARGE_POPUP);
+    popup::Host(HOST_DIALOG_GONE);
     return true;
 }
 
@@ -47,7 +44,7 @@ void OptionGdprPopup::BtListener(engine::Object* sender, engine::TouchEventType 
         case gdpr::GDPR_BT_AGREE:
             popup::Click();
             popup::SetBackKeyFlags(popup::kBackKeyFlags - 1);
-            popup::Host(kHostScreenBack);
+            popup::Host(HOST_SCREEN_BACK);
             GdprManager::getInstance()->setAgree();
             Close();
             break;
@@ -68,7 +65,7 @@ void OptionGdprPopup::BtListener(engine::Object* sender, engine::TouchEventType 
 // Reached with flag 16 set and flags 0..15 cleared.
 void OptionGdprPopup::BackKeyAction() {
     popup::Click();
-    popup::Host(kHostScreenBack);
+    popup::Host(HOST_SCREEN_BACK);
     GdprManager::getInstance()->setAgree();
     Close();
 }

@@ -8,6 +8,7 @@
 // the options. Owned by the scene tree; removes itself when done.
 #pragma once
 
+#include "game/data/GameTypes.h"
 #include "game/ui/PopupBase.h"
 
 class OptionGdprPopup : public PopupBase {
@@ -17,7 +18,7 @@ public:
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;
 
-    static constexpr int kBackKeyLevel = 16;
+    static constexpr int kBackKeyLevel = BACKKEY_GDPR;
 
 protected:
     void BackKeyAction() override;

@@ -71,6 +71,25 @@ inline bool IsSetUpFee(int fee) {
 
 }  // namespace rules
 
+// Back-key levels: the slot of the data store's `backKeyEnable` flags each
+// screen owns (2, 14 and 15 belong to no screen).
+enum e_BackKeyLevel {
+    BACKKEY_MAINMENU = 0,
+    BACKKEY_APP_EXIT = 1,
+    BACKKEY_OPTION = 3,
+    BACKKEY_SIGN_IN_SLIDE = 4,
+    BACKKEY_SETUP = 5,
+    BACKKEY_SAVED_GAME = 6,
+    BACKKEY_MATCH = 7,
+    BACKKEY_PAUSE = 8,
+    BACKKEY_MATCH_EXIT = 9,
+    BACKKEY_RETRY = 10,
+    BACKKEY_RESULT = 11,
+    BACKKEY_REVIEW = 12,
+    BACKKEY_SHOP = 13,
+    BACKKEY_GDPR = 16,
+};
+
 // The set-up of the current or next match, held by the data store as
 // `gameStyle`. Per-colour arrays are indexed red 0, green 1, blue 2, yellow 3.
 struct stGameStyle {

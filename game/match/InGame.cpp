@@ -5,6 +5,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/object.h"
+#include "game/host/HostMessages.h"
 #include "game/match/InGameInternal.h"
 
 using namespace ingame;
@@ -56,8 +57,8 @@ bool InGame::init() {
 
     hDatahandler& dh = Data();
     // 2. back-key flags: only the match screen is armed
-    for (int i = 0; i <= 6; ++i) dh.backKeyEnable[i] = false;
-    dh.backKeyEnable[7] = true;
+    for (int i = 0; i < BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = false;
+    dh.backKeyEnable[BACKKEY_MATCH] = true;
     // 3. no music during a match
     hSound::Sound_StopBg();
     // 4.
@@ -109,7 +110,7 @@ bool InGame::init() {
     // 10. first turn (also saves)
     SetTurnImage(turnKind, true);
     // 11. a full screen shows again
-    SendHost(80, 0);
+    SendHost(HOST_SCREEN_BACK, 0);
     // 12. per-frame routine
     scheduleUpdate();
     return true;

@@ -1,5 +1,6 @@
 // Picking a piece, the step-by-step walk, and the end of a walk.
 #include "engine/core/action.h"
+#include "game/host/HostMessages.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
 
@@ -131,7 +132,7 @@ void InGame::MalMoveFinish() {
         const int G = Goal();
         const bool captured = MalOverlapCheck();
         const bool atGoal = p->roadIndex == G;
-        if (atGoal && c == COLOR_RED) SendHost(122, 0);
+        if (atGoal && c == COLOR_RED) SendHost(HOST_ACHIEVEMENT, 0);
         if (mapKind == MAPKIND_SHORT && atGoal) {
             if (p->menu) {
                 p->menu->setEnabled(false);

@@ -308,7 +308,7 @@ void InGame::MenuUICallback(engine::Object* sender) {
                 Dir().resume();
                 break;
             }
-            for (int i = 0; i <= 7; ++i) dh.backKeyEnable[i] = true;
+            for (int i = 0; i <= BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = true;
             PlayEffect("sound/ogg/1.ogg");
             OpenPausePopup();
             break;
@@ -320,11 +320,11 @@ void InGame::MenuUICallback(engine::Object* sender) {
 void InGame::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::Back) return;
     hDatahandler& dh = Data();
-    if (!dh.backKeyEnable[7]) {
-        dh.backKeyEnable[7] = true;
+    if (!dh.backKeyEnable[BACKKEY_MATCH]) {
+        dh.backKeyEnable[BACKKEY_MATCH] = true;
         return;
     }
-    for (int i = 0; i <= 6; ++i) dh.backKeyEnable[i] = false;
+    for (int i = 0; i < BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = false;
     PlayEffect("sound/ogg/1.ogg");
     OpenPausePopup();
 }

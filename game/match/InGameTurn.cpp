@@ -334,7 +334,7 @@ void InGame::update(float) {
     if (dh.isPauseRequest) {
         dh.isPauseRequest = false;
         if (!getChildByName("pausepopup") && !getChildByName("shoppopup")) {
-            for (int i = 0; i <= 7; ++i) dh.backKeyEnable[i] = true;
+            for (int i = 0; i <= BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = true;
             PlayEffect("sound/ogg/1.ogg");
             OpenPausePopup();
         }

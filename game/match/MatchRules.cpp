@@ -4,12 +4,11 @@
 #include <functional>
 
 #include "engine/services/random.h"
+#include "game/data/GameTypes.h"
 
 namespace rules {
 
 namespace {
-constexpr int kModeOffline = 101;
-
 // Next colour by colour index, for 2, 3 and 4 players; -1 for an absent colour.
 constexpr int kOrderWide[3][4] = {
     {2, -1, 0, -1},  // red -> blue -> red
@@ -274,7 +273,7 @@ std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos,
     std::array<int, 4> score{};
     for (int c = 0; c < 4; ++c) {
         const bool inPlay = IsColorInPlay(totalPlayer, c);
-        if (gameMode == kModeOffline) {
+        if (gameMode == GAMEMODE_OFFLINE) {
             if (!inPlay) {
                 score[c] = -20000;
                 continue;

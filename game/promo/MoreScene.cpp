@@ -7,6 +7,7 @@
 #include "engine/nodes/menu.h"
 #include "engine/nodes/sprite.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/sound/hSound.h"
 #include "game/ui/SceneFlow.h"
@@ -154,8 +155,8 @@ void MoreScene::onEnter() {
         };
         engine::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(m_keyListener, this);
     }
-    hNetworkMessage::JniMessage(81, 0);
-    hNetworkMessage::JniMessage(83, 0);
+    hNetworkMessage::JniMessage(HOST_LARGE_POPUP, 0);
+    hNetworkMessage::JniMessage(HOST_DIALOG_GONE, 0);
 }
 
 void MoreScene::onExit() {
@@ -183,5 +184,5 @@ void MoreScene::menuStartCallback(engine::Object*) {
 
 void MoreScene::menuMoreCallback(engine::Object*) {
     Click();
-    hNetworkMessage::JniMessage(117, 0);
+    hNetworkMessage::JniMessage(HOST_MORE_GAMES, 0);
 }

@@ -11,7 +11,7 @@
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 5;
+constexpr int kLevel = BACKKEY_SETUP;
 constexpr int TAG_CLOSE = 0;
 constexpr int kAiLevels[4] = {12, 12, 13, 13};
 constexpr float kStakeY[4] = {0.63f, 0.47f, 0.31f, 0.15f};

@@ -2,12 +2,13 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/ui/MoreGames.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 1;
+constexpr int kLevel = BACKKEY_APP_EXIT;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 constexpr int TAG_MORE = 2;
@@ -20,10 +21,10 @@ ExitPopup* ExitPopup::create() {
 bool ExitPopup::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
-    popup::Host(81);
-    popup::Host(82);
+    popup::Host(HOST_LARGE_POPUP);
+    popup::Host(HOST_SMALL_DIALOG);
     UISet();
-    popup::Host(303);
+    popup::Host(HOST_EXIT_DIALOG_SHOWN);
     return true;
 }
 
@@ -45,8 +46,8 @@ void ExitPopup::BtListener(engine::Object* sender, engine::TouchEventType type) 
             break;
         case TAG_NO:
             popup::SetBackKeyFlags(kLevel);
-            popup::Host(83);
-            popup::Host(80);
+            popup::Host(HOST_DIALOG_GONE);
+            popup::Host(HOST_SCREEN_BACK);
             popup::Click();
             Close();
             break;
@@ -61,8 +62,8 @@ void ExitPopup::BtListener(engine::Object* sender, engine::TouchEventType type) 
 
 // The no button without re-arming the main menu, which re-arms itself on this press.
 void ExitPopup::BackKeyAction() {
-    popup::Host(83);
-    popup::Host(80);
+    popup::Host(HOST_DIALOG_GONE);
+    popup::Host(HOST_SCREEN_BACK);
     popup::Click();
     Close();
 }

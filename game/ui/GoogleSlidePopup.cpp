@@ -3,11 +3,12 @@
 #include "engine/core/action.h"
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 4;
+constexpr int kLevel = BACKKEY_SIGN_IN_SLIDE;
 constexpr int TAG_ACHIEVE = 0;
 constexpr int TAG_LEADER = 1;
 constexpr int TAG_SIGN_IN = 2;
@@ -76,16 +77,16 @@ void GoogleSlidePopup::BtListener(engine::Object* sender, engine::TouchEventType
     switch (static_cast<engine::Node*>(sender)->getTag()) {
         case TAG_ACHIEVE:
             popup::Click();
-            popup::Host(107);
+            popup::Host(HOST_ACHIEVEMENTS);
             break;
         case TAG_LEADER:
             popup::Click();
-            popup::Host(108);
+            popup::Host(HOST_LEADERBOARDS);
             break;
         case TAG_SIGN_IN:
         case TAG_SIGN_OUT:
             popup::Click();
-            popup::Host(104);
+            popup::Host(HOST_SIGN_IN_OUT);
             break;
         default:
             break;

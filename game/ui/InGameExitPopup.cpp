@@ -2,11 +2,12 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 9;
+constexpr int kLevel = BACKKEY_MATCH_EXIT;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
@@ -44,7 +45,7 @@ void InGameExitPopup::BtListener(engine::Object* sender, engine::TouchEventType 
         case TAG_YES:
             engine::Director::instance().resume();
             popup::Click();
-            popup::Host(83);
+            popup::Host(HOST_DIALOG_GONE);
             leaving_ = true;
             // Scheduling again replaces a pending return, so the scene changes once.
             scheduleOnce([this](float dt) { ReplaceToMainMenu(dt); }, 0.4f, "ReplaceToMainMenu");
@@ -53,10 +54,10 @@ void InGameExitPopup::BtListener(engine::Object* sender, engine::TouchEventType 
                     data.SetReviewScore(101);
                     data.SaveData(true);
                 } else {
-                    popup::Host(84);
+                    popup::Host(HOST_MATCH_LEFT);
                 }
             }
-            if (data.gameStyle.gameMode == 100 && data.isTutorial <= 7) {
+            if (data.gameStyle.gameMode == GAMEMODE_VSCOM && data.isTutorial <= 7) {
                 data.isTutorial = 50;  // the tutorial counts as finished
                 data.SaveData(true);
             }

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/sound/hSound.h"
 #include "game/ui/BattlePopup.h"
 #include "game/ui/ExitPopup.h"
@@ -49,8 +50,8 @@ MainMenuScene* MainMenuScene::create() {
 
 bool MainMenuScene::init() {
     if (!PopupBase::init()) return false;
-    InitBackKey(0);  // level 0 has nothing below it: its flag is cleared and set again
-    popup::Host(80);
+    InitBackKey(BACKKEY_MAINMENU);  // level 0 has nothing below it: its flag is cleared and set again
+    popup::Host(HOST_SCREEN_BACK);
     UISet();
     Data().isInGame = false;
     hSound::getInstance()->Sound_StartBg("sound/ogg/9.ogg");
@@ -124,7 +125,7 @@ void MainMenuScene::update(float dt) {
     if (gold > 99999) goldLabel_->setSystemFontSize(25);
     if (gold > data.maxGold) {
         data.maxGold = gold;
-        popup::Host(301, gold);
+        popup::Host(HOST_GOLD_SCORE, gold);
     }
 }
 
@@ -161,15 +162,15 @@ void MainMenuScene::BtListener(engine::Object* sender, engine::TouchEventType ty
             break;
         case TAG_SHARE:
             popup::Click();
-            popup::Host(114);
+            popup::Host(HOST_SHARE);
             break;
         case TAG_YOUTUBE:
             popup::Click();
-            popup::Host(102);
+            popup::Host(HOST_YOUTUBE);
             break;
         case TAG_FACEBOOK:
             popup::Click();
-            popup::Host(101);
+            popup::Host(HOST_FACEBOOK);
             break;
         case TAG_SLIDE:
             popup::Click();
@@ -181,14 +182,14 @@ void MainMenuScene::BtListener(engine::Object* sender, engine::TouchEventType ty
             break;
         case TAG_EXIT:
             popup::Click();
-            popup::SetBackKeyFlag(0, true);
+            popup::SetBackKeyFlag(BACKKEY_MAINMENU, true);
             popup::AddTo(this, ExitPopup::create(), kPopupZ);
             break;
         case TAG_REWARD:
             popup::Click();
             if (rewardButton_) rewardButton_->setEnabled(false);
             Data().isRewardAdReady = false;
-            popup::Host(85);
+            popup::Host(HOST_REWARD_VIDEO);
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "game/ui/MoreGames.h"
 
+#include "game/host/HostMessages.h"
 #include "game/ui/PopupBase.h"
 #include "game/ui/SceneFlow.h"
 
@@ -13,7 +14,7 @@ void OpenMoreGames() {
             return;
         }
     }
-    Host(117);
+    Host(HOST_MORE_GAMES);
 }
 
 }  // namespace popup

@@ -9,7 +9,7 @@ public:
     static OffLinePopup* create();
 
 protected:
-    int Mode() const override { return 101; }
+    int Mode() const override { return GAMEMODE_OFFLINE; }
     std::string TitleFile() const override { return "setup/text_offline.webp"; }
     std::string CountFile(int index) const override;
     int FirstCount() const override { return 2; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/host/hNetworkMessage.h"
 #include "game/sound/hSound.h"
 #include "game/ui/SceneFlow.h"
@@ -9,7 +10,7 @@
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 3;
+constexpr int kLevel = BACKKEY_OPTION;
 constexpr int TAG_MUSIC = 0;
 constexpr int TAG_EFFECTS = 1;
 constexpr int TAG_REWARD = 2;
@@ -90,11 +91,11 @@ void OptionPopup::BtListener(engine::Object* sender, engine::TouchEventType type
             break;
         case TAG_HELP:
             popup::Click();
-            popup::Host(111);
+            popup::Host(HOST_HELP);
             break;
         case TAG_REVIEW:
             popup::Click();
-            popup::Host(106);
+            popup::Host(HOST_REVIEW_PAGE);
             break;
         case TAG_CLOSE:
             popup::SetBackKeyFlags(kLevel);

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/sound/hSound.h"
 #include "game/ui/InGameExitPopup.h"
 #include "game/ui/RetryPopup.h"
@@ -9,7 +10,7 @@
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 8;
+constexpr int kLevel = BACKKEY_PAUSE;
 constexpr int TAG_MENU = 0;
 constexpr int TAG_RETRY = 1;
 constexpr int TAG_CONTINUE = 2;
@@ -25,7 +26,7 @@ bool PausePopup::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
-    popup::Host(82);  // the engine is already paused by the opener
+    popup::Host(HOST_SMALL_DIALOG);  // the engine is already paused by the opener
     return true;
 }
 
@@ -50,8 +51,8 @@ void PausePopup::BtListener(engine::Object* sender, engine::TouchEventType type)
         case TAG_CONTINUE:
             popup::SetBackKeyFlags(kLevel);
             popup::Click();
-            popup::Host(83);
-            popup::Host(80);
+            popup::Host(HOST_DIALOG_GONE);
+            popup::Host(HOST_SCREEN_BACK);
             Data().isPauseRequest = false;
             engine::Director::instance().resume();
             Close();
@@ -95,8 +96,8 @@ void PausePopup::MenuCallback(engine::Object* sender) {
 // the match screen opens a new pause popup right after.
 void PausePopup::BackKeyAction() {
     popup::Click();
-    popup::Host(83);
-    popup::Host(80);
+    popup::Host(HOST_DIALOG_GONE);
+    popup::Host(HOST_SCREEN_BACK);
     engine::Director::instance().resume();
     Close();
 }

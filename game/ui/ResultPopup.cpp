@@ -7,12 +7,13 @@
 #include "engine/nodes/skeleton.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/ui/ShopPopup.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 11;
+constexpr int kLevel = BACKKEY_RESULT;
 constexpr int TAG_MENU = 1;
 constexpr int TAG_RETRY = 2;
 constexpr int TAG_SHARE = 3;
@@ -216,12 +217,12 @@ void ResultPopup::IconImgSet(engine::Node* box, int m) {
     const auto& data = Data();
     const auto& style = data.gameStyle;
     const int code = data.teamRank[m];
-    const bool vsCom = style.gameMode == 100;
+    const bool vsCom = style.gameMode == GAMEMODE_VSCOM;
     auto icon = [box](const std::string& file, float fx) { popup::Place(engine::Sprite::create(file), box, fx, 0.5f); };
     int colour = -1;
     switch (code) {
         case TEAM_RED:
-            if (style.gameMode == 101) {
+            if (style.gameMode == GAMEMODE_OFFLINE) {
                 icon("result/player_w.webp", 0.17f);
             } else {
                 icon("result/player_y.webp", 0.17f);
@@ -280,13 +281,13 @@ void ResultPopup::CheckLeaderBoardAndAchieve() {
     const auto& data = Data();
     auto achieve = [](int wins, int first, int second) {
         if (wins >= 10 && wins <= 20)
-            popup::Host(122, first);
+            popup::Host(HOST_ACHIEVEMENT, first);
         else if (wins >= 100 && wins <= 120)
-            popup::Host(122, second);
+            popup::Host(HOST_ACHIEVEMENT, second);
     };
     switch (data.gameStyle.gameMode) {
         case 102:
-            popup::Host(302, data.battleWinCount);
+            popup::Host(HOST_BATTLE_SCORE, data.battleWinCount);
             achieve(data.battleWinCount, 5, 6);
             break;
         case 100:
@@ -317,8 +318,8 @@ void ResultPopup::ResultBtListener(engine::Object* sender, engine::TouchEventTyp
             popup::SetBackKeyFlags(kLevel);
             data.DeleteIngameSaveFile(data.gameStyle.gameMode);
             popup::Click();
-            popup::Host(81);
-            popup::Host(84);
+            popup::Host(HOST_LARGE_POPUP);
+            popup::Host(HOST_MATCH_LEFT);
             ClearStandings();
             leaving_ = true;
             scheduleOnce([this](float dt) { ReplaceToMainMenu(dt); }, 0.4f, "ReplaceToMainMenu");
@@ -328,29 +329,29 @@ void ResultPopup::ResultBtListener(engine::Object* sender, engine::TouchEventTyp
             popup::Click();
             data.DeleteIngameSaveFile(data.gameStyle.gameMode);
             if (data.GetGold() < data.gameCost) {
-                popup::Host(81);
+                popup::Host(HOST_LARGE_POPUP);
                 data.shopOpenKind = 1000;
                 popup::AddTo(getParent(), ShopPopup::create(), getLocalZOrder() + 1);
                 return;
             }
             data.SetGold(SaturatingSub(data.GetGold(), data.gameCost));
             data.SaveData(true);
-            if (data.gameStyle.gameMode == 102) popup::DrawBattleOpponents();
+            if (data.gameStyle.gameMode == GAMEMODE_BATTLE) popup::DrawBattleOpponents();
             ClearStandings();
-            popup::Host(81);
-            popup::Host(84);
+            popup::Host(HOST_LARGE_POPUP);
+            popup::Host(HOST_MATCH_LEFT);
             leaving_ = true;
             scheduleOnce([this](float dt) { ReplaceToInGame(dt); }, 0.4f, "ReplaceToInGame");
             break;
         case TAG_SHARE:
             popup::Click();
-            popup::Host(114);
+            popup::Host(HOST_SHARE);
             break;
         case TAG_REWARD:
             popup::Click();
             data.isRewardAdReady = false;
             DisableRewardAd();
-            popup::Host(85);
+            popup::Host(HOST_REWARD_VIDEO);
             break;
         default:
             break;
@@ -360,8 +361,8 @@ void ResultPopup::ResultBtListener(engine::Object* sender, engine::TouchEventTyp
 void ResultPopup::BackKeyAction() {
     if (leaving_) return;
     popup::Click();
-    popup::Host(81);
-    popup::Host(84);
+    popup::Host(HOST_LARGE_POPUP);
+    popup::Host(HOST_MATCH_LEFT);
     ClearStandings();
     leaving_ = true;
     scheduleOnce([this](float dt) { ReplaceToMainMenu(dt); }, 0.4f, "ReplaceToMainMenu");

@@ -5,12 +5,13 @@
 #include "engine/core/object.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/ui/ShopPopup.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 10;
+constexpr int kLevel = BACKKEY_RETRY;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
@@ -28,7 +29,7 @@ bool RetryPopup::init() {
 
 void RetryPopup::UISet() {
     auto& data = Data();
-    const bool battle = data.gameStyle.gameMode == 102;
+    const bool battle = data.gameStyle.gameMode == GAMEMODE_BATTLE;
     AddDimmingLayer();
     auto* picture = AddPopupPicture("etc/popup.webp", 0.5f, 0.25f);
     popup::Place(popup::TitleLabel(data.TransLanguage(TRANS_RESTART_GAME)), picture, 0.5f, battle ? 0.8f : 0.7f);
@@ -56,18 +57,18 @@ void RetryPopup::BtListener(engine::Object* sender, engine::TouchEventType type)
             if (restarting_) return;  // one fee, one new match
             popup::Click();
             if (data.GetGold() < data.gameCost) {
-                popup::Host(83);
+                popup::Host(HOST_DIALOG_GONE);
                 data.shopOpenKind = 1001;
                 popup::AddTo(getParent(), ShopPopup::create(), getLocalZOrder() + 1, "pauseShop");
                 return;
             }
-            if (data.gameStyle.gameMode == 102) popup::DrawBattleOpponents();
+            if (data.gameStyle.gameMode == GAMEMODE_BATTLE) popup::DrawBattleOpponents();
             data.SetGold(SaturatingSub(data.GetGold(), data.gameCost));
-            if (data.gameStyle.gameMode == 100 && data.isTutorial <= 7) data.isTutorial = 50;
+            if (data.gameStyle.gameMode == GAMEMODE_VSCOM && data.isTutorial <= 7) data.isTutorial = 50;
             data.SaveData(true);
             engine::Director::instance().resume();
-            popup::Host(83);
-            if (data.GetReviewScore() > 0) popup::Host(84);
+            popup::Host(HOST_DIALOG_GONE);
+            if (data.GetReviewScore() > 0) popup::Host(HOST_MATCH_LEFT);
             restarting_ = true;
             scheduleOnce([this](float dt) { ReplaceToInGame(dt); }, 0.4f, "ReplaceToInGame");
             break;

@@ -2,11 +2,12 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 12;
+constexpr int kLevel = BACKKEY_REVIEW;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace
@@ -38,7 +39,7 @@ void ReviewPopup::BtListener(engine::Object* sender, engine::TouchEventType type
         case TAG_YES:
             popup::Click();
             Data().SetReviewScore(100);
-            popup::Host(106);
+            popup::Host(HOST_REVIEW_PAGE);
             Close();
             Data().SaveData(true);
             break;

@@ -7,7 +7,7 @@
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 6;
+constexpr int kLevel = BACKKEY_SAVED_GAME;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
 }  // namespace

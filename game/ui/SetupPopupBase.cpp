@@ -7,7 +7,7 @@
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 5;
+constexpr int kLevel = BACKKEY_SETUP;
 constexpr int TAG_CLOSE = 6;
 constexpr int TAG_START = 7;
 constexpr float kColumnX[3] = {0.2f, 0.5f, 0.8f};

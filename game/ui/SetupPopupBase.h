@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "game/data/GameTypes.h"
 #include "game/ui/PopupBase.h"
 
 class SetupPopupBase : public PopupBase {
@@ -29,7 +30,7 @@ public:
 
 protected:
     // What the two popups differ in.
-    virtual int Mode() const = 0;                        // 100 or 101
+    virtual int Mode() const = 0;                        // GAMEMODE_VSCOM or GAMEMODE_OFFLINE
     virtual std::string TitleFile() const = 0;           // before localizing
     virtual std::string CountFile(int index) const = 0;  // count buttons 0..2
     virtual int FirstCount() const = 0;                  // the count of button 0

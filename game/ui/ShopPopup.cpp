@@ -2,12 +2,13 @@
 
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
+#include "game/host/HostMessages.h"
 #include "game/host/hNetworkMessage.h"
 
 using popup::Data;
 
 namespace {
-constexpr int kLevel = 13;
+constexpr int kLevel = BACKKEY_SHOP;
 constexpr int TAG_CLOSE = 6;
 constexpr float kPackY[6] = {0.74f, 0.608f, 0.476f, 0.344f, 0.212f, 0.08f};
 // The room the texts have, as fractions of their picture: the price inside the pack's green
@@ -24,7 +25,7 @@ bool ShopPopup::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
-    popup::Host(81);
+    popup::Host(HOST_LARGE_POPUP);
     scheduleUpdate();
     engine::Director::instance().pause();
     return true;
@@ -93,7 +94,7 @@ void ShopPopup::BtListener(engine::Object* sender, engine::TouchEventType type) 
     const int tag = static_cast<engine::Node*>(sender)->getTag();
     if (tag >= 0 && tag <= 5) {
         popup::Click();
-        popup::Host(50, tag);
+        popup::Host(HOST_BUY_GOLD, tag);
     } else if (tag == TAG_CLOSE) {
         popup::SetBackKeyFlags(kLevel);
         popup::Click();
@@ -115,7 +116,7 @@ void ShopPopup::Finish() {
     const int kind = data.shopOpenKind;
     Close();
     if (kind == 1000)
-        popup::Host(80);
+        popup::Host(HOST_SCREEN_BACK);
     else if (kind == 1001)
-        popup::Host(82);
+        popup::Host(HOST_SMALL_DIALOG);
 }

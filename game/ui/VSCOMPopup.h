@@ -9,7 +9,7 @@ public:
     static VSCOMPopup* create();
 
 protected:
-    int Mode() const override { return 100; }
+    int Mode() const override { return GAMEMODE_VSCOM; }
     std::string TitleFile() const override { return "setup/text_computer.webp"; }
     std::string CountFile(int index) const override;
     int FirstCount() const override { return 1; }
