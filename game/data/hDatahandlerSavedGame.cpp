@@ -87,30 +87,12 @@ const std::vector<std::string>& SavedMatchKeys() {
     return keys;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr int kMalCount = hDatahandler::kMalCount;
-
-// The values a saved match holds, copied out of the store for the writing thread.
-struct SavedMatchValues {
-    int totalPlayer = 4;
-    int gameCost = 0;
-    std::array<bool, 4> isUser{};
-    int gameMode = 0;
-    int mapKind = 0;
-    std::array<std::string, 4> nameArray;
-    std::array<int, 4> teamRank{};
-    int aiLevel = 11;
-    int currentTurn = 0;
-    std::array<int, kMalCount> malPos{}, malOverlap{};
-};
 
 // The file's text, the bytes Json::StyledWriter would write, built straight
 // from the values (with the numbered keys made once). A pure function: it runs
 // on the writing thread, and only for the state that is written.
-std::string SavedMatchText(const SavedMatchValues& v) {
+std::string SavedMatchText(const stSavedGame& v) {
     struct Keys {
         std::array<std::string, 4> isUser, nameArray, teamRank;
         std::array<std::string, kMalCount> malPos, malOverlap;
@@ -156,7 +138,7 @@ void hDatahandler::InGameSave() {
     // turns write-behind on, so the frame that opens a turn neither builds
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
-    SavedMatchValues v;
+    stSavedGame v;
     v.totalPlayer = gameStyle.totalPlayer;
     v.gameCost = gameCost;
     for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
