@@ -71,6 +71,14 @@ inline bool IsSetUpFee(int fee) {
 
 }  // namespace rules
 
+// Codes written into the data store's ranking slots `teamRank` (note: blue before green).
+enum e_TeamCode {
+    TEAM_RED = 105,
+    TEAM_BLUE = 106,
+    TEAM_GREEN = 107,
+    TEAM_YELLOW = 108,
+};
+
 // Back-key levels: the slot of the data store's `backKeyEnable` flags each
 // screen owns (2, 14 and 15 belong to no screen).
 enum e_BackKeyLevel {

@@ -7,7 +7,6 @@
 using namespace ingame;
 
 namespace {
-constexpr int kColorOfImg[4] = {COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW};
 constexpr const char* kImgNames[4] = {"red", "blue", "green", "yellow"};
 }  // namespace
 
@@ -82,7 +81,7 @@ void InGame::MalOverlapAction(int cell) {
     if (!rec) {
         stOverlapImg fresh;
         for (int k = 0; k < 4; ++k) {
-            engine::Sprite* img = engine::Sprite::create(MalPicture(kColorOfImg[k], 1));
+            engine::Sprite* img = engine::Sprite::create(MalPicture(kOverlapSlotColor[k], 1));
             img->setScale(malScale);
             img->setVisible(false);
             img->setName(kImgNames[k]);
@@ -96,7 +95,7 @@ void InGame::MalOverlapAction(int cell) {
     int kinds = 0;
     std::vector<engine::Sprite*> shown;
     for (int k = 0; k < 4; ++k) {
-        const int c = kColorOfImg[k];
+        const int c = kOverlapSlotColor[k];
         const std::string& file = MalPicture(c, count[c] > 0 ? count[c] : 1);
         if (rec->malImg[k] && rec->malImg[k]->getFile() != file) rec->malImg[k]->setTexture(file);
         if (count[c] > 0) {

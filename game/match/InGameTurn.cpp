@@ -140,27 +140,25 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         }
 
         // Shared-cell displays: the colour about to play rightmost and on top.
-        static constexpr int kImgOfColor[4] = {0, 2, 1, 3};  // malImg order is red, blue, green, yellow
         for (stOverlapImg& rec : overlapImgs) {
             if (!rec.isUse) continue;
-            engine::Sprite* mine = rec.malImg[kImgOfColor[c]];
+            engine::Sprite* mine = rec.malImg[OverlapSlotOf(c)];
             if (!mine || !mine->isVisible()) continue;
-            // Offsets and z-orders from the right for 2, 3 and 4 colours.
-            static constexpr float kXs[5][4] = {{}, {}, {5, -5}, {10, 0, -10}, {12, 4, -4, -12}};
-            static constexpr int kZs[5][4] = {{}, {}, {102, 101}, {103, 102, 101}, {104, 103, 102, 101}};
             const int kinds = rec.kindCount;
             if (kinds < 2 || kinds > 4) continue;
-            const float* xs = kXs[kinds];
-            const int* zs = kZs[kinds];
-            mine->setPosition(rec.cellPos.x + xs[0], rec.cellPos.y);
-            mine->setLocalZOrder(zs[0]);
+            // The spread's places from the right, the rightmost on top.
+            const std::vector<float> xs = rules::SpreadOffsets(kinds);
+            auto place = [&](engine::Sprite* img, int fromRight) {
+                img->setPosition(rec.cellPos.x + xs[kinds - 1 - fromRight], rec.cellPos.y);
+                img->setLocalZOrder(101 + kinds - 1 - fromRight);
+            };
+            place(mine, 0);
             int slot = 1;
             for (int col = 0; col < 4 && slot < kinds; ++col) {
                 if (col == c) continue;
-                engine::Sprite* other = rec.malImg[kImgOfColor[col]];
+                engine::Sprite* other = rec.malImg[OverlapSlotOf(col)];
                 if (!other || !other->isVisible()) continue;
-                other->setPosition(rec.cellPos.x + xs[slot], rec.cellPos.y);
-                other->setLocalZOrder(zs[slot]);
+                place(other, slot);
                 ++slot;
             }
         }
@@ -273,11 +271,10 @@ void InGame::DiceThrowEnd() {
     }
 
     // Shine markers: first the shared-cell pictures of this colour, then lone pieces.
-    static constexpr int kImgOfColor[4] = {0, 2, 1, 3};
     std::vector<int> markedCells;
     bool markedPiece[4] = {false, false, false, false};
     for (const stOverlapImg& rec : overlapImgs) {
-        engine::Sprite* img = rec.malImg[kImgOfColor[c]];
+        engine::Sprite* img = rec.malImg[OverlapSlotOf(c)];
         if (!img || !img->isVisible()) continue;
         AddShine(img->getPosition());
         markedCells.push_back(rec.cellIndex);
@@ -291,7 +288,7 @@ void InGame::DiceThrowEnd() {
     for (int i = 0; i < 4; ++i) {
         const stMal& m = mal[c][i];
         if (markedPiece[i]) continue;
-        if (!((d == 6 || m.roadIndex != 0) && m.roadIndex + d <= G)) continue;
+        if (!rules::CanPick(m.roadIndex, G, d)) continue;
         const int cell = CellOf(m);
         bool onMarked = false;
         for (int mc : markedCells) onMarked = onMarked || mc == cell;

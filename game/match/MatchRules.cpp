@@ -30,24 +30,18 @@ int NextColor(int mapKind, int totalPlayer, int color) {
     return next < 0 ? 0 : next;
 }
 
+namespace {
+constexpr int kTeamCodeOfColor[4] = {TEAM_RED, TEAM_GREEN, TEAM_BLUE, TEAM_YELLOW};
+}  // namespace
+
 int TeamCode(int color) {
-    static constexpr int kCodes[4] = {105, 107, 106, 108};
-    return (color >= 0 && color < 4) ? kCodes[color] : 0;
+    return (color >= 0 && color < 4) ? kTeamCodeOfColor[color] : 0;
 }
 
 int ColorOfTeamCode(int code) {
-    switch (code) {
-        case 105:
-            return 0;
-        case 107:
-            return 1;
-        case 106:
-            return 2;
-        case 108:
-            return 3;
-        default:
-            return -1;
-    }
+    for (int c = 0; c < 4; ++c)
+        if (kTeamCodeOfColor[c] == code) return c;
+    return -1;
 }
 
 int DrawDice(int itemUse, int noMoveCount) {

@@ -18,14 +18,6 @@ enum e_MalColor {
     COLOR_YELLOW = 3,
 };
 
-// Codes written into the data store's ranking slots (note: blue before green).
-enum e_TeamCode {
-    TEAM_RED = 105,
-    TEAM_BLUE = 106,
-    TEAM_GREEN = 107,
-    TEAM_YELLOW = 108,
-};
-
 // Turn phase = colour * 3 + (0 throw, 1 select, 2 move).
 enum e_TurnKind {
     TURN_RED_DICE = 0,
@@ -61,8 +53,15 @@ struct stMal {
     int overlap = 1;                             // same-colour pieces on its cell; 0 after being sent home
 };
 
+// The order of the pictures of a shared cell: red, blue, green, yellow. The
+// order is its own inverse, so the same table gives a colour's slot.
+inline constexpr int kOverlapSlotColor[4] = {COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW};
+inline constexpr int OverlapSlotOf(int color) {
+    return kOverlapSlotColor[color];
+}
+
 // Side-by-side display of a cell held by several colours. Pictures in the
-// order red, blue, green, yellow; they belong to the board picture.
+// order of kOverlapSlotColor; they belong to the board picture.
 struct stOverlapImg {
     engine::Sprite* malImg[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Vec2 cellPos;

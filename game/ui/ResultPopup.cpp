@@ -18,10 +18,6 @@ constexpr int TAG_MENU = 1;
 constexpr int TAG_RETRY = 2;
 constexpr int TAG_SHARE = 3;
 constexpr int TAG_REWARD = 4;
-constexpr int TEAM_RED = 105;
-constexpr int TEAM_BLUE = 106;
-constexpr int TEAM_GREEN = 107;
-constexpr int TEAM_YELLOW = 108;
 
 bool RedFirst() {
     return Data().teamRank[0] == TEAM_RED;
