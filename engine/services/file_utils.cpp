@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -141,7 +142,15 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-FileUtils::FileUtils() = default;
+FileUtils::FileUtils() {
+    // A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends
+    // the process by default. Ignored, the write fails with EFBIG instead and
+    // is handled like a full disk: the old file stays, the game plays on. A
+    // handler the host installed is left alone.
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL && !(current.sa_flags & SA_SIGINFO))
+        signal(SIGXFSZ, SIG_IGN);
+}
 
 // How long the writing thread, woken by a save, lets newer saves of the same
 // files replace it before it writes: a few frames, far below the seconds

@@ -15,6 +15,9 @@ class AssetStream;
 
 class FileUtils {
 public:
+    // The first call also sets SIGXFSZ to be ignored (unless a handler is
+    // installed), so that a write past the file-size limit fails like one to a
+    // full disk instead of ending the program.
     static FileUtils& instance();
 
     // The writable directory, always ending with '/'. Created on first use.

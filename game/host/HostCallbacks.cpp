@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/core/utf8.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
@@ -74,7 +75,7 @@ void doneLanguageCode(int index) {
 void doneVerCode(int code, const std::string& name) {
     hNetworkMessage* net = hNetworkMessage::getInstance();
     net->verCode = code;
-    net->verName = name;
+    net->verName = std::string(engine::utf8Prefix(name, hNetworkMessage::kMaxHostText));
 }
 
 void doneGooPlayMessage(const std::string& message) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/node.h"
@@ -57,6 +58,9 @@ public:
     void ReceiveGooglePlayMessage(const std::string& message);
 
     // --- state kept from the host's answers ----------------------------------------------
+    // The longest text kept from the host (a price, the version name), cut
+    // where a character begins: a label draws every byte it is given.
+    static constexpr size_t kMaxHostText = 256;
     std::array<std::string, 6> inappList{"BUY", "BUY", "BUY", "BUY", "BUY", "BUY"};  // shop product texts
     int verCode = 0;
     std::string verName;

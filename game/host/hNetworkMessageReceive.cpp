@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "engine/core/director.h"
+#include "engine/core/utf8.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/hNetworkMessage.h"
@@ -18,7 +19,8 @@ void hNetworkMessage::RiceiveInappList(const std::string& text) {
     for (size_t entry = 0; entry < inappList.size() && start < text.size(); ++entry) {
         const size_t bar = text.find('|', start);
         const size_t end = bar == std::string::npos ? text.size() : bar;
-        inappList[entry] = text.substr(start, end - start);
+        inappList[entry] =
+            std::string(engine::utf8Prefix(std::string_view(text).substr(start, end - start), kMaxHostText));
         if (bar == std::string::npos) break;
         start = bar + 1;
     }

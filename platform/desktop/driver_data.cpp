@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/utf8.h"
 #include "engine/services/vm_bridge.h"
 #include "game/data/hDatahandler.h"
 #include "platform/desktop/driver.h"
@@ -20,11 +21,49 @@ Json::Value Array(const std::array<T, N>& values) {
     return a;
 }
 
+// A text as valid UTF-8: each byte that starts no well-formed sequence (a
+// damaged identity, a name from a broken file) becomes the four characters
+// \xNN, so the line stays valid JSON and still shows the byte.
+std::string Printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = engine::utf8SequenceLength(std::string_view(text).substr(at));
+        if (n > 0) {
+            out.append(text, at, n);
+            at += n;
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        out += "\\x";
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
+    }
+    return out;
+}
+
+// Every string in `v`, its members' names too, made printable.
+Json::Value Printable(const Json::Value& v) {
+    if (v.isString()) return Printable(v.asString());
+    if (v.isArray()) {
+        Json::Value a(Json::arrayValue);
+        for (const Json::Value& e : v) a.append(Printable(e));
+        return a;
+    }
+    if (v.isObject()) {
+        Json::Value o(Json::objectValue);
+        for (const std::string& name : v.getMemberNames()) o[Printable(name)] = Printable(v[name]);
+        return o;
+    }
+    return v;
+}
+
 std::string OneLine(const Json::Value& v) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
-    return Json::writeString(builder, v);
+    return Json::writeString(builder, Printable(v));
 }
 
 Json::Value DataJson(const hDatahandler& dh) {

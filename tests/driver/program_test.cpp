@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/utf8.h"
 #include "engine/services/file_utils.h"
 
 #ifdef ZIRK_BINARY
@@ -78,6 +79,32 @@ TEST(DriverProgram, ExitStatuses) {
         EXPECT_EQ(r.status, c.status) << c.script << " " << c.args << "\n" << r.err;
         if (c.status == 2) EXPECT_FALSE(r.err.empty());
     }
+}
+
+// A profile whose identity holds bytes that are no UTF-8 (a flipped bit, a file
+// from elsewhere): `data` still prints one line of valid JSON, the bytes escaped.
+TEST(DriverProgram, DataEscapesBytesThatAreNoText) {
+    const std::string game = engine::FileUtils::instance().getWritablePath() + "game/";
+    ASSERT_TRUE(engine::FileUtils::instance().createDirectory(game));
+    std::ofstream(game + "zirkdata.json", std::ios::binary | std::ios::trunc)
+        << "{ \"currentgold\" : 77, \"shortuuid\" : \"AB\xff\xc3(\xe2\x82\xac\", \"uuid\" : \"\xed\xa0\x80\" }\n";
+    const Result r = runZirk("data\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    const std::string& line = r.lines[0];
+    for (size_t at = 0; at < line.size();) {
+        const size_t n = engine::utf8SequenceLength(std::string_view(line).substr(at));
+        ASSERT_GT(n, 0u) << "a byte that is no UTF-8 at " << at;
+        at += n;
+    }
+    Json::Value data;
+    Json::CharReaderBuilder b;
+    b["strictRoot"] = true;
+    std::string errs;
+    std::istringstream in(line);
+    ASSERT_TRUE(Json::parseFromStream(b, in, &data, &errs)) << errs;
+    EXPECT_EQ(data["gold"].asInt(), 77);
+    EXPECT_EQ(data["shortUuid"].asString(), "AB\\xFF\\xC3(\xe2\x82\xac") << "valid characters stay as they are";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/utf8.h"
 #include "game/host/HostCallbacks.h"
 #include "game/ui/BattlePopup.h"
+#include "game/ui/OptionPopup.h"
 #include "game/ui/PausePopup.h"
 #include "game/ui/ResultPopup.h"
 #include "game/ui/RetryPopup.h"
@@ -158,6 +160,58 @@ TEST_F(UiTest, PacksShowAmountsAndTheHostsPrices) {
             << "pack " << i;
         EXPECT_NE(Picture(pack, "num/x.webp"), nullptr);
     }
+}
+
+// A host that sends a megabyte for a price or the version name: the labels get a
+// few hundred bytes of it, cut where a character begins.
+TEST_F(UiTest, HostTextsAreCutBeforeTheyReachALabel) {
+    std::string huge;
+    while (huge.size() < (1u << 20))
+        huge +=
+            "\xe2\x82\xac"
+            "9";  // "€9" again and again: three bytes and one
+    zirk::host::doneInappList(huge + "|$1.99|" + huge.substr(1));
+    zirk::host::doneVerCode(7, huge);
+    auto cutWell = [&](const std::string& text, const std::string& from) {
+        EXPECT_LE(text.size(), hNetworkMessage::kMaxHostText);
+        EXPECT_GE(text.size(), hNetworkMessage::kMaxHostText - 3);
+        EXPECT_EQ(from.compare(0, text.size(), text), 0) << "a prefix of what the host sent";
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = engine::utf8SequenceLength(std::string_view(text).substr(at));
+            ASSERT_GT(n, 0u) << "cut inside a character at " << at;
+            at += n;
+        }
+    };
+    StartMenu();
+    Tap(Menu(), 11);
+    auto* options = Find<OptionPopup>();
+    ASSERT_NE(options, nullptr);
+    bool version = false;
+    for (auto* l : All<engine::Label>(options)) {
+        if (l->getString().rfind("v ", 0) != 0) continue;
+        version = true;
+        cutWell(l->getString().substr(2), huge);
+    }
+    EXPECT_TRUE(version);
+    engine::headless::stepFrame();  // drawn once with the cut text
+    StartMenu();
+    Tap(Menu(), 3);
+    auto* shop = Find<ShopPopup>();
+    ASSERT_NE(shop, nullptr);
+    std::vector<std::string> prices;
+    for (int i = 0; i < 3; ++i)
+        for (auto* l : All<engine::Label>(Tagged(shop, i)))
+            if (l->getString() != std::to_string(ShopPopup::kPackGold[i])) prices.push_back(l->getString());
+    ASSERT_EQ(prices.size(), 3u);
+    cutWell(prices[0], huge);
+    EXPECT_EQ(prices[1], "$1.99");
+    // The third starts inside a character: what is kept is what the host sent, cut at the end only.
+    EXPECT_LE(prices[2].size(), hNetworkMessage::kMaxHostText);
+    EXPECT_EQ(huge.compare(1, prices[2].size(), prices[2]), 0);
+    engine::headless::stepFrame();  // drawn once with the cut text
+
+    zirk::host::doneVerCode(0, "");
+    zirk::host::doneInappList("BUY|BUY|BUY|BUY|BUY|BUY");
 }
 
 }  // namespace
