@@ -116,6 +116,40 @@ TEST_F(WebClientTest, BodyCapHoldsWithAndWithoutContentLength) {
     }
 }
 
+TEST_F(WebClientTest, ARequestMayLowerItsBodyCapAndWorkOnItsAnswerOffTheMainThread) {
+    server.on("/small", Reply::ok(std::string(1000, 's')));
+    server.on("/large", Reply::untilClose(std::string(5000, 'l')));
+    const std::thread::id mainThread = std::this_thread::get_id();
+    struct Seen {
+        std::optional<engine::WebResponse> answer;
+        std::thread::id workerThread;
+        size_t bodyOnWorker = 0;
+    };
+    auto request = [&](const char* target, Seen& seen) {
+        engine::WebRequestOptions options;
+        options.maxBodyBytes = 4096;
+        options.onWorker = [&seen](engine::WebResponse& r) {
+            seen.workerThread = std::this_thread::get_id();
+            seen.bodyOnWorker = r.body.size();
+            r.body = "replaced";  // what the main thread gets
+        };
+        client().get(
+            server.url(target), [&seen](const engine::WebResponse& r) { seen.answer = r; }, options);
+    };
+    Seen small, large;
+    request("/small", small);
+    request("/large", large);
+    ASSERT_TRUE(client().settle(10));
+    ASSERT_TRUE(small.answer && large.answer);
+    EXPECT_EQ(small.answer->status, 200);
+    EXPECT_EQ(small.bodyOnWorker, 1000u);
+    EXPECT_EQ(small.answer->body, "replaced");
+    EXPECT_NE(small.workerThread, mainThread) << "the worker's step ran on the worker";
+    EXPECT_NE(large.answer->status, 200) << "over this request's cap, under the client's";
+    EXPECT_EQ(large.bodyOnWorker, 0u);
+    EXPECT_EQ(fetch(server.url("/large")).body.size(), 5000u) << "other requests keep the client's cap";
+}
+
 TEST_F(WebClientTest, RedirectsAreFollowedWithinTheLimitAndOnlyToHttp) {
     engine::WebLimits limits = client().limits();
     limits.maxRedirects = 2;

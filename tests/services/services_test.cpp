@@ -16,6 +16,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/key_value_store.h"
+#include "engine/services/picture_header.h"
 #include "engine/services/random.h"
 #include "engine/services/vm_bridge.h"
 #include "tests/support/emulation.h"
@@ -39,6 +40,57 @@ std::string freshDir(const char* name) {
     std::string dir = FileUtils::instance().getWritablePath() + name + "/";
     EXPECT_TRUE(FileUtils::instance().createDirectory(dir));
     return dir;
+}
+
+// Picture headers: the sizes PNG and the three kinds of WebP declare, read
+// without decoding; anything else, or a header cut short, declares nothing.
+TEST(PictureHeader, SizesOfPngAndWebpAndNothingForTheRest) {
+    auto bytes = [](std::initializer_list<int> b) {
+        std::string s;
+        for (int c : b) s.push_back(static_cast<char>(c));
+        return s;
+    };
+    const std::string png =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + bytes({0, 0, 0x3e, 0x80, 0, 0, 0x01, 0x2c});
+    const std::string riff = std::string("RIFF\0\0\0\0WEBP", 12);
+    const std::string lossy = riff + "VP8 " + bytes({0, 0, 0, 0, 0, 0, 0, 0x9d, 0x01, 0x2a, 0xd0, 0x02, 0x00, 0x05});
+    // 720 x 1280: width - 1 = 719 in bits 0..13, height - 1 = 1279 in bits 14..27.
+    const uint32_t packed = 719u | 1279u << 14;
+    const std::string lossless = riff + "VP8L" + bytes({0, 0, 0, 0, 0x2f}) +
+                                 bytes({int(packed & 0xff), int(packed >> 8 & 0xff), int(packed >> 16 & 0xff),
+                                        int(packed >> 24 & 0xff), 0, 0, 0, 0, 0});
+    const std::string extended =
+        riff + "VP8X" + bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x7f, 0x3e, 0x00, 0xff, 0x07, 0x00});  // 16000 x 2048
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t width, height;  // 0: nothing declared
+    } cases[] = {
+        {"png", png, 16000, 300},
+        {"lossy webp", lossy, 720, 1280},
+        {"lossless webp", lossless, 720, 1280},
+        {"extended webp", extended, 16000, 2048},
+        {"png cut short", png.substr(0, 23), 0, 0},
+        {"png of no width", std::string(png).replace(16, 4, std::string(4, '\0')), 0, 0},
+        {"lossy webp without its start code", std::string(lossy).replace(23, 1, "x"), 0, 0},
+        {"jpeg", bytes({0xff, 0xd8, 0xff, 0xe0}) + std::string(40, '\0'), 0, 0},
+        {"json", "{\"currentgold\" : 999999999, \"uuid\" : \"EVIL\"}", 0, 0},
+        {"empty", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto size = engine::readPictureSize(c.bytes);
+        ASSERT_EQ(size.has_value(), c.width != 0);
+        if (!size) continue;
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.height);
+    }
+    const engine::PictureLimits limits{2048, uint64_t(16) << 20};
+    EXPECT_TRUE(engine::pictureFits(lossy, limits));
+    EXPECT_FALSE(engine::pictureFits(png, limits)) << "too wide";
+    EXPECT_FALSE(engine::pictureFits(extended, limits));
+    EXPECT_FALSE(engine::pictureFits(lossy, {2048, 720u * 1280u * 4u - 1})) << "too many bytes decoded";
+    EXPECT_FALSE(engine::pictureFits("{}", limits));
 }
 
 TEST(FileUtils, WritablePathEndsWithSlashAndExists) {
