@@ -2,6 +2,7 @@
 #include "engine/core/render.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -13,6 +14,8 @@ TextRenderer* gTextRenderer = nullptr;
 
 Texture::Texture(std::string key, std::shared_ptr<Image> image, std::string sourcePath)
     : key_(std::move(key)), sourcePath_(std::move(sourcePath)), image_(std::move(image)) {
+    static std::atomic<uint64_t> lastSerial{0};
+    serial_ = ++lastSerial;
     if (image_) {
         width_ = image_->width;
         height_ = image_->height;

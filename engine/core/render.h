@@ -31,6 +31,9 @@ public:
     Texture(std::string key, std::shared_ptr<Image> image, std::string sourcePath = {});
     ~Texture() override;
     const std::string& key() const { return key_; }
+    // A number no other texture of this process had: it tells a texture from
+    // one made later at the same address.
+    uint64_t serial() const { return serial_; }
     int width() const { return width_; }
     int height() const { return height_; }
     // The pixels, decoded again when they were let go; null when there are none.
@@ -50,6 +53,7 @@ private:
     std::string sourcePath_;
     mutable std::shared_ptr<Image> image_;
     int width_ = 0, height_ = 0;
+    uint64_t serial_ = 0;
 };
 
 // Decodes a picture file (a full path) into pixels; installed by the backend.

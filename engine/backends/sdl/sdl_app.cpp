@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #ifdef __linux__
@@ -14,6 +15,7 @@
 #endif
 
 #include "engine/backends/sdl/mixer_audio.h"
+#include "engine/backends/sdl/sdl_frames.h"
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
 #include "engine/core/object.h"
@@ -106,6 +108,7 @@ private:
     bool firstFrameShown_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PartialFrames> frames_;  // draws only what changed since the frame before
     bool quit_ = false, background_ = false;
     TouchSource touch_ = TouchSource::None;
     SDL_TouchID touchDevice_ = 0;  // the finger being followed
@@ -131,6 +134,7 @@ void Window::updateFrameSize(bool notify) {
     pixelH_ = h;
     Director::instance().setFrameSize(static_cast<float>(w), static_cast<float>(h));
     Director::instance().markDirty();
+    if (frames_) frames_->invalidate();
     if (notify && changed && hooks_.screenSizeChanged) hooks_.screenSizeChanged(w, h);
 }
 
@@ -156,6 +160,7 @@ void Window::enterBackground() {
 void Window::dropCaches() {
     dropPredecodedImages();
     TextureCache::instance().purge();
+    if (frames_) frames_->forget();  // its kept frame and layer too
     Director::instance().markDirty();
 }
 
@@ -196,6 +201,7 @@ void Window::enterForeground() {
     background_ = false;
     if (hooks_.enterForeground) hooks_.enterForeground();
     Director::instance().markDirty();
+    if (frames_) frames_->invalidate();
 }
 
 void Window::handle(const SDL_Event& e) {
@@ -235,6 +241,7 @@ void Window::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     director.markDirty();
+                    if (frames_) frames_->invalidate();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A system dialog or another app took the screen mid-touch.
@@ -302,9 +309,8 @@ void Window::drawFrame() {
     if (!director.needsRedraw()) return;
     queue_.clear();
     director.buildDrawList(queue_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    renderQueue(renderer_, queue_, pixelW_, pixelH_, true);
+    // Not a pixel differs from the frame shown: nothing to present.
+    if (!frames_->draw(queue_, pixelW_, pixelH_, true)) return;
     SDL_RenderPresent(renderer_);
     if (hooks_.framePresented) hooks_.framePresented();
     if (!firstFrameShown_) {
@@ -374,6 +380,7 @@ int Window::run() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return 1;
     }
+    frames_ = std::make_unique<PartialFrames>(renderer_);
     pixelW_ = pixelH_ = -1;
     updateFrameSize(false);
     SDL_AddEventWatch(flushWritesOnLifecycle, nullptr);
@@ -420,6 +427,7 @@ int Window::run() {
     SDL_DelEventWatch(flushWritesOnLifecycle, nullptr);
     director.reset();
     AutoreleasePool::instance().drain();
+    frames_.reset();
     releaseRenderer(renderer_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);

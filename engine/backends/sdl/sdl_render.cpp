@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/sdl/media_internal.h"
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/director.h"
 
@@ -149,15 +150,81 @@ void releaseRenderer(SDL_Renderer* renderer) {
     }
 }
 
-void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
+FrameMapping::FrameMapping(int pixelWidth, int pixelHeight) : pixelWidth(pixelWidth), pixelHeight(pixelHeight) {
     const Size design = Director::instance().getWinSize();
     // No design size yet: the design space is the output, pixel for pixel.
     const float designW = design.width > 0 ? design.width : static_cast<float>(pixelWidth);
-    const float designH = design.height > 0 ? design.height : static_cast<float>(pixelHeight);
-    const float sx = pixelWidth / designW;
-    const float sy = pixelHeight / designH;
-    auto toPixel = [&](Vec2 p) { return SDL_FPoint{p.x * sx, (designH - p.y) * sy}; };
+    designH = design.height > 0 ? design.height : static_cast<float>(pixelHeight);
+    sx = pixelWidth / designW;
+    sy = pixelHeight / designH;
+}
 
+SDL_Rect FrameMapping::clipRect(const Rect& c) const {
+    const int x0 = static_cast<int>(std::floor(c.minX() * sx));
+    const int y0 = static_cast<int>(std::floor((designH - c.maxY()) * sy));
+    const int x1 = static_cast<int>(std::ceil(c.maxX() * sx));
+    const int y1 = static_cast<int>(std::ceil((designH - c.minY()) * sy));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+CommandFootprint FrameMapping::footprint(const RenderQueue& queue, const DrawCommand& cmd) const {
+    CommandFootprint f;
+    if (cmd.color.a == 0) return f;
+    const Affine& m = cmd.world;
+    const Vec2 corners[4] = {
+        m.apply(cmd.offset),
+        m.apply(cmd.offset + Vec2(cmd.size.width, 0)),
+        m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)),
+        m.apply(cmd.offset + Vec2(0, cmd.size.height)),
+    };
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2& c : corners) {
+        const SDL_FPoint p = toPixel(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return f;
+    // One pixel of margin: rounding of the renderers' edges and filtering.
+    const auto lo = [](float v, int limit) {
+        return static_cast<int>(std::clamp(std::floor(v) - 1.0f, 0.0f, float(limit)));
+    };
+    const auto hi = [](float v, int limit) {
+        return static_cast<int>(std::clamp(std::ceil(v) + 1.0f, 0.0f, float(limit)));
+    };
+    SDL_Rect r{lo(x0, pixelWidth), lo(y0, pixelHeight), 0, 0};
+    r.w = hi(x1, pixelWidth) - r.x;
+    r.h = hi(y1, pixelHeight) - r.y;
+    if (cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size())) {
+        const SDL_Rect c = clipRect(queue.clips[static_cast<size_t>(cmd.clip)]);
+        if (!SDL_IntersectRect(&r, &c, &r)) return f;
+    }
+    if (r.w <= 0 || r.h <= 0) return f;
+    f.bounds = r;
+    f.visible = true;
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    if (cmd.texture && !axisAligned) {
+        f.resampled = true;
+    } else if (cmd.texture) {
+        // As renderQueue copies it: a software renderer takes the destination's
+        // whole pixels (truncated) and stretches when they differ from the source's.
+        const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
+        const int w = static_cast<int>(std::fabs(p2.x - p0.x)), h = static_cast<int>(std::fabs(p2.y - p0.y));
+        f.resampled = w != static_cast<int>(std::lround(cmd.source.size.width)) ||
+                      h != static_cast<int>(std::lround(cmd.source.size.height));
+    }
+    return f;
+}
+
+void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
+    renderQueueRegion(renderer, queue, pixelWidth, pixelHeight, smooth, nullptr);
+}
+
+void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth,
+                       const SDL_Rect* region) {
+    const FrameMapping map(pixelWidth, pixelHeight);
+    auto toPixel = [&](Vec2 p) { return map.toPixel(p); };
     // An opaque picture over the whole frame (a screen's background) hides
     // everything drawn before it: drawing starts there.
     size_t first = 0;
@@ -177,31 +244,33 @@ void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidt
         break;
     }
 
-    int currentClip = -2;
+    // The clip rectangle set on the renderer: none (-1), or `applied`.
+    int clipState = -2;
+    SDL_Rect applied{0, 0, 0, 0};
     for (size_t index = first; index < queue.commands.size(); ++index) {
         const DrawCommand& cmd = queue.commands[index];
         if (cmd.color.a == 0) continue;
-        if (cmd.clip != currentClip) {
-            currentClip = cmd.clip;
-            if (cmd.clip < 0 || cmd.clip >= static_cast<int>(queue.clips.size())) {
-                SDL_RenderSetClipRect(renderer, nullptr);
-            } else {
-                const Rect& c = queue.clips[cmd.clip];
-                const int x0 = static_cast<int>(std::floor(c.minX() * sx));
-                const int y0 = static_cast<int>(std::floor((designH - c.maxY()) * sy));
-                const int x1 = static_cast<int>(std::ceil(c.maxX() * sx));
-                const int y1 = static_cast<int>(std::ceil((designH - c.minY()) * sy));
-                SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-                if (r.w == 0 || r.h == 0) {
-                    // Nothing inside: SDL treats an empty clip as "no clip", so skip instead.
-                    continue;
-                }
-                SDL_RenderSetClipRect(renderer, &r);
-            }
-        }
-        if (cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size())) {
-            const Rect& c = queue.clips[cmd.clip];
+        const bool clipped = cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size());
+        if (clipped) {
+            const Rect& c = queue.clips[static_cast<size_t>(cmd.clip)];
             if (c.size.width <= 0 || c.size.height <= 0) continue;
+        }
+        if (!clipped && !region) {
+            if (clipState != -1) SDL_RenderSetClipRect(renderer, nullptr);
+            clipState = -1;
+        } else {
+            SDL_Rect r = clipped ? map.clipRect(queue.clips[static_cast<size_t>(cmd.clip)]) : *region;
+            if (clipped && region && !SDL_IntersectRect(&r, region, &r)) continue;
+            // Nothing inside: SDL treats an empty clip as "no clip", so skip instead.
+            if (r.w <= 0 || r.h <= 0) continue;
+            if (region) {
+                // Only what reaches the region is drawn at all.
+                const CommandFootprint f = map.footprint(queue, cmd);
+                if (!f.visible || !SDL_HasIntersection(&f.bounds, &r)) continue;
+            }
+            if (clipState != 1 || !SDL_RectEquals(&r, &applied)) SDL_RenderSetClipRect(renderer, &r);
+            clipState = 1;
+            applied = r;
         }
 
         const Affine& m = cmd.world;

@@ -1,0 +1,204 @@
+// zirk-bench-window: the processor time the desktop window takes on each
+// screen at rest, as the real program runs (same options, launch hooks and
+// application object), one JSON line per screen on standard output:
+//   {"screen": "main_menu", "cpuPercent": 0.4, "framesPerSecond": 0, "seconds": 5}
+// cpuPercent is the user + system time of every thread of the process over
+// the measured wall time (100 = one core). Run it under Xvfb with a fresh
+// writable folder (--writable DIR; a fresh profile: the first match shows the
+// tutorial hand). Options as for `zirk`; ZIRK_BENCH_SECONDS sets the measured
+// seconds per screen (default 5).
+//
+// The screens, in the order they are reached, each left to settle 2 s before
+// it is measured: main_menu (after the intro), shop, tutorial_hand (the first
+// match against the computer, waiting for the first throw), match_waiting (a
+// new match after the first was left, waiting for a throw), match_auto (auto
+// play on), result_popup (the same match played to its end at once, the
+// review question declined). Ends with status 1 when a screen cannot be reached.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/sdl_app.h"
+#include "engine/core/director.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/StartupFlow.h"
+#include "game/match/InGame.h"
+#include "platform/desktop/driver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs one driver command line (tap, back, host, rig ...); false when it failed.
+bool Run(const std::string& line) {
+    const std::vector<std::string> words = zirk::driver::splitWords(line);
+    auto it = zirk::driver::commands().find(words.at(0));
+    if (it == zirk::driver::commands().end()) return false;
+    const zirk::driver::CommandResult r = it->second(words);
+    if (!r.ok) std::cerr << "zirk-bench-window: " << line << ": " << r.error << "\n";
+    return r.ok;
+}
+
+InGame* RunningMatch() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<InGame*>(child)) return game;
+    return nullptr;
+}
+
+// Plays the running match to its end in one go (time jumping to each event).
+bool PlayToTheEnd() {
+    for (int i = 0; i < 200000; ++i) {
+        InGame* game = RunningMatch();
+        if (!game) return false;
+        if (game->IsGameOver()) return true;
+        engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond);
+    }
+    return false;
+}
+
+struct Stage {
+    const char* screen;                // measured under this name; null: only steps to the next
+    std::vector<std::string> actions;  // driver commands, 0.5 s apart
+    std::function<bool()> then;        // run after the actions (may be empty)
+};
+
+class Plan {
+public:
+    explicit Plan(std::vector<Stage> stages) : stages_(std::move(stages)) {
+        const char* s = std::getenv("ZIRK_BENCH_SECONDS");
+        measure_ = s ? std::max(1.0, std::atof(s)) : 5.0;
+        phaseStart_ = Clock::now();
+    }
+
+    // Called after every frame the window shows, and between frames.
+    void tick(bool presented) {
+        if (done_) return;
+        if (presented) ++frames_;
+        const double since = std::chrono::duration<double>(Clock::now() - phaseStart_).count();
+        const Stage& stage = stages_[index_];
+        switch (phase_) {
+            case Phase::Intro:
+                if (since >= 6.0) next(Phase::Actions);
+                break;
+            case Phase::Actions:
+                if (since < 0.5 * static_cast<double>(action_ + 1)) break;
+                if (action_ < stage.actions.size()) {
+                    const std::string& a = stage.actions[action_];
+                    // A leading '?': the command may find nothing to do.
+                    if (a[0] == '?' ? (Run(a.substr(1)), false) : !Run(a)) return fail();
+                    ++action_;
+                    break;
+                }
+                // Time jumps run between frames, never inside the director's step.
+                if (stage.then && !presented) break;
+                if (stage.then && !stage.then()) return fail();
+                next(stage.screen ? Phase::Settle : Phase::Advance);
+                break;
+            case Phase::Settle:
+                if (since < 2.0) break;
+                cpu0_ = ProcessCpuSeconds();
+                frames_ = 0;
+                next(Phase::Measure);
+                break;
+            case Phase::Measure:
+                if (since < measure_) break;
+                std::printf("{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n",
+                            stage.screen, 100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
+                std::fflush(stdout);
+                next(Phase::Advance);
+                break;
+            case Phase::Advance:
+                break;
+        }
+        if (phase_ == Phase::Advance) {
+            if (++index_ == stages_.size()) {
+                done_ = true;
+                engine::Director::instance().end();
+                return;
+            }
+            action_ = 0;
+            next(Phase::Actions);
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    enum class Phase { Intro, Actions, Settle, Measure, Advance };
+    void next(Phase p) {
+        phase_ = p;
+        phaseStart_ = Clock::now();
+    }
+    void fail() {
+        std::cerr << "zirk-bench-window: cannot reach " << (stages_[index_].screen ? stages_[index_].screen : "a screen")
+                  << "\n";
+        failed_ = done_ = true;
+        engine::Director::instance().end();
+    }
+
+    std::vector<Stage> stages_;
+    size_t index_ = 0, action_ = 0;
+    Phase phase_ = Phase::Intro;
+    Clock::time_point phaseStart_;
+    double measure_ = 5, cpu0_ = 0;
+    long frames_ = 0;
+    bool done_ = false, failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zirk::driver::LaunchOptions options;
+    std::string error;
+    if (!zirk::driver::parseCommandLine(argc, argv, options, error) || options.headless) {
+        std::cerr << "zirk-bench-window: " << (error.empty() ? "the window only" : error) << "\n";
+        return 2;
+    }
+    zirk::driver::prepareLaunch(options);
+
+    Plan plan({
+        {"main_menu", {}, {}},
+        {"shop", {"tap picture=mainmenu/menu_shop.webp"}, {}},
+        {"tutorial_hand",
+         {"tap picture=etc/button_close.webp", "tap picture=mainmenu/menu_computer.webp",
+          "tap picture=setup/button_start.webp"},
+         {}},
+        // Leaving the first match counts the tutorial as done; its saved match is declined.
+        {nullptr,
+         {"back", "tap picture=pause/menu.webp", "tap picture=etc/button_yes.webp",
+          "tap picture=mainmenu/menu_computer.webp", "tap picture=etc/button_no.webp",
+          "tap picture=setup/button_start.webp"},
+         {}},
+        {"match_waiting", {}, {}},
+        {"match_auto", {"tap picture=ingame/auto_off.webp"}, {}},
+        {nullptr, {}, [] { return PlayToTheEnd(); }},
+        // The question whether to review the game stands over the result: declined.
+        {"result_popup", {"?tap picture=etc/button_no.webp"}, {}},
+    });
+
+    engine::sdl::WindowHooks hooks;
+    hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
+    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
+    hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
+    hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
+    hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
+    hooks.framePresented = [&plan] { plan.tick(true); };
+    engine::Director::instance().addStepObserver([&plan] { plan.tick(false); });
+    const int status = engine::sdl::runWindowed(hooks);
+    return status != 0 ? status : plan.failed() ? 1 : 0;
+}

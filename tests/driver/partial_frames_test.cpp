@@ -1,0 +1,226 @@
+// Frames drawn in part (only what changed, over the standing layer) come out
+// exactly as the same frame drawn whole, on every screen of the game: the
+// menus, every popup, a match with its tutorial hand, auto play and the
+// result popup. The script walks the screens as a player would; at each one
+// `frames N` steps N frames and compares, after each drawn frame, the partly
+// drawn frames (on the output itself, and through a texture as GPU renderers
+// use it) with a whole frame, pixel for pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/sdl_frames.h"
+#include "engine/backends/sdl/sdl_media.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/nodes/sprite.h"
+#include "engine/services/random.h"
+#include "game/app/AppDelegate.h"
+#include "platform/desktop/driver.h"
+
+namespace zirk::driver {
+namespace {
+
+// A software renderer over a 720 x 1280 surface of the screenshots' format.
+struct Canvas {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Canvas() {
+        engine::sdl::releaseRenderer(renderer);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFFu; }
+};
+
+struct Comparison {
+    Canvas whole, onOutput, throughTexture;
+    engine::sdl::PartialFrames outputFrames{onOutput.renderer, engine::sdl::PartialFrames::Target::Output};
+    engine::sdl::PartialFrames textureFrames{throughTexture.renderer, engine::sdl::PartialFrames::Target::Texture};
+    engine::RenderQueue queue;
+    long frames = 0, differing = 0;
+    std::string firstDifference;
+
+    // Draws the running frame the three ways and compares them.
+    void compare(const std::string& where) {
+        engine::Director::instance().buildDrawList(queue);
+        SDL_SetRenderDrawColor(whole.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(whole.renderer);
+        engine::sdl::renderQueue(whole.renderer, queue, 720, 1280);
+        SDL_RenderPresent(whole.renderer);
+        outputFrames.draw(queue, 720, 1280, false);
+        SDL_RenderPresent(onOutput.renderer);
+        if (textureFrames.draw(queue, 720, 1280, false)) SDL_RenderPresent(throughTexture.renderer);
+        ++frames;
+        for (const Canvas* c : {&onOutput, &throughTexture}) {
+            for (int y = 0; y < 1280; ++y) {
+                const auto* a = static_cast<const uint32_t*>(whole.surface->pixels) + y * whole.surface->pitch / 4;
+                const auto* b = static_cast<const uint32_t*>(c->surface->pixels) + y * c->surface->pitch / 4;
+                for (int x = 0; x < 720; ++x)
+                    if ((a[x] & 0xFFFFFFu) != (b[x] & 0xFFFFFFu)) {
+                        if (firstDifference.empty()) {
+                            char text[160];
+                            std::snprintf(text, sizeof text, "%s, frame %ld, %s: pixel (%d, %d) %06X drawn as %06X",
+                                          where.c_str(), frames, c == &onOutput ? "on the output" : "through a texture",
+                                          x, y, a[x] & 0xFFFFFFu, b[x] & 0xFFFFFFu);
+                            firstDifference = text;
+                        }
+                        ++differing;
+                        y = 1280;
+                        break;
+                    }
+            }
+        }
+    }
+};
+
+Comparison* gComparison = nullptr;
+std::string gWhere;
+
+ZIRK_DRIVER_COMMAND("frames", [](const std::vector<std::string>& args) {
+    if (args.size() < 2) return CommandResult::fail("usage: frames N [NAME]");
+    if (args.size() > 2) gWhere = args[2];
+    const int n = std::stoi(args[1]);
+    engine::Director& d = engine::Director::instance();
+    for (int i = 0; i < n; ++i) {
+        if (d.needsRedraw()) gComparison->compare(gWhere);
+        engine::headless::stepFrame();
+    }
+    if (d.needsRedraw()) gComparison->compare(gWhere);
+    return CommandResult{};
+});
+
+int RunScript(const std::string& script, std::string& err) {
+    std::istringstream in(script);
+    std::ostringstream out, e;
+    const int rc = runScript(in, out, e);
+    err = e.str();
+    return rc;
+}
+
+class PartialFramesTest : public testing::Test {
+protected:
+    void SetUp() override { gComparison = comparison.get(); }
+    void TearDown() override {
+        gComparison = nullptr;
+        engine::Director::instance().reset();
+    }
+    std::unique_ptr<Comparison> comparison = std::make_unique<Comparison>();
+};
+
+TEST_F(PartialFramesTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+    AppDelegate::getInstance().applicationDidFinishLaunching();
+    engine::Director::instance().applyPendingScene();
+    engine::Random::instance().seed(3);
+    const std::string script = R"(
+frames 30 intro
+advance 4
+host doneVerCode 12 1.2.0
+host doneInappList $1.99|$4.99|$9.99|$19.99|$29.99|$49.99
+host doneRecvRewardAD
+frames 40 menu
+tap picture=mainmenu/down_gamecenter.webp
+frames 40 slide
+back
+frames 40 menu
+tap picture=mainmenu/menu_computer.webp
+frames 40 setup_vscom
+tap picture=etc/button_close.webp
+tap picture=mainmenu/menu_offline.webp
+frames 40 setup_offline
+tap picture=etc/button_close.webp
+tap picture=mainmenu/menu_battle.webp
+frames 40 battle
+tap picture=etc/button_close.webp
+tap picture=mainmenu/menu_shop.webp
+frames 40 shop
+tap picture=etc/button_close.webp
+tap picture=mainmenu/button_option.webp
+frames 40 option
+tap picture=etc/button_close.webp
+back
+frames 40 exit
+back
+tap picture=mainmenu/menu_computer.webp
+tap picture=setup/button_start.webp
+frames 90 tutorial
+back
+frames 40 pause
+tap picture=pause/menu.webp
+frames 40 match_exit
+tap picture=etc/button_yes.webp
+frames 40 menu_again
+tap picture=mainmenu/menu_computer.webp
+frames 40 prompt
+tap picture=etc/button_no.webp
+tap picture=setup/computer1.webp
+tap picture=setup/short45.webp
+tap picture=setup/button_start.webp
+frames 100 match
+tap picture=ingame/auto_off.webp
+frames 150 auto
+advance 900
+frames 40 review
+tap picture=etc/button_no.webp
+frames 90 result
+)";
+    std::string err;
+    ASSERT_EQ(RunScript(script, err), 0) << err;
+    EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
+    // Both ways drew most animated frames in part, and kept the screen under
+    // the result popup in a texture.
+    for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
+        EXPECT_GT(f->counts().partial, 4 * f->counts().whole) << "frames " << comparison->frames;
+        EXPECT_GT(f->counts().layerCopies, 0u);
+    }
+}
+
+// Small cases the screens may not show: a node appears, moves off the frame,
+// changes picture at the same address, or is clipped.
+TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance().runWithScene(scene);
+    auto* back = engine::Sprite::create("mainmenu/bg.webp");
+    ASSERT_NE(back, nullptr);
+    back->setAnchorPoint({0, 0});
+    scene->addChild(back);
+    auto* piece = engine::Sprite::create("ingame/dice1.webp");
+    ASSERT_NE(piece, nullptr);
+    piece->setPosition(100, 100);
+    scene->addChild(piece);
+    gWhere = "nodes";
+    comparison->compare(gWhere);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"moved", [&] { piece->setPosition(400, 900); }},
+        {"scaled", [&] { piece->setScale(1.7f); }},
+        {"turned", [&] { piece->setRotation(33); }},
+        {"half outside", [&] { piece->setPosition(-20, 1270); }},
+        {"faded", [&] { piece->setOpacity(90); }},
+        {"other picture", [&] { piece->setTexture("ingame/dice6.webp"); }},
+        {"added", [&] {
+             auto* extra = engine::Sprite::create("ingame/dice3.webp");
+             extra->setPosition(600, 300);
+             scene->addChild(extra);
+         }},
+        {"removed", [&] { piece->removeFromParent(); }},
+        {"hidden background", [&] { back->setVisible(false); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        comparison->compare(step.what);
+    }
+    EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
+    EXPECT_GT(comparison->outputFrames.counts().partial, 3u);
+}
+
+}  // namespace
+}  // namespace zirk::driver
