@@ -118,8 +118,9 @@ public:
                 break;
             case Phase::Measure:
                 if (since < measure_) break;
-                std::printf("{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n",
-                            stage.screen, 100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
+                std::printf(
+                    "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n",
+                    stage.screen, 100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
                 std::fflush(stdout);
                 next(Phase::Advance);
                 break;
@@ -145,8 +146,8 @@ private:
         phaseStart_ = Clock::now();
     }
     void fail() {
-        std::cerr << "zirk-bench-window: cannot reach " << (stages_[index_].screen ? stages_[index_].screen : "a screen")
-                  << "\n";
+        std::cerr << "zirk-bench-window: cannot reach "
+                  << (stages_[index_].screen ? stages_[index_].screen : "a screen") << "\n";
         failed_ = done_ = true;
         engine::Director::instance().end();
     }
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     });
 
     engine::sdl::WindowHooks hooks;
+    hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
     hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };

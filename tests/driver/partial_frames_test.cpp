@@ -36,7 +36,9 @@ struct Canvas {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFFu; }
+    uint32_t at(int x, int y) const {
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFFu;
+    }
 };
 
 struct Comparison {
@@ -206,7 +208,8 @@ TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) 
         {"half outside", [&] { piece->setPosition(-20, 1270); }},
         {"faded", [&] { piece->setOpacity(90); }},
         {"other picture", [&] { piece->setTexture("ingame/dice6.webp"); }},
-        {"added", [&] {
+        {"added",
+         [&] {
              auto* extra = engine::Sprite::create("ingame/dice3.webp");
              extra->setPosition(600, 300);
              scene->addChild(extra);

@@ -91,8 +91,7 @@ bool PartialFrames::Entry::sameDrawing(const Entry& o) const {
            std::memcmp(world, o.world, sizeof world) == 0 && std::memcmp(clip, o.clip, sizeof clip) == 0;
 }
 
-void PartialFrames::describe(const RenderQueue& queue, int pixelWidth, int pixelHeight,
-                             std::vector<Entry>& out) const {
+void PartialFrames::describe(const RenderQueue& queue, int pixelWidth, int pixelHeight, std::vector<Entry>& out) const {
     const FrameMapping map(pixelWidth, pixelHeight);
     out.clear();
     out.reserve(queue.commands.size());
@@ -108,8 +107,8 @@ void PartialFrames::describe(const RenderQueue& queue, int pixelWidth, int pixel
         e.offset[1] = cmd.offset.y;
         const float world[6] = {cmd.world.a, cmd.world.b, cmd.world.c, cmd.world.d, cmd.world.tx, cmd.world.ty};
         std::memcpy(e.world, world, sizeof world);
-        e.color = (uint32_t{cmd.color.r} << 24) | (uint32_t{cmd.color.g} << 16) | (uint32_t{cmd.color.b} << 8) |
-                  cmd.color.a;
+        e.color =
+            (uint32_t{cmd.color.r} << 24) | (uint32_t{cmd.color.g} << 16) | (uint32_t{cmd.color.b} << 8) | cmd.color.a;
         if (cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size())) {
             const SDL_Rect c = map.clipRect(queue.clips[static_cast<size_t>(cmd.clip)]);
             const int clip[4] = {c.x, c.y, c.w, c.h};
@@ -150,8 +149,8 @@ bool PartialFrames::beginTarget(int pixelWidth, int pixelHeight) {
     if (!useTexture_) return true;
     if (!canvas_ || width_ != pixelWidth || height_ != pixelHeight) {
         if (canvas_) SDL_DestroyTexture(canvas_);
-        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth,
-                                    pixelHeight);
+        canvas_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
         valid_ = false;
         if (!canvas_) return false;
     }
@@ -178,8 +177,8 @@ void PartialFrames::drawWhole(const RenderQueue& queue, int pixelWidth, int pixe
 bool PartialFrames::useLayer(const RenderQueue& queue, size_t count, int pixelWidth, int pixelHeight, bool smooth) {
     if (layerValid_ && layerCount_ == count) return true;
     if (!layer_) {
-        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth,
-                                   pixelHeight);
+        layer_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
         if (!layer_) return false;
     }
     SDL_Texture* back = SDL_GetRenderTarget(renderer_);
@@ -297,7 +296,8 @@ bool PartialFrames::draw(const RenderQueue& queue, int pixelWidth, int pixelHeig
         counts_.layerCopies += layer;
         ++counts_.partial;
     }
-    if (drew) endTarget();
+    if (drew)
+        endTarget();
     else if (useTexture_)
         SDL_SetRenderTarget(renderer_, nullptr);
     valid_ = true;
