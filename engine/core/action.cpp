@@ -17,11 +17,6 @@ namespace engine {
 
 namespace {
 
-template <class T, class... Args>
-T* build(Args&&... args) {
-    return makeAutoreleased<T>(std::forward<Args>(args)...);
-}
-
 inline float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
@@ -63,7 +58,7 @@ Ticks FiniteTimeAction::step(Ticks dt) {
 // --- interval actions -----------------------------------------------------------
 
 DelayTime* DelayTime::create(float seconds) {
-    return build<DelayTime>(seconds);
+    return makeAutoreleased<DelayTime>(seconds);
 }
 bool DelayTime::init(float seconds) {
     duration_ = durationOf(seconds);
@@ -71,7 +66,7 @@ bool DelayTime::init(float seconds) {
 }
 
 MoveTo* MoveTo::create(float seconds, const Vec2& to) {
-    return build<MoveTo>(seconds, to);
+    return makeAutoreleased<MoveTo>(seconds, to);
 }
 bool MoveTo::init(float seconds, const Vec2& to) {
     duration_ = durationOf(seconds);
@@ -89,11 +84,10 @@ void MoveTo::update(float t) {
 }
 
 MoveBy* MoveBy::create(float seconds, const Vec2& by) {
-    auto* a = new (std::nothrow) MoveBy();
-    if (!a) return nullptr;
-    a->initBy(seconds, by);
-    a->autorelease();
-    return a;
+    return makeAutoreleasedBy<MoveBy>([&](MoveBy& a) {
+        a.initBy(seconds, by);
+        return true;
+    });
 }
 bool MoveBy::initBy(float seconds, const Vec2& by) {
     duration_ = durationOf(seconds);
@@ -108,7 +102,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 JumpTo* JumpTo::create(float seconds, const Vec2& to, float height, int jumps) {
-    return build<JumpTo>(seconds, to, height, jumps);
+    return makeAutoreleased<JumpTo>(seconds, to, height, jumps);
 }
 bool JumpTo::init(float seconds, const Vec2& to, float height, int jumps) {
     duration_ = durationOf(seconds);
@@ -135,12 +129,11 @@ void JumpTo::update(float t) {
 }
 
 JumpBy* JumpBy::create(float seconds, const Vec2& by, float height, int jumps) {
-    auto* a = new (std::nothrow) JumpBy();
-    if (!a) return nullptr;
-    a->init(seconds, by, height, jumps);
-    a->by_ = by;
-    a->autorelease();
-    return a;
+    return makeAutoreleasedBy<JumpBy>([&](JumpBy& a) {
+        a.init(seconds, by, height, jumps);
+        a.by_ = by;
+        return true;
+    });
 }
 void JumpBy::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -150,10 +143,10 @@ void JumpBy::startWithTarget(Node* target) {
 }
 
 ScaleTo* ScaleTo::create(float seconds, float s) {
-    return build<ScaleTo>(seconds, s, s);
+    return makeAutoreleased<ScaleTo>(seconds, s, s);
 }
 ScaleTo* ScaleTo::create(float seconds, float sx, float sy) {
-    return build<ScaleTo>(seconds, sx, sy);
+    return makeAutoreleased<ScaleTo>(seconds, sx, sy);
 }
 bool ScaleTo::init(float seconds, float sx, float sy) {
     duration_ = durationOf(seconds);
@@ -175,7 +168,7 @@ void ScaleTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float seconds, float degrees) {
-    return build<RotateBy>(seconds, degrees);
+    return makeAutoreleased<RotateBy>(seconds, degrees);
 }
 bool RotateBy::init(float seconds, float degrees) {
     duration_ = durationOf(seconds);
@@ -191,7 +184,7 @@ void RotateBy::update(float t) {
 }
 
 RotateTo* RotateTo::create(float seconds, float degrees) {
-    return build<RotateTo>(seconds, degrees);
+    return makeAutoreleased<RotateTo>(seconds, degrees);
 }
 bool RotateTo::init(float seconds, float degrees) {
     duration_ = durationOf(seconds);
@@ -216,7 +209,7 @@ void RotateTo::update(float t) {
 }
 
 FadeTo* FadeTo::create(float seconds, uint8_t opacity) {
-    return build<FadeTo>(seconds, opacity);
+    return makeAutoreleased<FadeTo>(seconds, opacity);
 }
 bool FadeTo::init(float seconds, uint8_t opacity) {
     duration_ = durationOf(seconds);
@@ -232,23 +225,21 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float seconds) {
-    auto* a = new (std::nothrow) FadeIn();
-    if (!a) return nullptr;
-    a->init(seconds, 255);
-    a->autorelease();
-    return a;
+    return makeAutoreleasedBy<FadeIn>([&](FadeIn& a) {
+        a.init(seconds, 255);
+        return true;
+    });
 }
 
 FadeOut* FadeOut::create(float seconds) {
-    auto* a = new (std::nothrow) FadeOut();
-    if (!a) return nullptr;
-    a->init(seconds, 0);
-    a->autorelease();
-    return a;
+    return makeAutoreleasedBy<FadeOut>([&](FadeOut& a) {
+        a.init(seconds, 0);
+        return true;
+    });
 }
 
 TintTo* TintTo::create(float seconds, Color3B to) {
-    return build<TintTo>(seconds, to);
+    return makeAutoreleased<TintTo>(seconds, to);
 }
 bool TintTo::init(float seconds, Color3B to) {
     duration_ = durationOf(seconds);
@@ -268,7 +259,7 @@ void TintTo::update(float t) {
 }
 
 Blink* Blink::create(float seconds, int blinks) {
-    return build<Blink>(seconds, blinks);
+    return makeAutoreleased<Blink>(seconds, blinks);
 }
 bool Blink::init(float seconds, int blinks) {
     duration_ = durationOf(seconds);
@@ -296,7 +287,7 @@ void Blink::stop() {
 }
 
 Animation* Animation::create(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
-    return build<Animation>(files, delayPerUnit, loops);
+    return makeAutoreleased<Animation>(files, delayPerUnit, loops);
 }
 bool Animation::init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
     frames_ = files;
@@ -327,7 +318,7 @@ Texture* Animation::frameTexture(size_t i) const {
 }
 
 Animate* Animate::create(Animation* animation) {
-    return build<Animate>(animation);
+    return makeAutoreleased<Animate>(animation);
 }
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
@@ -370,7 +361,7 @@ void Animate::stop() {
 // --- instant actions ---------------------------------------------------------------
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
-    return build<CallFunc>(std::move(fn));
+    return makeAutoreleased<CallFunc>(std::move(fn));
 }
 bool CallFunc::init(std::function<void()> fn) {
     fn_ = std::move(fn);
@@ -382,21 +373,21 @@ void CallFunc::update(float) {
 }
 
 Show* Show::create() {
-    return build<Show>();
+    return makeAutoreleased<Show>();
 }
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
 Hide* Hide::create() {
-    return build<Hide>();
+    return makeAutoreleased<Hide>();
 }
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
 RemoveSelf* RemoveSelf::create() {
-    return build<RemoveSelf>();
+    return makeAutoreleased<RemoveSelf>();
 }
 void RemoveSelf::update(float) {
     if (target_) target_->removeFromParent(true);
@@ -405,10 +396,10 @@ void RemoveSelf::update(float) {
 // --- composites -----------------------------------------------------------------------
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return build<Sequence>(actions);
+    return makeAutoreleased<Sequence>(actions);
 }
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return build<Sequence>(actions);
+    return makeAutoreleased<Sequence>(actions);
 }
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     append(actions.data(), actions.size());
@@ -483,7 +474,7 @@ void Sequence::stop() {
 }
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return build<Spawn>(std::vector<FiniteTimeAction*>(actions));
+    return makeAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(actions));
 }
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     duration_ = 0;
@@ -541,7 +532,7 @@ void Spawn::stop() {
 }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return build<Repeat>(action, times);
+    return makeAutoreleased<Repeat>(action, times);
 }
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) return false;
@@ -581,7 +572,7 @@ void Repeat::stop() {
 }
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
-    return build<RepeatForever>(action);
+    return makeAutoreleased<RepeatForever>(action);
 }
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;

@@ -74,14 +74,14 @@ protected:
 
 class DelayTime : public FiniteTimeAction {
 public:
-    static DelayTime* create(float seconds);
+    [[nodiscard]] static DelayTime* create(float seconds);
     bool init(float seconds);
     bool startsUnseen() const override { return true; }
 };
 
 class MoveTo : public FiniteTimeAction {
 public:
-    static MoveTo* create(float seconds, const Vec2& to);
+    [[nodiscard]] static MoveTo* create(float seconds, const Vec2& to);
     bool init(float seconds, const Vec2& to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -92,7 +92,7 @@ protected:
 
 class MoveBy : public MoveTo {
 public:
-    static MoveBy* create(float seconds, const Vec2& by);
+    [[nodiscard]] static MoveBy* create(float seconds, const Vec2& by);
     bool initBy(float seconds, const Vec2& by);
     void startWithTarget(Node* target) override;
 
@@ -103,7 +103,7 @@ protected:
 // Parabolic jumps: `jumps` hops of `height` while moving to the target point.
 class JumpTo : public FiniteTimeAction {
 public:
-    static JumpTo* create(float seconds, const Vec2& to, float height, int jumps);
+    [[nodiscard]] static JumpTo* create(float seconds, const Vec2& to, float height, int jumps);
     bool init(float seconds, const Vec2& to, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -116,7 +116,7 @@ protected:
 
 class JumpBy : public JumpTo {
 public:
-    static JumpBy* create(float seconds, const Vec2& by, float height, int jumps);
+    [[nodiscard]] static JumpBy* create(float seconds, const Vec2& by, float height, int jumps);
     void startWithTarget(Node* target) override;
 
 protected:
@@ -125,8 +125,8 @@ protected:
 
 class ScaleTo : public FiniteTimeAction {
 public:
-    static ScaleTo* create(float seconds, float s);
-    static ScaleTo* create(float seconds, float sx, float sy);
+    [[nodiscard]] static ScaleTo* create(float seconds, float s);
+    [[nodiscard]] static ScaleTo* create(float seconds, float sx, float sy);
     bool init(float seconds, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -137,7 +137,7 @@ protected:
 
 class RotateBy : public FiniteTimeAction {
 public:
-    static RotateBy* create(float seconds, float degrees);
+    [[nodiscard]] static RotateBy* create(float seconds, float degrees);
     bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -148,7 +148,7 @@ protected:
 
 class RotateTo : public FiniteTimeAction {
 public:
-    static RotateTo* create(float seconds, float degrees);
+    [[nodiscard]] static RotateTo* create(float seconds, float degrees);
     bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -159,7 +159,7 @@ protected:
 
 class FadeTo : public FiniteTimeAction {
 public:
-    static FadeTo* create(float seconds, uint8_t opacity);
+    [[nodiscard]] static FadeTo* create(float seconds, uint8_t opacity);
     bool init(float seconds, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -170,17 +170,17 @@ protected:
 
 class FadeIn : public FadeTo {
 public:
-    static FadeIn* create(float seconds);
+    [[nodiscard]] static FadeIn* create(float seconds);
 };
 
 class FadeOut : public FadeTo {
 public:
-    static FadeOut* create(float seconds);
+    [[nodiscard]] static FadeOut* create(float seconds);
 };
 
 class TintTo : public FiniteTimeAction {
 public:
-    static TintTo* create(float seconds, Color3B to);
+    [[nodiscard]] static TintTo* create(float seconds, Color3B to);
     bool init(float seconds, Color3B to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -193,7 +193,7 @@ protected:
 // as it was at the start when it ends or is stopped.
 class Blink : public FiniteTimeAction {
 public:
-    static Blink* create(float seconds, int blinks);
+    [[nodiscard]] static Blink* create(float seconds, int blinks);
     bool init(float seconds, int blinks);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -207,7 +207,8 @@ protected:
 // Frames of a picture animation: each frame a picture file shown for delayPerUnit seconds.
 class Animation : public Object {
 public:
-    static Animation* create(const std::vector<std::string>& files, float delayPerUnit, unsigned loops = 1);
+    [[nodiscard]] static Animation* create(const std::vector<std::string>& files, float delayPerUnit,
+                                           unsigned loops = 1);
     bool init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops);
     ~Animation() override;
     const std::vector<std::string>& frames() const { return frames_; }
@@ -230,7 +231,7 @@ private:
 // Shows the frames of an Animation on a target that shows frames (a sprite).
 class Animate : public FiniteTimeAction {
 public:
-    static Animate* create(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
     bool init(Animation* animation);
     ~Animate() override;
     void startWithTarget(Node* target) override;
@@ -247,7 +248,7 @@ protected:
 // Instant actions: finish on their first step.
 class CallFunc : public FiniteTimeAction {
 public:
-    static CallFunc* create(std::function<void()> fn);
+    [[nodiscard]] static CallFunc* create(std::function<void()> fn);
     bool init(std::function<void()> fn);
     void update(float t) override;
 
@@ -258,21 +259,21 @@ private:
 
 class Show : public FiniteTimeAction {
 public:
-    static Show* create();
+    [[nodiscard]] static Show* create();
     bool init() { return true; }
     void update(float t) override;
 };
 
 class Hide : public FiniteTimeAction {
 public:
-    static Hide* create();
+    [[nodiscard]] static Hide* create();
     bool init() { return true; }
     void update(float t) override;
 };
 
 class RemoveSelf : public FiniteTimeAction {
 public:
-    static RemoveSelf* create();
+    [[nodiscard]] static RemoveSelf* create();
     bool init() { return true; }
     void update(float t) override;
 };
@@ -280,8 +281,8 @@ public:
 // Runs its actions one after the other.
 class Sequence : public FiniteTimeAction {
 public:
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     bool init(std::initializer_list<FiniteTimeAction*> actions);
     ~Sequence() override;
@@ -302,7 +303,7 @@ private:
 // Runs its actions together; ends with the longest.
 class Spawn : public FiniteTimeAction {
 public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* target) override;
@@ -319,7 +320,7 @@ private:
 // Runs an action `times` times.
 class Repeat : public FiniteTimeAction {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
@@ -340,7 +341,7 @@ public:
     // Alone on its target, a body that only moves it reports the end of the
     // first round that ends this far ahead: still something to come, seldom.
     static constexpr Ticks kQuietHorizon = 5 * kTicksPerSecond;
-    static RepeatForever* create(FiniteTimeAction* action);
+    [[nodiscard]] static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;

@@ -56,7 +56,7 @@ public:
 
 class TouchListener : public EventListener {
 public:
-    static TouchListener* create();
+    [[nodiscard]] static TouchListener* create();
     bool init() { return true; }
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool isSwallowTouches() const { return swallow_; }
@@ -72,7 +72,7 @@ public:
 
 class KeyListener : public EventListener {
 public:
-    static KeyListener* create();
+    [[nodiscard]] static KeyListener* create();
     bool init() { return true; }
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;

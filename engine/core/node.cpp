@@ -59,14 +59,7 @@ private:
 Node::Node() = default;
 
 Node* Node::create() {
-    Node* n = new (std::nothrow) Node();
-    if (!n) return nullptr;
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
+    return makeAutoreleased<Node>();
 }
 
 bool Node::init() {

@@ -36,7 +36,7 @@ inline constexpr int kTagInvalid = -1;
 
 class Node : public Object {
 public:
-    static Node* create();
+    [[nodiscard]] static Node* create();
     virtual bool init();
     ~Node() override;
 
@@ -194,6 +194,8 @@ public:
 protected:
     Node();
     friend class Scene;
+    template <class T, class Init>
+    friend T* makeAutoreleasedBy(Init&& init);
     friend class EventDispatcher;
     friend class Director;
     friend class ActionManager;

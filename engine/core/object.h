@@ -44,35 +44,72 @@ private:
     std::vector<Object*> objects_;
 };
 
-// Keeps an object alive for a scope (e.g. a node whose own callback may remove it).
+// A retaining handle: holds one reference to the object it is given (retains
+// on construction, releases on destruction or when given another), moves
+// without touching the count, and copies by retaining again. Used for every
+// object a node or a scene owns outside the tree (a picture kept for later,
+// an action run again and again) and for keeping an object alive for a scope
+// (a node whose own callback may remove it). Reads as the pointer it holds.
 template <class T>
-class RetainGuard {
+class Retained {
 public:
-    explicit RetainGuard(T* object) : object_(object) {
+    Retained() = default;
+    explicit Retained(T* object) : object_(object) {
         if (object_) object_->retain();
     }
-    ~RetainGuard() {
+    ~Retained() {
         if (object_) object_->release();
     }
-    RetainGuard(const RetainGuard&) = delete;
-    RetainGuard& operator=(const RetainGuard&) = delete;
+    Retained(const Retained& other) : Retained(other.object_) {}
+    Retained(Retained&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    Retained& operator=(const Retained& other) {
+        reset(other.object_);
+        return *this;
+    }
+    Retained& operator=(Retained&& other) noexcept {
+        if (this != &other) {
+            T* old = std::exchange(object_, std::exchange(other.object_, nullptr));
+            if (old) old->release();
+        }
+        return *this;
+    }
+    // Holds `object` (retained) in place of the one held before (released).
+    void reset(T* object = nullptr) {
+        if (object) object->retain();
+        T* old = std::exchange(object_, object);
+        if (old) old->release();
+    }
     T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    operator T*() const { return object_; }
 
 private:
-    T* object_;
+    T* object_ = nullptr;
 };
 
-// Allocates T, runs its bool init(args...) and autoreleases it; null on failure.
-template <class T, class... Args>
-T* makeAutoreleased(Args&&... args) {
+// Keeps an object alive for a scope (e.g. a node whose own callback may remove it).
+template <class T>
+using RetainGuard = Retained<T>;
+
+// Allocates T, runs `init(object)` (true: ready) and autoreleases it; null on
+// failure. Every factory goes through this (or makeAutoreleased below).
+template <class T, class Init>
+[[nodiscard]] T* makeAutoreleasedBy(Init&& init) {
     T* object = new (std::nothrow) T();
     if (!object) return nullptr;
-    if (!object->init(std::forward<Args>(args)...)) {
+    if (!init(*object)) {
         delete object;
         return nullptr;
     }
     object->autorelease();
     return object;
+}
+
+// Allocates T, runs its bool init(args...) and autoreleases it; null on failure.
+template <class T, class... Args>
+[[nodiscard]] T* makeAutoreleased(Args&&... args) {
+    return makeAutoreleasedBy<T>([&](T& object) { return object.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace engine

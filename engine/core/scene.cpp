@@ -5,22 +5,8 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* createFullScreen() {
-    T* n = new (std::nothrow) T();
-    if (!n) return nullptr;
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
-}
-}  // namespace
-
 Scene* Scene::create() {
-    return createFullScreen<Scene>();
+    return makeAutoreleased<Scene>();
 }
 
 bool Scene::init() {
@@ -32,7 +18,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    return createFullScreen<Layer>();
+    return makeAutoreleased<Layer>();
 }
 
 bool Layer::init() {

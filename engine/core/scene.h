@@ -10,14 +10,14 @@ namespace engine {
 
 class Scene : public Node {
 public:
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
     bool init() override;
     const char* typeName() const override { return "Scene"; }
 };
 
 class Layer : public Node {
 public:
-    static Layer* create();
+    [[nodiscard]] static Layer* create();
     bool init() override;
     const char* typeName() const override { return "Layer"; }
 };

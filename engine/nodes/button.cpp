@@ -7,14 +7,7 @@
 namespace engine {
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    auto* b = new (std::nothrow) Button();
-    if (!b) return nullptr;
-    if (!b->init(normal, pressed, disabled)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return makeAutoreleased<Button>(normal, pressed, disabled);
 }
 
 bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled) {

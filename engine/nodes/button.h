@@ -24,7 +24,8 @@ class Button : public Node {
 public:
     using Callback = std::function<void(Object* sender, TouchEventType type)>;
 
-    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    [[nodiscard]] static Button* create(const std::string& normal, const std::string& pressed = "",
+                                        const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     ~Button() override;
     const char* typeName() const override { return "Button"; }

@@ -5,22 +5,9 @@
 
 namespace engine {
 
-namespace {
-Label* makeLabel() {
-    auto* l = new (std::nothrow) Label();
-    if (!l) return nullptr;
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
-}
-}  // namespace
-
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, const Size& dimensions,
                                    TextHAlign h, TextVAlign v) {
-    Label* l = makeLabel();
+    Label* l = makeAutoreleased<Label>();
     if (!l) return nullptr;
     l->text_ = text;
     l->style_.font = font;
@@ -40,7 +27,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar) {
-    Label* l = makeLabel();
+    Label* l = makeAutoreleased<Label>();
     if (!l) return nullptr;
     l->charMapFile_ = charMapFile;
     l->itemW_ = std::max(itemWidth, 0);

@@ -23,13 +23,14 @@ namespace engine {
 
 class Label : public Node {
 public:
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size,
-                                       const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
-                                       TextVAlign v = TextVAlign::Top);
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size,
-                                const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
-                                TextVAlign v = TextVAlign::Top);
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startChar);
+    [[nodiscard]] static Label* createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                                     const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
+                                                     TextVAlign v = TextVAlign::Top);
+    [[nodiscard]] static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                                              const Size& dimensions = Size(), TextHAlign h = TextHAlign::Left,
+                                              TextVAlign v = TextVAlign::Top);
+    [[nodiscard]] static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                                  int startChar);
     bool init() override;
     ~Label() override;
     const char* typeName() const override { return "Label"; }

@@ -7,18 +7,6 @@
 namespace engine {
 
 namespace {
-template <class T, class... Args>
-T* createWith(Args&&... args) {
-    auto* o = new (std::nothrow) T();
-    if (!o) return nullptr;
-    if (!o->init(std::forward<Args>(args)...)) {
-        delete o;
-        return nullptr;
-    }
-    o->autorelease();
-    return o;
-}
-
 void placeImage(Node* image) {
     image->setAnchorPoint({0, 0});
     image->setPosition(0, 0);
@@ -43,7 +31,7 @@ void MenuItem::activate() {
 // --- MenuItemSprite -----------------------------------------------------------------
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback cb) {
-    return createWith<MenuItemSprite>(normal, selected, disabled, std::move(cb));
+    return makeAutoreleased<MenuItemSprite>(normal, selected, disabled, std::move(cb));
 }
 
 bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, Callback cb) {
@@ -125,13 +113,13 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     Sprite* n = Sprite::create(normal);
     Sprite* s = selected.empty() ? nullptr : Sprite::create(selected);
     Sprite* d = disabled.empty() ? nullptr : Sprite::create(disabled);
-    return createWith<MenuItemImage>(n, s, d, std::move(cb));
+    return makeAutoreleased<MenuItemImage>(n, s, d, std::move(cb));
 }
 
 // --- MenuItemToggle -------------------------------------------------------------------
 
 MenuItemToggle* MenuItemToggle::createWithCallback(Callback cb, std::initializer_list<MenuItem*> items) {
-    return createWith<MenuItemToggle>(std::move(cb), std::vector<MenuItem*>(items));
+    return makeAutoreleased<MenuItemToggle>(std::move(cb), std::vector<MenuItem*>(items));
 }
 
 bool MenuItemToggle::init(Callback cb, const std::vector<MenuItem*>& items) {
@@ -204,7 +192,7 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));
 }
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    return createWith<Menu>(items);
+    return makeAutoreleased<Menu>(items);
 }
 
 bool Menu::init(const std::vector<MenuItem*>& items) {

@@ -47,8 +47,8 @@ protected:
 // An item showing one of three nodes (normal, selected, disabled).
 class MenuItemSprite : public MenuItem {
 public:
-    static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
-                                  Callback cb = nullptr);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
+                                                Callback cb = nullptr);
     bool init(Node* normal, Node* selected, Node* disabled, Callback cb);
     const char* typeName() const override { return "MenuItemSprite"; }
     std::string pictureFile() const override;
@@ -72,14 +72,14 @@ protected:
 // An item made from picture files.
 class MenuItemImage : public MenuItemSprite {
 public:
-    static MenuItemImage* create(const std::string& normal, const std::string& selected = "",
-                                 const std::string& disabled = "", Callback cb = nullptr);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected = "",
+                                               const std::string& disabled = "", Callback cb = nullptr);
     const char* typeName() const override { return "MenuItemImage"; }
 };
 
 class MenuItemToggle : public MenuItem {
 public:
-    static MenuItemToggle* createWithCallback(Callback cb, std::initializer_list<MenuItem*> items);
+    [[nodiscard]] static MenuItemToggle* createWithCallback(Callback cb, std::initializer_list<MenuItem*> items);
     bool init(Callback cb, const std::vector<MenuItem*>& items);
     ~MenuItemToggle() override;
     const char* typeName() const override { return "MenuItemToggle"; }
@@ -101,9 +101,9 @@ private:
 
 class Menu : public Node {
 public:
-    static Menu* create();
-    static Menu* create(std::initializer_list<MenuItem*> items);
-    static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* create();
+    [[nodiscard]] static Menu* create(std::initializer_list<MenuItem*> items);
+    [[nodiscard]] static Menu* createWithArray(const std::vector<MenuItem*>& items);
     bool init(const std::vector<MenuItem*>& items);
     ~Menu() override;
     const char* typeName() const override { return "Menu"; }

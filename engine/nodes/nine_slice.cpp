@@ -6,14 +6,7 @@
 namespace engine {
 
 NineSlice* NineSlice::create(const std::string& file, Insets caps) {
-    auto* n = new (std::nothrow) NineSlice();
-    if (!n) return nullptr;
-    if (!n->init(file, caps)) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
+    return makeAutoreleased<NineSlice>(file, caps);
 }
 
 bool NineSlice::init(const std::string& file, Insets caps) {

@@ -14,7 +14,7 @@ struct Insets {
 
 class NineSlice : public Node {
 public:
-    static NineSlice* create(const std::string& file, Insets caps = {});
+    [[nodiscard]] static NineSlice* create(const std::string& file, Insets caps = {});
     bool init(const std::string& file, Insets caps);
     ~NineSlice() override;
     const char* typeName() const override { return "NineSlice"; }

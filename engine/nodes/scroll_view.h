@@ -11,7 +11,7 @@ namespace engine {
 
 class ScrollView : public Node {
 public:
-    static ScrollView* create();
+    [[nodiscard]] static ScrollView* create();
     bool init() override;
     ~ScrollView() override;
     const char* typeName() const override { return "ScrollView"; }

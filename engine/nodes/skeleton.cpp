@@ -90,14 +90,7 @@ const SkeletonAnimation::Parsed& SkeletonAnimation::parse(const std::string& jso
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas,
                                                          float scale) {
-    auto* s = new (std::nothrow) SkeletonAnimation();
-    if (!s) return nullptr;
-    if (!s->init(json, atlas, scale)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return makeAutoreleased<SkeletonAnimation>(json, atlas, scale);
 }
 
 bool SkeletonAnimation::init(const std::string& json, const std::string& atlas, float scale) {

@@ -46,7 +46,8 @@ namespace engine {
 
 class SkeletonAnimation : public Node {
 public:
-    static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas, float scale = 1.0f);
+    [[nodiscard]] static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas,
+                                                               float scale = 1.0f);
     bool init(const std::string& json, const std::string& atlas, float scale);
     const char* typeName() const override { return "SkeletonAnimation"; }
     std::string pictureFile() const override { return jsonFile_; }

@@ -10,14 +10,7 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* s = new (std::nothrow) Sprite();
-    if (!s) return nullptr;
-    if (!s->initWithFile(file)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return makeAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithFile(file); });
 }
 
 bool Sprite::init() {

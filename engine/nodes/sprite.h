@@ -13,8 +13,8 @@ namespace engine {
 
 class Sprite : public Node {
 public:
-    static Sprite* create();  // no picture
-    static Sprite* create(const std::string& file);
+    [[nodiscard]] static Sprite* create();  // no picture
+    [[nodiscard]] static Sprite* create(const std::string& file);
     bool init() override;
     bool initWithFile(const std::string& file);
     ~Sprite() override;
@@ -56,8 +56,8 @@ protected:
 // A plain colour rectangle (bottom-left anchored, like a layer).
 class ColorRect : public Node {
 public:
-    static ColorRect* create(const Color4B& color, float width, float height);
-    static ColorRect* create(const Color4B& color);  // the visible size
+    [[nodiscard]] static ColorRect* create(const Color4B& color, float width, float height);
+    [[nodiscard]] static ColorRect* create(const Color4B& color);  // the visible size
     bool init(const Color4B& color, float width, float height);
     const char* typeName() const override { return "ColorRect"; }
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;

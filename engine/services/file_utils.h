@@ -45,7 +45,7 @@ public:
     bool readFile(const std::string& nameOrPath, std::string& out, size_t maxBytes = 64u << 20);
     std::string getStringFromFile(const std::string& nameOrPath);  // "" on failure
     // The first `bytes` bytes of a file (fewer when it is shorter); false when it cannot be read.
-    bool readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes);
+    [[nodiscard]] bool readFileStart(const std::string& nameOrPath, std::string& out, size_t bytes);
     // Every read goes through these: a file of the writable folder is a plain
     // file; anything else is an asset, read through the installed AssetReader
     // (plain files, or SDL_RWops inside an application package). Null when it

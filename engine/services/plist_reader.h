@@ -24,7 +24,7 @@ public:
     // Reads `file` (a name resolved through the search paths, or an absolute path).
     static bool readStringDictionary(const std::string& file, StringDictionary& out);
     // The same from a document in memory.
-    static bool parseStringDictionary(const std::string& xml, StringDictionary& out);
+    [[nodiscard]] static bool parseStringDictionary(const std::string& xml, StringDictionary& out);
 
     // Convenience: the dictionary of `file`, empty on any failure.
     static StringDictionary dictionaryFromFile(const std::string& file);

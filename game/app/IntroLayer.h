@@ -12,8 +12,8 @@
 
 class IntroLayer : public engine::Layer {
 public:
-    static engine::Scene* createScene();
-    static IntroLayer* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static IntroLayer* create();
     bool init() override;
     void skip(float dt);
 

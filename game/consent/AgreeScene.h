@@ -27,8 +27,8 @@ class NineSlice;
 
 class AgreeScene : public engine::Layer {
 public:
-    static engine::Scene* createScene();
-    static AgreeScene* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static AgreeScene* create();
     bool init() override;
     void onEnter() override;
     void onExit() override;

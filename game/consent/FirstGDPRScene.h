@@ -14,8 +14,8 @@
 
 class FirstGDPRScene : public engine::Layer {
 public:
-    static engine::Scene* createScene();
-    static FirstGDPRScene* create();
+    [[nodiscard]] static engine::Scene* createScene();
+    [[nodiscard]] static FirstGDPRScene* create();
     bool init() override;
     void onEnter() override;
 

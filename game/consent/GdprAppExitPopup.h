@@ -12,7 +12,7 @@
 
 class GdprAppExitPopup : public PopupBase {
 public:
-    static GdprAppExitPopup* create();
+    [[nodiscard]] static GdprAppExitPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

@@ -13,7 +13,7 @@
 
 class OptionGdprPopup : public PopupBase {
 public:
-    static OptionGdprPopup* create();
+    [[nodiscard]] static OptionGdprPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

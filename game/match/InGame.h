@@ -46,9 +46,9 @@ public:
     // scale, playing `setup` (written into the store's set-up fields first).
     // Without a set-up it plays what the store's fields hold. A saved match
     // put into the store (isLoadGame) is resumed.
-    static engine::Scene* CreateScene(const MatchSetup& setup);
-    static engine::Scene* CreateScene();
-    static InGame* create();
+    [[nodiscard]] static engine::Scene* CreateScene(const MatchSetup& setup);
+    [[nodiscard]] static engine::Scene* CreateScene();
+    [[nodiscard]] static InGame* create();
     bool init() override;
     ~InGame() override;
     const char* typeName() const override { return "InGame"; }

@@ -29,8 +29,8 @@ public:
 
     // A scene holding one MoreScene scaled by the data store's screenScale;
     // null when the panel cannot be built (not ready, or a picture does not load).
-    static engine::Scene* scene();
-    static MoreScene* create();
+    [[nodiscard]] static engine::Scene* scene();
+    [[nodiscard]] static MoreScene* create();
     bool init() override;
     const char* typeName() const override { return "MoreScene"; }
     void onEnter() override;

@@ -9,7 +9,7 @@
 
 class BattlePopup : public PopupBase {
 public:
-    static BattlePopup* create();
+    [[nodiscard]] static BattlePopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

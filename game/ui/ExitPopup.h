@@ -7,7 +7,7 @@
 
 class ExitPopup : public PopupBase {
 public:
-    static ExitPopup* create();
+    [[nodiscard]] static ExitPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

@@ -11,7 +11,7 @@ class GoogleSlidePopup : public PopupBase {
 public:
     enum SlideState { SLIDE_IN = 0, SLIDE_OUT = 1, SLIDE_SHOWN = 2 };
 
-    static GoogleSlidePopup* create();
+    [[nodiscard]] static GoogleSlidePopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

@@ -8,7 +8,7 @@
 
 class InGameExitPopup : public PopupBase {
 public:
-    static InGameExitPopup* create();
+    [[nodiscard]] static InGameExitPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

@@ -17,8 +17,8 @@
 class MainMenuScene : public PopupBase {
 public:
     // A new scene holding a main menu layer scaled by the data store's screen scale.
-    static engine::Scene* CreateScene();
-    static MainMenuScene* create();
+    [[nodiscard]] static engine::Scene* CreateScene();
+    [[nodiscard]] static MainMenuScene* create();
     bool init() override;
 
     void UISet();

@@ -6,7 +6,7 @@
 
 class OffLinePopup : public SetupPopupBase {
 public:
-    static OffLinePopup* create();
+    [[nodiscard]] static OffLinePopup* create();
 
 protected:
     int Mode() const override { return GAMEMODE_OFFLINE; }

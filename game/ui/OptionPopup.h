@@ -8,7 +8,7 @@
 
 class OptionPopup : public PopupBase {
 public:
-    static OptionPopup* create();
+    [[nodiscard]] static OptionPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

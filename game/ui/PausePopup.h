@@ -10,7 +10,7 @@
 
 class PausePopup : public PopupBase {
 public:
-    static PausePopup* create();
+    [[nodiscard]] static PausePopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

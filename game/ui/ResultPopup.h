@@ -11,7 +11,7 @@
 
 class ResultPopup : public PopupBase {
 public:
-    static ResultPopup* create();
+    [[nodiscard]] static ResultPopup* create();
     bool init() override;
     void UISet();
     void CheckLeaderBoardAndAchieve();

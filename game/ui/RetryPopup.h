@@ -8,7 +8,7 @@
 
 class RetryPopup : public PopupBase {
 public:
-    static RetryPopup* create();
+    [[nodiscard]] static RetryPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

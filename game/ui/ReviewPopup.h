@@ -8,7 +8,7 @@
 
 class ReviewPopup : public PopupBase {
 public:
-    static ReviewPopup* create();
+    [[nodiscard]] static ReviewPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

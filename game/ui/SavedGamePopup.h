@@ -10,7 +10,7 @@
 
 class SavedGamePopup : public PopupBase {
 public:
-    static SavedGamePopup* create(const stSavedGame& saved);
+    [[nodiscard]] static SavedGamePopup* create(const stSavedGame& saved);
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

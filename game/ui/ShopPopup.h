@@ -17,7 +17,7 @@
 
 class ShopPopup : public PopupBase {
 public:
-    static ShopPopup* create();
+    [[nodiscard]] static ShopPopup* create();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

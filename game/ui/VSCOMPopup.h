@@ -6,7 +6,7 @@
 
 class VSCOMPopup : public SetupPopupBase {
 public:
-    static VSCOMPopup* create();
+    [[nodiscard]] static VSCOMPopup* create();
 
 protected:
     int Mode() const override { return GAMEMODE_VSCOM; }

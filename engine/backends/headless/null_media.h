@@ -19,6 +19,6 @@ void installNullMedia();
 // Reads the width and height from a PNG, WebP (lossy, lossless or extended)
 // or JPEG file's header into `out` (its pixels stay empty). False for any
 // other file, or one cut short.
-bool readImageSize(const std::string& fullPath, Image& out);
+[[nodiscard]] bool readImageSize(const std::string& fullPath, Image& out);
 
 }  // namespace engine::headless
