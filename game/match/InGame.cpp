@@ -30,15 +30,7 @@ InGame* InGame::create() {
     return engine::makeAutoreleased<InGame>();
 }
 
-InGame::~InGame() {
-    if (diceAni) diceAni->release();
-    if (diceAnimation) diceAnimation->release();
-    if (diceJump) diceJump->release();
-    for (ShineMarker& shine : shines) {
-        shine.sprite->release();
-        shine.hop->release();
-    }
-}
+InGame::~InGame() = default;  // the retained die, frames, jump and shine markers go with their handles
 
 InGame* InGame::Running() {
     engine::Scene* scene = Dir().getRunningScene();

@@ -169,20 +169,20 @@ private:
 
     // The rolling die ("diceAni"), a child of turnUi only while it rolls, and
     // its frames: made at the first throw and shown again at every other.
-    engine::Sprite* diceAni = nullptr;           // retained
-    engine::Animation* diceAnimation = nullptr;  // retained
+    engine::Retained<engine::Sprite> diceAni;
+    engine::Retained<engine::Animation> diceAnimation;
     // Shine markers ("shine"): on the board picture from the throw to the
     // choice of a piece; made as needed and put back on at later throws, each
     // with its hop in place.
     struct ShineMarker {
-        engine::Sprite* sprite;  // retained
-        engine::Action* hop;     // retained
+        engine::Retained<engine::Sprite> sprite;
+        engine::Retained<engine::Action> hop;
     };
     std::vector<ShineMarker> shines;
     size_t shinesShown = 0;  // the first ones are on the board
-    // The die's jump every 4.5 s while a turn waits for its throw (retained;
-    // the die's place in turnUi is the same in every turn).
-    engine::Action* diceJump = nullptr;
+    // The die's jump every 4.5 s while a turn waits for its throw (the die's
+    // place in turnUi is the same in every turn).
+    engine::Retained<engine::Action> diceJump;
 
     bool gameOver = false;
     int shownGold = -1;  // gold amount whose text goldLabel shows

@@ -131,10 +131,9 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             diceMenu->setPosition(p);
             diceMenu->setVisible(true);
             if (!diceJump) {
-                diceJump = engine::RepeatForever::create(
+                diceJump.reset(engine::RepeatForever::create(
                     engine::Sequence::create({engine::DelayTime::create(1.5f), engine::JumpTo::create(0.5f, p, 30, 2),
-                                              engine::DelayTime::create(2.5f)}));
-                diceJump->retain();
+                                              engine::DelayTime::create(2.5f)})));
             }
             diceMenu->runAction(diceJump);  // from its start again
         }
@@ -206,11 +205,9 @@ void InGame::DiceCallback(engine::Object* sender) {
     diceMenu->setVisible(false);
 
     if (!diceAni) {
-        diceAni = engine::Sprite::create(DiceFrames()[0]);
+        diceAni.reset(engine::Sprite::create(DiceFrames()[0]));
         diceAni->setName("diceAni");
-        diceAni->retain();
-        diceAnimation = engine::Animation::create(DiceFrames(), 0.03f);
-        diceAnimation->retain();
+        diceAnimation.reset(engine::Animation::create(DiceFrames(), 0.03f));
     } else {
         diceAni->setTexture(DiceFrames()[0]);  // the last throw left its last frame
     }
@@ -237,13 +234,12 @@ void InGame::PassTurn(int color) {
 void InGame::AddShine(engine::Vec2 pos) {
     if (!boardImage) return;
     if (shinesShown == shines.size()) {
-        ShineMarker made{engine::Sprite::create("ingame/select2.webp"),
+        ShineMarker made{engine::Retained<engine::Sprite>(engine::Sprite::create("ingame/select2.webp")),
                          // Two hops of 20 in 1.5 s where it stands, again and again.
-                         engine::RepeatForever::create(engine::JumpBy::create(1.5f, engine::Vec2(0, 0), 20, 2))};
+                         engine::Retained<engine::Action>(
+                             engine::RepeatForever::create(engine::JumpBy::create(1.5f, engine::Vec2(0, 0), 20, 2)))};
         made.sprite->setName("shine");
-        made.sprite->retain();
-        made.hop->retain();
-        shines.push_back(made);
+        shines.push_back(std::move(made));
     }
     const ShineMarker& shine = shines[shinesShown++];
     shine.sprite->setScale(malScale * 0.7f);
