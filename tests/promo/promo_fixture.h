@@ -24,49 +24,22 @@
 #include "game/host/hNetworkMessage.h"
 #include "game/promo/MoreManager.h"
 #include "tests/promo/http_server.h"
+#include "tests/support/game_fixture.h"
 
 namespace promo_test {
 
 inline constexpr const char* kOwnId = "com.quovant.zirk";
 inline const char* const kEtcNames[6] = {"bg_col", "gotit", "iconback", "more", "start", "x"};
 
-class PromoTest : public ::testing::Test {
+class PromoTest : public testsupport::GameTest {
 public:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        auto& fu = engine::FileUtils::instance();
-        if (base().empty()) base() = fu.getWritablePath();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = base() + "case-" + info->test_suite_name() + "-" + info->name() + "/";
-        std::replace(dir.begin(), dir.end(), '\\', '-');
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(fu.createDirectory(dir));
-        fu.setWritablePath(dir);
-        auto& director = engine::Director::instance();
-        if (director.isPaused()) director.resume();
-        director.reset();
-        engine::AutoreleasePool::instance().drain();
-        vm = std::make_shared<engine::RecordingVmBackend>();
-        engine::VmBridge::instance().setBackend(vm);
-        engine::Random::instance().seed(7);
-        data = hDatahandler::getInstance();
-        data->init();
-        data->writablePath = dir;
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
+        StartData(7);
         manager = MoreManager::getInstance();
         manager->installedList.clear();
-    }
-    void TearDown() override {
-        engine::WebClient::instance().settle(10);
-        auto& director = engine::Director::instance();
-        if (director.isPaused()) director.resume();
-        director.reset();
-        engine::AutoreleasePool::instance().drain();
-        engine::VmBridge::instance().setBackend(nullptr);
-    }
-
-    static std::string& base() {
-        static std::string b;
-        return b;
     }
 
     // --- content -----------------------------------------------------------------------
@@ -148,9 +121,6 @@ public:
     bool pictureOnDisk(const std::string& name) const { return std::filesystem::exists(picturePath(name)); }
 
     HttpServer server;
-    std::string dir;
-    std::shared_ptr<engine::RecordingVmBackend> vm;
-    hDatahandler* data = nullptr;
     MoreManager* manager = nullptr;
 };
 

@@ -27,47 +27,25 @@
 #include "game/match/InGame.h"
 #include "game/sound/hSound.h"
 #include "game/ui/MainMenuScene.h"
+#include "tests/support/game_fixture.h"
 
 namespace uitest {
 
 // A host message as sent: (code, value).
 using Msg = std::pair<int, int>;
 
-class UiTest : public ::testing::Test {
+class UiTest : public testsupport::GameTest {
 public:
     void SetUp() override {
-        auto& fu = engine::FileUtils::instance();
-        if (base_.empty()) base_ = fu.getWritablePath();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = base_ + "case-" + info->test_suite_name() + "-" + info->name() + "/";
-        for (char& c : dir)
-            if (c == '\\') c = '-';
-        ASSERT_TRUE(fu.createDirectory(dir));
-        fu.setWritablePath(dir);
-        auto& director = engine::Director::instance();
-        if (director.isPaused()) director.resume();
-        director.reset();
-        engine::AutoreleasePool::instance().drain();
-        vm = std::make_shared<engine::RecordingVmBackend>();
-        engine::VmBridge::instance().setBackend(vm);
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         audio = dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
         ASSERT_NE(audio, nullptr);
         audio->playing = audio->paused = false;  // no tune left playing by an earlier case
         hSound::getInstance()->bgmName.clear();
-        engine::Random::instance().seed(7);
-        data = hDatahandler::getInstance();
-        data->init();
-        data->writablePath = dir;
+        StartData(7);
         hNetworkMessage::getInstance()->init();
         Forget();
-    }
-    void TearDown() override {
-        auto& director = engine::Director::instance();
-        if (director.isPaused()) director.resume();
-        director.reset();
-        engine::AutoreleasePool::instance().drain();
-        engine::Random::instance().clearRig();
-        engine::VmBridge::instance().setBackend(nullptr);
     }
 
     // --- screens -----------------------------------------------------------------
@@ -215,13 +193,7 @@ public:
         return s;
     }
 
-    std::string dir;
-    std::shared_ptr<engine::RecordingVmBackend> vm;
     engine::RecordingAudioBackend* audio = nullptr;
-    hDatahandler* data = nullptr;
-
-private:
-    static inline std::string base_;
 };
 
 }  // namespace uitest
