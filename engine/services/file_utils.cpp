@@ -107,14 +107,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-void syncDir(const std::string& dir) {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
 // Creates the temporary for a write of `fullPath`, always a new regular file
 // inside the folder: it is created exclusively and never through a link. What
 // lies at the fixed name (left by a write that was killed, or anything else: a
@@ -170,6 +162,12 @@ struct FileUtils::Behind {
     std::condition_variable wake;  // to the thread: work queued, or stop
     std::condition_variable idle;  // to waiters: a job is finished
     std::deque<Job> queue;
+    // The newest state of each path whose last try failed, oldest first. Tried
+    // again with the next queued job, by flushWrites, at the thread's end, and
+    // on its own once `retryAt` has passed.
+    std::deque<Job> failed;
+    std::chrono::steady_clock::time_point retryAt;
+    bool triedAtStop = false;
     bool busy = false;     // a job is being carried out...
     std::string busyPath;  // ...on this path
     bool stop = false;
@@ -181,9 +179,27 @@ struct FileUtils::Behind {
 
     bool holds(const std::string& path) const {
         if (busy && busyPath == path) return true;
+        return queued(path);
+    }
+    bool queued(const std::string& path) const {
         for (const Job& j : queue)
             if (j.path == path) return true;
         return false;
+    }
+    // A newer state of `path` has come: a failed older one is not tried again.
+    void forgetFailed(const std::string& path) {
+        const auto it = std::find_if(failed.begin(), failed.end(), [&](const Job& j) { return j.path == path; });
+        if (it == failed.end()) return;
+        failed.erase(it);
+        ++counts.superseded;
+    }
+    // The failed states go to the end of the queue, in the order they were made.
+    void retryFailed() {
+        for (Job& j : failed) {
+            queue.push_back(std::move(j));
+            ++outstanding;
+        }
+        failed.clear();
     }
 };
 
@@ -361,8 +377,27 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dir) {
 // --- 4. writing ---------------------------------------------------------------
 
 bool FileUtils::writeFileAtomic(const std::string& fullPath, const std::string& data) {
-    waitFor(fullPath);
+    waitFor(fullPath, true);
     return writeNow(fullPath, data);
+}
+
+void FileUtils::syncDirectory(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(observerMutex_);
+        observer = syncObserver_;
+    }
+    if (observer) observer(dir);
+}
+
+void FileUtils::setSyncObserver(std::function<void(const std::string& dir)> observer) {
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    syncObserver_ = std::move(observer);
 }
 
 bool FileUtils::writeNow(const std::string& fullPath, const std::string& data) {
@@ -392,26 +427,29 @@ bool FileUtils::writeNow(const std::string& fullPath, const std::string& data) {
         ::unlink(tmpl.c_str());
         return false;
     }
-    syncDir(dir);
+    syncDirectory(dir);
     return true;
 }
 
-bool FileUtils::removeNow(const std::string& fullPath) {
-    if (::unlink(fullPath.c_str()) != 0) return false;
+bool FileUtils::removeNow(const std::string& fullPath, bool* missing) {
+    if (::unlink(fullPath.c_str()) != 0) {
+        if (missing) *missing = errno == ENOENT;
+        return false;
+    }
     // The removal itself must reach the disk before what follows it: a saved
     // match deleted at the result must not come back after a power cut.
-    syncDir(parentDir(fullPath));
+    syncDirectory(parentDir(fullPath));
     return true;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) {
-    waitFor(fullPath);
+    waitFor(fullPath, true);
     return removeNow(fullPath);
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     waitFor(from);
-    waitFor(to);
+    waitFor(to, true);
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -453,18 +491,22 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
+        b.forgetFailed(fullPath);
+        b.retryFailed();  // a save: whatever failed before is tried again first
+        // The older state of the path is dropped and the new one goes to the end,
+        // so the queue keeps the order in which the caller made the changes that
+        // stay: a write never overtakes a removal (or write) of another file
+        // that was asked for before it.
         auto same =
             std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
         if (same != b.queue.end()) {
-            same->data = std::move(data);
-            same->build = std::move(build);
-            same->remove = remove;
+            b.queue.erase(same);
+            --b.outstanding;
             ++b.counts.superseded;
-        } else {
-            b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
-            ++b.outstanding;
-            wake = b.sleeping;
         }
+        b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
+        ++b.outstanding;
+        wake = b.sleeping;
     }
     // Woken after the unlock, the thread does not run into the lock still held.
     if (wake) b.wake.notify_one();
@@ -513,40 +555,64 @@ void FileUtils::runWriter(Behind& b) {
     // busy core the frames come first, and the saves in the gaps between them.
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_lock<std::mutex> lock(b.mutex);
+    const auto ready = [&b] { return b.stop || !b.queue.empty(); };
     for (;;) {
         if (b.queue.empty()) {
             b.sleeping = true;
-            b.wake.wait(lock, [&b] { return b.stop || !b.queue.empty(); });
+            bool woken = true;
+            if (b.failed.empty()) {
+                b.wake.wait(lock, ready);
+            } else if (!b.wake.wait_until(lock, b.retryAt, ready)) {
+                b.retryFailed();  // waited long enough: space may have come back
+                woken = false;
+            }
             b.sleeping = false;
             // Woken by new work: newer states of the same files that follow
             // within a moment replace it in the queue and are written once.
             // Anyone waiting for the files (a flush, a read, fork) ends the pause.
-            b.wake.wait_for(lock, kGatherTime, [&b] { return b.stop || b.waiters > 0; });
+            if (woken && !b.stop) b.wake.wait_for(lock, kGatherTime, [&b] { return b.stop || b.waiters > 0; });
         }
-        if (b.queue.empty()) return;  // stopping, and nothing left to write
+        if (b.queue.empty()) {
+            if (!b.stop) continue;
+            // Stopping: what failed gets one last try, then the thread ends.
+            if (b.failed.empty() || b.triedAtStop) return;
+            b.triedAtStop = true;
+            b.retryFailed();
+        }
         Behind::Job job = std::move(b.queue.front());
         b.queue.pop_front();
         b.busy = true;
         b.busyPath = job.path;
         lock.unlock();
+        bool ok = true, missing = false;
         if (job.remove) {
-            removeNow(job.path);
+            ok = removeNow(job.path, &missing) || missing;  // nothing to remove is no failure
         } else {
-            bool made = true;
             if (job.build) {
                 try {
                     job.data = job.build();
+                    job.build = nullptr;  // a retry writes the same text
                 } catch (const std::exception&) {
-                    made = false;  // no memory for the text: the previous file stays whole
+                    ok = false;  // no memory for the text: the previous file stays whole
                 }
             }
-            if (made) writeNow(job.path, job.data);
+            if (ok) ok = writeNow(job.path, job.data);
         }
-        job = Behind::Job();  // freed while still busy, outside the lock
+        if (ok) job = Behind::Job();  // freed while still busy, outside the lock
         lock.lock();
         b.busy = false;
         b.busyPath.clear();
-        ++b.counts.done;
+        if (ok) {
+            ++b.counts.done;
+        } else {
+            ++b.counts.failed;
+            // Kept for another try, unless a newer state of the path is queued.
+            if (!b.queued(job.path)) {
+                if (b.failed.empty())
+                    b.retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMillis_.load());
+                b.failed.push_back(std::move(job));
+            }
+        }
         --b.outstanding;
         if (b.waiters > 0) {
             lock.unlock();
@@ -557,19 +623,28 @@ void FileUtils::runWriter(Behind& b) {
 }
 
 void FileUtils::flushWrites() {
-    if (!behind_ || behind_->outstanding.load() == 0) return;
+    if (!behind_) return;
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.mutex);
+    if (!b.failed.empty()) {
+        b.retryFailed();
+        if (b.sleeping) b.wake.notify_one();
+    }
+    if (b.queue.empty() && !b.busy) return;
     ++b.waiters;
     b.wake.notify_one();  // no pause for more work: the writing starts at once
     b.idle.wait(lock, [&b] { return b.queue.empty() && !b.busy; });
     --b.waiters;
 }
 
-void FileUtils::waitFor(const std::string& fullPath) {
-    if (!behind_ || behind_->outstanding.load() == 0) return;
+void FileUtils::waitFor(const std::string& fullPath, bool replacing) {
+    if (!behind_) return;
     Behind& b = *behind_;
+    if (!replacing && b.outstanding.load() == 0) return;
     std::unique_lock<std::mutex> lock(b.mutex);
+    // What the caller does now replaces a failed older state of the path.
+    if (replacing) b.forgetFailed(fullPath);
+    if (b.outstanding.load() == 0) return;
     ++b.waiters;
     b.wake.notify_one();
     b.idle.wait(lock, [&] { return !b.holds(fullPath); });
@@ -579,7 +654,13 @@ void FileUtils::waitFor(const std::string& fullPath) {
 FileUtils::WriteCounts FileUtils::writeCounts() const {
     if (!behind_) return {};
     std::lock_guard<std::mutex> lock(behind_->mutex);
-    return behind_->counts;
+    WriteCounts c = behind_->counts;
+    c.waiting = static_cast<long>(behind_->failed.size());
+    return c;
+}
+
+void FileUtils::setRetryInterval(std::chrono::milliseconds interval) {
+    retryMillis_ = interval.count() > 0 ? interval.count() : 1;
 }
 
 FileUtils::~FileUtils() {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -80,11 +82,19 @@ public:
     // Writing behind the caller, for saves made while the game runs: writeLater
     // and removeLater queue the work for one background thread and return at
     // once, so no frame waits for an fsync. Only the newest queued state of a
-    // path is carried out: a write or removal replaces whatever was queued for
-    // the same path and not yet started. Each write is the atomic write above,
+    // path is carried out: a write or removal drops whatever was queued for the
+    // same path and not yet started and joins the end of the queue, so the work
+    // is done in the order the caller asked for it (a write never overtakes an
+    // earlier removal of another file). Each write is the atomic write above,
     // so a process killed at any moment leaves every file whole, older at most
     // by what was still queued. With write-behind off (the default) both calls
     // do the work at once on the caller's thread.
+    // A write or removal that fails (a full disk, a read-only folder) keeps the
+    // file as it was and stays waiting, the newest state of its path only: it
+    // is tried again with the next queued work, by flushWrites, when the thread
+    // stops, and on its own every retry interval, until it succeeds or a newer
+    // state of the path replaces it. Nothing is reported to the caller; the
+    // counts show it.
     // Every other call here that names a path with queued work waits for that
     // work first, so this process always reads what it last wrote.
     void setWriteBehind(bool on);  // turning it off waits for the queue
@@ -98,13 +108,22 @@ public:
     using TextBuilder = std::function<std::string()>;
     bool writeLater(const std::string& fullPath, TextBuilder build);
     void removeLater(const std::string& fullPath);
-    void flushWrites();  // returns once nothing is queued or being written
+    // Tries the failed work again, then returns once nothing is queued or being
+    // written (what fails again stays waiting).
+    void flushWrites();
+    void setRetryInterval(std::chrono::milliseconds interval);  // 3 s unless set
 
     struct WriteCounts {
         long done = 0;        // writes and removals carried out
         long superseded = 0;  // dropped because a newer state of the same path came first
+        long failed = 0;      // tries that failed (each try of a retried state counts)
+        long waiting = 0;     // failed states waiting for another try now
     };
     WriteCounts writeCounts() const;
+
+    // Test hook: called with the folder after each directory fsync (on the
+    // thread that made it), so a test can see what a power cut would keep.
+    void setSyncObserver(std::function<void(const std::string& dir)> observer);
 
     // Test hook: makes the n-th following atomic write fail part-way (1 = the next one); 0 turns it off.
     void failNthWrite(int n) { failCountdown_ = n; }
@@ -115,8 +134,11 @@ private:
     FileUtils();
     struct Behind;
     bool writeNow(const std::string& fullPath, const std::string& data);
-    bool removeNow(const std::string& fullPath);
-    void waitFor(const std::string& fullPath);
+    bool removeNow(const std::string& fullPath, bool* missing = nullptr);
+    void syncDirectory(const std::string& dir);
+    // Waits until no queued work names the path; `replacing`: the caller is about
+    // to write or remove it, so a failed older state of it is dropped.
+    void waitFor(const std::string& fullPath, bool replacing = false);
     bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove);
     bool startWriter();
     void runWriter(Behind& b);
@@ -125,6 +147,9 @@ private:
     std::vector<std::string> searchPaths_;
     bool searchInit_ = false;
     std::atomic<int> failCountdown_{0};
+    std::atomic<long> retryMillis_{3000};
+    std::mutex observerMutex_;
+    std::function<void(const std::string&)> syncObserver_;
     bool writeBehind_ = false;
     std::unique_ptr<Behind> behind_;
 };

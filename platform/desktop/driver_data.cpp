@@ -1,5 +1,6 @@
 // Driver commands of the data store and the host traffic:
 //   data     every field of hDatahandler under its own name, as one line of JSON
+//   saves    the background saves' counts (done, superseded, failed, waiting)
 //   hostlog  the host calls recorded since the last hostlog (class, method,
 //            signature, arguments), as one line of JSON: {"calls":[...]}
 #include <json/json.h>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/utf8.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/vm_bridge.h"
 #include "game/data/hDatahandler.h"
 #include "platform/desktop/driver.h"
@@ -143,6 +145,19 @@ Json::Value ArgJson(const engine::VmValue& v) {
 ZIRK_DRIVER_COMMAND("data", [](const std::vector<std::string>& args) {
     if (args.size() != 1) return zirk::driver::CommandResult::fail("data: takes no arguments");
     return zirk::driver::CommandResult::print(OneLine(DataJson(*hDatahandler::getInstance())));
+});
+
+// The writing thread's counts: what reached the disk, what a newer state
+// replaced, the tries that failed and the failed states waiting for another.
+ZIRK_DRIVER_COMMAND("saves", [](const std::vector<std::string>& args) {
+    if (args.size() != 1) return zirk::driver::CommandResult::fail("saves: takes no arguments");
+    const engine::FileUtils::WriteCounts c = engine::FileUtils::instance().writeCounts();
+    Json::Value out(Json::objectValue);
+    out["done"] = Json::Int64(c.done);
+    out["superseded"] = Json::Int64(c.superseded);
+    out["failed"] = Json::Int64(c.failed);
+    out["waiting"] = Json::Int64(c.waiting);
+    return zirk::driver::CommandResult::print(OneLine(out));
 });
 
 ZIRK_DRIVER_COMMAND("hostlog", [](const std::vector<std::string>& args) {

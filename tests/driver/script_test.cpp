@@ -1,10 +1,12 @@
 // The script reader, selectors, the command line and the exit statuses.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <sstream>
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "platform/desktop/driver.h"
 
@@ -25,6 +27,37 @@ int run(const std::string& script, std::string& out, std::string& err) {
     out = o.str();
     err = e.str();
     return rc;
+}
+
+// `saves` prints the writing thread's counts: a failed save shows as failed and
+// waiting until it is tried again and lands.
+TEST(DriverScript, SavesPrintsTheBackgroundSaveCounts) {
+    auto& files = engine::FileUtils::instance();
+    const std::string path = files.getWritablePath() + "driver-saves.json";
+    files.setWriteBehind(true);
+    const auto counts = [] {
+        std::string out, err;
+        EXPECT_EQ(run("saves\n", out, err), 0) << err;
+        Json::Value v;
+        EXPECT_TRUE(Json::Reader().parse(out, v)) << out;
+        return v;
+    };
+    const Json::Value before = counts();
+    files.failNthWrite(1);
+    files.writeLater(path, "x");
+    files.flushWrites();
+    const Json::Value failed = counts();
+    EXPECT_EQ(failed["failed"].asInt(), before["failed"].asInt() + 1);
+    EXPECT_EQ(failed["waiting"].asInt(), 1);
+    files.flushWrites();  // tried again: it lands
+    const Json::Value landed = counts();
+    EXPECT_EQ(landed["waiting"].asInt(), 0);
+    EXPECT_EQ(landed["done"].asInt(), failed["done"].asInt() + 1);
+    files.setWriteBehind(false);
+
+    std::string out, err;
+    EXPECT_EQ(run("saves now\n", out, err), 2);
+    EXPECT_FALSE(err.empty());
 }
 
 TEST(DriverScript, SplitsWords) {

@@ -1,13 +1,15 @@
 // A full disk: a child process whose file-size limit (RLIMIT_FSIZE, with SIGXFSZ
 // ignored) makes writes fail part-way plays on. Its saves fail silently, the
 // files written before stay byte for byte as they were, and nothing is left
-// behind.
+// behind but what the file API allows. The failures are counted, and once space
+// comes back the newest state reaches the disk without another save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -39,8 +41,29 @@ enum ChildResult {
     kProfileChanged = 14,  // a failed save changed the profile
     kProfileLost = 15,     // a save that fits did not arrive
     kMatchChanged = 16,    // a failed save changed the saved match
+    kNotCounted = 17,      // failed saves are not counted or not kept waiting
+    kNeverLanded = 18,     // once space came back, the newest state did not reach the disk
 };
 constexpr int kRandomEvents = 3000;
+
+// A vs-computer match with the person's colour on auto play, for `throws`
+// throws (each turn change saves the match).
+void PlayThrows(hDatahandler& dh, int throws) {
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.gameStyle.totalPlayer = 4;
+    for (int c = 0; c < 4; ++c) dh.gameStyle.isUser[c] = c == 0;
+    dh.mapKind = MAPKIND_BASIC;
+    dh.isTutorial = 50;
+    dh.isLoadGame = false;
+    engine::Director& director = engine::Director::instance();
+    director.runWithScene(InGame::CreateScene());
+    director.applyPendingScene();
+    InGame* game = InGame::Running();
+    if (!game) _exit(kNoMatch);
+    game->ItemBtListener(game->autoButtons[0], engine::TouchEventType::ENDED);
+    while (!game->IsGameOver() && game->ThrowCount() < throws)
+        if (engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond) == 0) _exit(kMatchStuck);
+}
 
 // The child: starts from the files on disk, changes the profile, buys gold,
 // flushes the key-value store and plays a match for kThrows throws, every
@@ -66,20 +89,7 @@ constexpr int kRandomEvents = 3000;
     engine::KeyValueStore::instance().flush();
     if (dh.GetGold() != gold + 2000) _exit(kGoldWrong);
 
-    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
-    dh.gameStyle.totalPlayer = 4;
-    for (int c = 0; c < 4; ++c) dh.gameStyle.isUser[c] = c == 0;
-    dh.mapKind = MAPKIND_BASIC;
-    dh.isTutorial = 50;
-    dh.isLoadGame = false;
-    engine::Director& director = engine::Director::instance();
-    director.runWithScene(InGame::CreateScene());
-    director.applyPendingScene();
-    InGame* game = InGame::Running();
-    if (!game) _exit(kNoMatch);
-    game->ItemBtListener(game->autoButtons[0], engine::TouchEventType::ENDED);
-    while (!game->IsGameOver() && game->ThrowCount() < kThrows)
-        if (engine::headless::advanceToNextEvent(120 * engine::kTicksPerSecond) == 0) _exit(kMatchStuck);
+    PlayThrows(dh, kThrows);
 
     // What the disk holds now: the old files, or for a profile that fits, the new one.
     const std::string profileNow = Slurp(dir + "zirkdata.json");
@@ -104,6 +114,8 @@ constexpr int kRandomEvents = 3000;
         }
         if (driver.Ended()) driver.Launch(0, 0, 12);
     }
+    // As the program ends: what is queued goes out (and what fails again waits).
+    engine::FileUtils::instance().flushWrites();
     _exit(kPlayedOn);
 }
 
@@ -122,6 +134,18 @@ const DiskCase kCases[] = {
     {"room for a profile, not for a saved match",
      [](size_t p, size_t m) -> rlim_t { return p + 64 < m ? p + 64 : m - 1; }, true},
 };
+
+// Temporaries the file API does not allow to remain: anything but the fixed
+// temporary of a file the game writes.
+std::vector<std::string> UnexpectedTemporaries(const std::string& dir) {
+    static const std::vector<std::string> kAllowed = {"zirkdata.json.tmp", "vsComData.json.tmp", "offlineData.json.tmp",
+                                                      "UserDefault.json.tmp"};
+    std::vector<std::string> out;
+    for (const auto& f : reliability::ListDir(dir))
+        if (f.find(".tmp") != std::string::npos && std::find(kAllowed.begin(), kAllowed.end(), f) == kAllowed.end())
+            out.push_back(f);
+    return out;
+}
 
 TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
     auto& files = engine::FileUtils::instance();
@@ -182,12 +206,104 @@ TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
             std::string why;
             EXPECT_TRUE(reliability::ParseObject(storeAfter, store, why)) << "the key-value store is damaged: " << why;
         }
-        // Downloaded pictures small enough to fit may have arrived; a temporary may not stay.
-        std::vector<std::string> temporaries;
-        for (const auto& f : reliability::ListDir(dir))
-            if (f.find(".tmp") != std::string::npos) temporaries.push_back(f);
-        EXPECT_TRUE(temporaries.empty()) << "failed writes left files behind: " << testing::PrintToString(temporaries);
+        // Downloaded pictures small enough to fit may have arrived. The child flushed
+        // its saves before it ended, so only a failed save tried again by the
+        // writing thread at that very moment can have left its temporary: at most
+        // the one fixed temporary of a file the game writes (as a kill may leave).
+        EXPECT_EQ(UnexpectedTemporaries(dir), std::vector<std::string>{});
     }
+    files.setWritablePath(base);
+}
+
+// The disk fills during play and empties again. While full, every save fails:
+// the failures are counted, the newest state waits, the old files stay whole.
+// Once space is back, the waiting state reaches the disk on its own, with no
+// further save made.
+[[noreturn]] void FillThenFree(const std::string& dir, const std::string& profileBefore,
+                               const std::string& matchBefore) {
+    signal(SIGXFSZ, SIG_IGN);
+    auto& files = engine::FileUtils::instance();
+    files.setWritablePath(dir);
+    engine::Random::instance().seed(11);
+    hDatahandler& dh = *hDatahandler::getInstance();
+    dh.init();
+    files.setWriteBehind(true);  // as the game saves
+    rlimit rl{};
+    getrlimit(RLIMIT_FSIZE, &rl);
+    const rlim_t roomy = rl.rlim_cur;
+    rl.rlim_cur = 0;  // the disk is full
+    setrlimit(RLIMIT_FSIZE, &rl);
+
+    dh.SetGold(kGoldBefore + 1);
+    dh.SaveData(true);
+    PlayThrows(dh, 12);
+    files.flushWrites();
+    const auto full = files.writeCounts();
+    if (full.failed < 2 || full.waiting != 2) {
+        std::fprintf(stderr, "full disk: failed %ld, waiting %ld\n", full.failed, full.waiting);
+        _exit(kNotCounted);
+    }
+    if (Slurp(dir + "zirkdata.json") != profileBefore) _exit(kProfileChanged);
+    if (Slurp(dir + "vsComData.json") != matchBefore) _exit(kMatchChanged);
+
+    // Space comes back; the game is left alone (no frame, no save): within a
+    // few retry intervals both files hold the newest state.
+    rl.rlim_cur = roomy;
+    setrlimit(RLIMIT_FSIZE, &rl);
+    const auto landed = [&](std::string& why) {
+        Json::Value p, m;
+        why = reliability::CheckProfileText(Slurp(dir + "zirkdata.json"), &p);
+        if (!why.empty()) return false;
+        if (p["currentgold"].asInt() != kGoldBefore + 1) return (why = "old gold"), false;
+        why = reliability::CheckSavedMatchText(Slurp(dir + "vsComData.json"), &m);
+        if (!why.empty()) return false;
+        bool same = m["currentturn"].asInt() == dh.currentTurn;
+        for (int i = 0; i < 16; ++i) {
+            same = same && m["malpos" + std::to_string(i)].asInt() == dh.malPos[i];
+            same = same && m["maloverlap" + std::to_string(i)].asInt() == dh.malOverlap[i];
+        }
+        if (!same) why = "an older saved match";
+        return same;
+    };
+    std::string why;
+    for (int i = 0; i < 3000 && !landed(why); ++i) usleep(10 * 1000);
+    if (!landed(why)) {
+        std::fprintf(stderr, "after the disk emptied: %s\n", why.c_str());
+        _exit(kNeverLanded);
+    }
+    if (files.writeCounts().waiting != 0) _exit(kNeverLanded);
+    _exit(kPlayedOn);
+}
+
+TEST(FullDiskTest, FailedSavesAreCountedAndTheNewestLandsOnceSpaceReturns) {
+    auto& files = engine::FileUtils::instance();
+    const std::string base = files.getWritablePath();
+    const std::string dir = base + "disk-refill/";
+    ASSERT_TRUE(files.createDirectory(dir));
+    files.setWritablePath(dir);
+    hDatahandler& dh = *hDatahandler::getInstance();
+    dh.init();
+    dh.SetGold(kGoldBefore);
+    dh.SaveData(false);
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.mapKind = MAPKIND_BASIC;
+    dh.currentTurn = 3;
+    dh.malPos.fill(0);
+    dh.malOverlap.fill(1);
+    dh.InGameSave();
+    files.flushWrites();
+    const std::string profileBefore = Slurp(dir + "zirkdata.json");
+    const std::string matchBefore = Slurp(dir + "vsComData.json");
+    ASSERT_FALSE(matchBefore.empty());
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) FillThenFree(dir, profileBefore, matchBefore);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), kPlayedOn);
+    EXPECT_EQ(UnexpectedTemporaries(dir), std::vector<std::string>{});
     files.setWritablePath(base);
 }
 

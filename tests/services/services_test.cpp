@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
@@ -324,6 +329,143 @@ TEST_F(WriteBehind, FailedWriteKeepsTheOldFile) {
     files.writeLater(a, "next");
     files.setWriteBehind(false);  // waits for the queue
     EXPECT_EQ(slurp(a), "next");
+}
+
+// A failed write keeps the file as it was and waits; it is tried again with the
+// next save, by flushWrites and on its own, until it lands or a newer state of
+// its path replaces it. The counts tell.
+TEST_F(WriteBehind, FailedStateWaitsAndIsTriedAgain) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-retry");
+    const std::string a = dir + "a.json", b = dir + "b.json";
+    ASSERT_TRUE(files.writeFileAtomic(a, "old"));
+    const auto failOnce = [&](const std::string& text) {
+        const std::string before = slurp(a);
+        const long failed = files.writeCounts().failed;
+        files.failNthWrite(1);
+        files.writeLater(a, text);
+        files.flushWrites();  // the first try fails
+        EXPECT_EQ(files.writeCounts().failed, failed + 1);
+        EXPECT_EQ(files.writeCounts().waiting, 1);
+        EXPECT_EQ(slurp(a), before);
+        for (const std::string& name : files.listFiles(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    };
+
+    // With the next save of another file.
+    failOnce("a1");
+    files.writeLater(b, "b1");
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "a1");
+    EXPECT_EQ(slurp(b), "b1");
+    EXPECT_EQ(files.writeCounts().waiting, 0);
+    ASSERT_TRUE(files.writeFileAtomic(a, "old"));
+
+    // By the next flush (the program's exit and its going to the background flush).
+    failOnce("a2");
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "a2");
+    EXPECT_EQ(files.writeCounts().waiting, 0);
+    ASSERT_TRUE(files.writeFileAtomic(a, "old"));
+
+    // On its own, with nothing else asked for.
+    files.setRetryInterval(std::chrono::milliseconds(20));
+    failOnce("a3");
+    for (int i = 0; i < 1000 && slurp(a) != "a3"; ++i) usleep(10000);
+    EXPECT_EQ(slurp(a), "a3");
+    EXPECT_EQ(files.writeCounts().waiting, 0);
+
+    // A newer state of the path written at once: the failed older one never lands.
+    files.setRetryInterval(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(files.writeFileAtomic(a, "old"));
+    failOnce("a4");
+    ASSERT_TRUE(files.writeFileAtomic(a, "newer"));
+    EXPECT_EQ(files.writeCounts().waiting, 0);
+    files.flushWrites();
+    EXPECT_EQ(slurp(a), "newer");
+    // ... or queued: the same.
+    failOnce("a5");
+    files.removeLater(a);
+    files.flushWrites();
+    EXPECT_FALSE(std::ifstream(a).good());
+    EXPECT_EQ(files.writeCounts().waiting, 0);
+}
+
+// Holds the writing thread inside the folder fsync of a first write while the
+// test queues more, and records the folder as a power cut would leave it after
+// every fsync: the names and bytes then present.
+class HeldWriter {
+public:
+    using Snapshot = std::map<std::string, std::string>;
+    explicit HeldWriter(const std::string& dir) : dir_(dir) {
+        FileUtils::instance().setSyncObserver([this](const std::string& synced) {
+            if (synced != dir_) return;
+            std::unique_lock<std::mutex> lock(mutex_);
+            Snapshot s;
+            for (const std::string& name : FileUtils::instance().listFiles(dir_)) s[name] = slurp(dir_ + name);
+            snapshots.push_back(std::move(s));
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return open_; });
+        });
+        FileUtils::instance().writeLater(dir_ + "hold", "");
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+        snapshots.clear();
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+        FileUtils::instance().flushWrites();
+    }
+    ~HeldWriter() {
+        release();
+        FileUtils::instance().setSyncObserver(nullptr);
+    }
+    std::vector<Snapshot> snapshots;  // read after release()
+
+private:
+    std::string dir_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false, open_ = false;
+};
+
+// The work reaches the disk in the order it was asked for: a newer state of a
+// file never overtakes a removal asked for before it, and every removal is
+// followed by a folder fsync.
+TEST_F(WriteBehind, WorkLandsInTheOrderItWasAskedForAndRemovalsAreSynced) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-power");
+    const std::string x = dir + "x", y = dir + "y";
+    ASSERT_TRUE(files.writeFileAtomic(y, "y0"));
+    std::vector<HeldWriter::Snapshot> cuts;
+    {
+        HeldWriter writer(dir);
+        files.writeLater(x, "x1");
+        files.writeLater(y, "y1");
+        files.removeLater(y);       // asked for after x1...
+        files.writeLater(x, "x2");  // ... and before x2
+        writer.release();
+        cuts = writer.snapshots;
+    }
+    ASSERT_FALSE(cuts.empty());
+    for (const auto& cut : cuts)
+        EXPECT_FALSE(cut.count("x") && cut.at("x") == "x2" && cut.count("y")) << "x2 landed before y was removed";
+    EXPECT_EQ(cuts.back().count("y"), 0u) << "a power cut now would bring y back";
+    EXPECT_EQ(cuts.back().at("x"), "x2");
+
+    // A removal that is the last work asked for reaches the disk too.
+    {
+        HeldWriter writer(dir);
+        files.removeLater(x);
+        writer.release();
+        cuts = writer.snapshots;
+    }
+    ASSERT_FALSE(cuts.empty());
+    EXPECT_EQ(cuts.back().count("x"), 0u);
 }
 
 TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
