@@ -1,6 +1,7 @@
 // The script reader, selectors, the command line and the exit statuses.
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -45,7 +46,8 @@ TEST(DriverScript, SavesPrintsTheBackgroundSaveCounts) {
     const Json::Value before = counts();
     files.failNthWrite(1);
     files.writeLater(path, "x");
-    files.flushWrites();
+    // The first try fails (a flush would try again at once: wait for it instead).
+    for (int i = 0; i < 10000 && files.writeCounts().failed == before["failed"].asInt(); ++i) usleep(1000);
     const Json::Value failed = counts();
     EXPECT_EQ(failed["failed"].asInt(), before["failed"].asInt() + 1);
     EXPECT_EQ(failed["waiting"].asInt(), 1);

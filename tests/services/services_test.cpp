@@ -321,9 +321,10 @@ TEST_F(WriteBehind, FailedWriteKeepsTheOldFile) {
     const std::string dir = freshDir("behind-fail");
     const std::string a = dir + "a.json";
     ASSERT_TRUE(files.writeFileAtomic(a, "old contents"));
+    const long failed = files.writeCounts().failed;
     files.failNthWrite(1);
     files.writeLater(a, "a torn new version");
-    files.flushWrites();
+    for (int i = 0; i < 10000 && files.writeCounts().failed == failed; ++i) usleep(1000);
     EXPECT_EQ(slurp(a), "old contents");
     EXPECT_TRUE(dirHoldsOnly(dir, "a.json"));
     files.writeLater(a, "next");
@@ -344,7 +345,8 @@ TEST_F(WriteBehind, FailedStateWaitsAndIsTriedAgain) {
         const long failed = files.writeCounts().failed;
         files.failNthWrite(1);
         files.writeLater(a, text);
-        files.flushWrites();  // the first try fails
+        // The first try fails (a flush would try again at once: wait for it instead).
+        for (int i = 0; i < 10000 && files.writeCounts().failed == failed; ++i) usleep(1000);
         EXPECT_EQ(files.writeCounts().failed, failed + 1);
         EXPECT_EQ(files.writeCounts().waiting, 1);
         EXPECT_EQ(slurp(a), before);
