@@ -86,7 +86,9 @@ TEST(CloudRestoreTest, BrokenOrMissingDownloadThenAnAbruptEndKeepsTheProfile) {
         EXPECT_EQ(p["currentgold"].asInt(), kGoldBefore + kReward);
         EXPECT_EQ(p["uuid"].asString(), uuid);
         // The broken download is kept aside, not taken for the profile.
-        if (d.bytes) EXPECT_EQ(Slurp(dir + "zirkdata.json.bad"), d.bytes);
+        if (d.bytes) {
+            EXPECT_EQ(Slurp(dir + "zirkdata.json.bad"), d.bytes);
+        }
 
         // The next launch.
         dh.init();

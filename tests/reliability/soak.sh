@@ -7,8 +7,13 @@
 #
 #   tests/reliability/soak.sh BUILD_DIR [MATCHES] [JOBS]
 #
-# Fails when a run exits non-zero, a match does not finish, or a sanitizer
-# prints anything. Prints a one-line summary.
+# Then the save-and-resume property on MATCHES / 5 further matches (at least
+# 8): each played without a break and again quit at a random throw and resumed
+# by a fresh process, both ending alike (tests/reliability/resume_property_test.cpp).
+# ZIRK_RESUME_SEED picks its run (default: a new one each time, printed).
+#
+# Fails when a run exits non-zero, a match does not finish, a resumed match
+# ends otherwise, or a sanitizer prints anything. Prints a summary line each.
 set -euo pipefail
 build=${1:?usage: soak.sh BUILD_DIR [MATCHES] [JOBS]}
 total=${2:-10000}
@@ -67,4 +72,24 @@ xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ < "$list" || status=1
 played=$(cat "$out"/*.json 2>/dev/null | sed -n 's/.*"finished": \([0-9]*\),.*/\1/p' | awk '{s+=$1} END {print s+0}')
 runs=$(wc -l < "$list")
 echo "soak: $played of $total matches finished in $runs runs over $n combinations (boards 0-2; vscom and offline with 2-4 players; battle), $(( $(date +%s) - start )) s, status $status"
-[ "$status" -eq 0 ] && [ "$played" -eq "$total" ]
+[ "$status" -eq 0 ] && [ "$played" -eq "$total" ] || exit 1
+
+# Save and resume: eight cases of the property test in parallel.
+tests="$build/tests/reliability/test_reliability"
+[ -x "$tests" ] || { echo "soak: no $tests" >&2; exit 2; }
+cases=8
+resume_total=$(( total / 5 < cases ? cases : total / 5 ))
+per_case=$(( (resume_total + cases - 1) / cases ))
+resume_seed=${ZIRK_RESUME_SEED:-$(( $(date +%s) % 100000 + 1 ))}
+start=$(date +%s)
+run_case() {
+  ZIRK_RESUME_MATCHES=$PER_CASE ZIRK_RESUME_SEED=$SEED "$TESTS" --gtest_filter="Cases/ResumeProperty.*/$1" \
+    > "$OUT/resume$1.log" 2>&1 || { echo "soak: resume case $1 failed (seed $SEED):" >&2; grep -E -A12 "Failure|replay" "$OUT/resume$1.log" | head -60 >&2; return 1; }
+}
+export -f run_case
+export TESTS="$tests" PER_CASE="$per_case" SEED="$resume_seed"
+rstatus=0
+seq 0 $(( cases - 1 )) | xargs -P "$jobs" -I{} bash -c 'run_case {}' || rstatus=1
+resumed=$(cat "$out"/resume*.log 2>/dev/null | sed -n 's/^resume: \([0-9]*\) matches.*/\1/p' | awk '{s+=$1} END {print s+0}')
+echo "soak: $resumed of $(( per_case * cases )) matches resumed at a random throw ended as without the break (seed $resume_seed; replay with ZIRK_RESUME_SEED=$resume_seed), $(( $(date +%s) - start )) s, status $rstatus"
+[ "$rstatus" -eq 0 ] && [ "$resumed" -eq $(( per_case * cases )) ]
