@@ -104,6 +104,8 @@ public:
     // putting a read match into the set-up and staging fields.
     bool ReadSavedGame(int mode, stSavedGame& out);
     void UseSavedGame(const stSavedGame& saved);
+    // The saved-match record of the set-up and staging fields (what InGameSave writes).
+    stSavedGame SavedGameOfStore() const;
     bool IsSavedGameExist(int mode);
     void DeleteIngameSaveFile(int mode);
 

@@ -13,6 +13,7 @@
 #include "engine/services/file_utils.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameTypes.h"
+#include "game/data/SavedGameFile.h"
 #include "game/data/StyledObject.h"
 #include "game/data/hDatahandler.h"
 
@@ -27,107 +28,6 @@ const char* hDatahandler::SavedGameFileName(int mode) {
     }
 }
 
-namespace {
-
-std::string Numbered(const char* stem, int i) {
-    char key[32];
-    std::snprintf(key, sizeof key, "%s%d", stem, i);
-    return key;
-}
-
-// Reads members with defaults and remembers whether any present member had
-// the wrong type.
-struct Reader {
-    const Json::Value& root;
-    bool typeError = false;
-
-    const Json::Value* Find(const std::string& key) {
-        const Json::Value* v = root.find(key.data(), key.data() + key.size());
-        return v;
-    }
-    int Int(const std::string& key, int fallback) {
-        const Json::Value* v = Find(key);
-        if (!v) return fallback;
-        if (!v->isInt()) {
-            typeError = true;
-            return fallback;
-        }
-        return v->asInt();
-    }
-    bool Bool(const std::string& key, bool fallback) {
-        const Json::Value* v = Find(key);
-        if (!v) return fallback;
-        if (!v->isBool()) {
-            typeError = true;
-            return fallback;
-        }
-        return v->asBool();
-    }
-    std::string String(const std::string& key, const std::string& fallback) {
-        const Json::Value* v = Find(key);
-        if (!v) return fallback;
-        if (!v->isString()) {
-            typeError = true;
-            return fallback;
-        }
-        return v->asString();
-    }
-};
-
-// The 50 members of a saved match.
-const std::vector<std::string>& SavedMatchKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k = {"totalplayer", "gamecost", "gamemode", "mapkind", "ailevel", "currentturn"};
-        for (const char* stem : {"isuser", "namearray", "teamrank"})
-            for (int i = 0; i < 4; ++i) k.push_back(Numbered(stem, i));
-        for (const char* stem : {"malpos", "maloverlap"})
-            for (int i = 0; i < 16; ++i) k.push_back(Numbered(stem, i));
-        return k;
-    }();
-    return keys;
-}
-
-constexpr int kMalCount = hDatahandler::kMalCount;
-
-// The file's text, the bytes Json::StyledWriter would write, built straight
-// from the values (with the numbered keys made once). A pure function: it runs
-// on the writing thread, and only for the state that is written.
-std::string SavedMatchText(const stSavedGame& v) {
-    struct Keys {
-        std::array<std::string, 4> isUser, nameArray, teamRank;
-        std::array<std::string, kMalCount> malPos, malOverlap;
-        Keys() {
-            for (int i = 0; i < 4; ++i) {
-                isUser[i] = Numbered("isuser", i);
-                nameArray[i] = Numbered("namearray", i);
-                teamRank[i] = Numbered("teamrank", i);
-            }
-            for (int i = 0; i < kMalCount; ++i) {
-                malPos[i] = Numbered("malpos", i);
-                malOverlap[i] = Numbered("maloverlap", i);
-            }
-        }
-    };
-    static const Keys keys;
-    datafiles::StyledObject root;
-    root.Add("totalplayer", v.totalPlayer);
-    root.Add("gamecost", v.gameCost);
-    for (int i = 0; i < 4; ++i) root.Add(keys.isUser[i], v.isUser[i]);
-    root.Add("gamemode", v.gameMode);
-    root.Add("mapkind", v.mapKind);
-    for (int i = 0; i < 4; ++i) root.Add(keys.nameArray[i], v.nameArray[i]);
-    for (int i = 0; i < 4; ++i) root.Add(keys.teamRank[i], v.teamRank[i]);
-    root.Add("ailevel", v.aiLevel);
-    root.Add("currentturn", v.currentTurn);
-    for (int i = 0; i < kMalCount; ++i) {
-        root.Add(keys.malPos[i], v.malPos[i]);
-        root.Add(keys.malOverlap[i], v.malOverlap[i]);
-    }
-    return root.Text();
-}
-
-}  // namespace
-
 void hDatahandler::InGameSave() {
     if (gameStyle.gameMode == GAMEMODE_BATTLE) return;
     const char* file = SavedGameFileName(gameStyle.gameMode);
@@ -138,19 +38,8 @@ void hDatahandler::InGameSave() {
     // turns write-behind on, so the frame that opens a turn neither builds
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
-    stSavedGame v;
-    v.totalPlayer = gameStyle.totalPlayer;
-    v.gameCost = gameCost;
-    for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
-    v.gameMode = gameStyle.gameMode;
-    v.mapKind = mapKind;
-    v.nameArray = gameStyle.nameArray;
-    v.teamRank = teamRank;
-    v.aiLevel = aiLevel;
-    v.currentTurn = currentTurn;
-    v.malPos = malPos;
-    v.malOverlap = malOverlap;
-    engine::FileUtils::instance().writeLater(writablePath + file, [v = std::move(v)] { return SavedMatchText(v); });
+    engine::FileUtils::instance().writeLater(writablePath + file,
+                                             [v = SavedGameOfStore()] { return savedgame::Text(v); });
 }
 
 void hDatahandler::InGameLoad(int mode) {
@@ -172,73 +61,31 @@ bool hDatahandler::ReadSavedGame(int mode, stSavedGame& out) {
         return false;
     }
 
-    Reader in{root};
-    const int totalPlayer = in.Int("totalplayer", 4);
-    const int cost = in.Int("gamecost", 0);
-    std::array<bool, 4> isUser{};
-    for (int i = 0; i < 4; ++i) isUser[i] = in.Bool(Numbered("isuser", i), i == 0);
-    const int gameMode = in.Int("gamemode", mode);
-    const int map = in.Int("mapkind", 0);
-    std::array<std::string, 4> names;
-    for (int i = 0; i < 4; ++i) names[i] = in.String(Numbered("namearray", i), i == 0 ? "PLAYER1" : "COMPUTER1");
-    std::array<int, 4> ranks{};
-    for (int i = 0; i < 4; ++i) ranks[i] = in.Int(Numbered("teamrank", i), 0);
-    const int level = in.Int("ailevel", 13);
-    const int turn = in.Int("currentturn", 0);
-    std::array<int, kMalCount> pos{}, overlap{};
-    for (int i = 0; i < kMalCount; ++i) {
-        pos[i] = in.Int(Numbered("malpos", i), 0);
-        overlap[i] = in.Int(Numbered("maloverlap", i), 1);
-    }
-
-    // Refuse what this program could not have written: resuming it would put
-    // pieces off the board or hand the turn to a colour that does not exist.
-    // Such a file is kept aside before the next save of the mode replaces it.
-    const auto plausible = [&] {
-        if (in.typeError) return false;
-        if (!board::IsValidMapKind(map)) return false;
-        if (totalPlayer < 2 || totalPlayer > 4) return false;
-        if (gameMode != mode) return false;
-        if (turn < 0 || turn > 11) return false;
-        // "retry" pays the fee again: one no popup sets (a negative one would pay the player) is refused.
-        if (!rules::IsSetUpFee(cost)) return false;
-        const int steps = board::StepCount(map);
-        for (int i = 0; i < kMalCount; ++i) {
-            if (pos[i] < 0 || pos[i] > steps) return false;
-            if (overlap[i] < 0 || overlap[i] > 4) return false;
-        }
-        // A match is over once a colour has all four pieces home (against the
-        // computer), or all colours but one (among friends): resumed, it could
-        // never end, and no save is made after the last piece arrives.
-        int colorsHome = 0;
-        for (int c = 0; c < 4; ++c) {
-            if (!rules::IsColorInPlay(totalPlayer, c)) continue;
-            bool allHome = true;
-            for (int i = 0; i < 4; ++i) allHome = allHome && pos[c * 4 + i] == steps;
-            colorsHome += allHome ? 1 : 0;
-        }
-        if (colorsHome >= (gameMode == GAMEMODE_OFFLINE ? totalPlayer - 1 : 1)) return false;
-        return true;
-    };
-    if (!plausible()) {
+    // What this program could not have written is refused and kept aside
+    // before the next save of the mode replaces it.
+    if (!savedgame::Parse(root, mode, out)) {
         datafiles::KeepDamaged(path);
         return false;
     }
     // Members this program does not write would be lost by the next save.
-    if (!datafiles::HasOnlyMembers(root, SavedMatchKeys())) datafiles::KeepDamaged(path);
-
-    out.totalPlayer = totalPlayer;
-    out.gameCost = cost;
-    out.isUser = isUser;
-    out.gameMode = gameMode;
-    out.mapKind = map;
-    out.nameArray = names;
-    out.teamRank = ranks;
-    out.aiLevel = level;
-    out.currentTurn = turn;
-    out.malPos = pos;
-    out.malOverlap = overlap;
+    if (!datafiles::HasOnlyMembers(root, savedgame::Keys())) datafiles::KeepDamaged(path);
     return true;
+}
+
+stSavedGame hDatahandler::SavedGameOfStore() const {
+    stSavedGame v;
+    v.totalPlayer = gameStyle.totalPlayer;
+    v.gameCost = gameCost;
+    for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
+    v.gameMode = gameStyle.gameMode;
+    v.mapKind = mapKind;
+    v.nameArray = gameStyle.nameArray;
+    v.teamRank = teamRank;
+    v.aiLevel = aiLevel;
+    v.currentTurn = currentTurn;
+    v.malPos = malPos;
+    v.malOverlap = malOverlap;
+    return v;
 }
 
 void hDatahandler::UseSavedGame(const stSavedGame& saved) {

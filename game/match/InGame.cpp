@@ -122,6 +122,21 @@ rules::Position InGame::CurrentPosition() const {
     return pos;
 }
 
+rules::MatchPosition InGame::CurrentMatchPosition() const {
+    rules::MatchPosition pos;
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i < 4; ++i) {
+            pos.road[c][i] = mal[c][i].roadIndex;
+            pos.overlap[c][i] = mal[c][i].overlap;
+        }
+        pos.sixCount[c] = sixCount[c];
+        pos.noMoveCount[c] = noMoveCount[c];
+    }
+    pos.turnKind = turnKind;
+    pos.teamRank = Data().teamRank;
+    return pos;
+}
+
 int InGame::CellOf(const stMal& m) const {
     if (m.color < 0 || m.color > 3) return 0;
     const std::vector<int>& road = colorRoad[m.color];

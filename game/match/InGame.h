@@ -13,7 +13,8 @@
 //   InGameEnd.cpp      the end of the match and its ranking
 //   InGameScreen.cpp   the screen layout, tutorial pointer, top bar, back key
 //   InGameResume.cpp   putting a saved match back on the board
-// The rules themselves are pure functions in MatchRules.h.
+// The rules themselves are pure functions in MatchRules.h over the position
+// (rules::MatchPosition, CurrentMatchPosition); this layer shows what they decide.
 //
 // Ownership: every node belongs to the scene tree; the fields below are plain
 // references that live as long as the layer. The layer lives until another
@@ -107,6 +108,8 @@ public:
     int TotalPlayer() const;
     int GameMode() const;
     rules::Position CurrentPosition() const;
+    // The whole position: pieces, stacks, turn, counters and the finishing order so far.
+    rules::MatchPosition CurrentMatchPosition() const;
     // Cell index (into roadCells) under a piece; 0 in the yard or when out of range.
     int CellOf(const stMal& mal) const;
     bool IsGameOver() const { return gameOver; }

@@ -11,15 +11,8 @@ void InGame::GameEnd() {
     gameOver = true;
     if (diceMenu) diceMenu->stopAllActions();
     hDatahandler& dh = Data();
-    std::array<int, 4> teamRank{};
-    std::array<bool, 4> isUser{};
-    for (int i = 0; i < 4; ++i) {
-        teamRank[i] = dh.teamRank[i];
-        isUser[i] = dh.gameStyle.isUser[i];
-    }
-    const std::array<int, 4> score =
-        rules::EndScores(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(), teamRank);
-    const std::array<int, 4> ranked = rules::RankColors(score, isUser);
+    const std::array<int, 4> ranked = rules::Standings(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(),
+                                                       dh.teamRank, dh.gameStyle.isUser);
     finalRanking = ranked;
     for (int m = 0; m < 4; ++m) {
         dh.teamRank[m] = rules::TeamCode(ranked[m]);

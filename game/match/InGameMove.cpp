@@ -140,23 +140,9 @@ void InGame::MalMoveFinish() {
             }
             ShowFinishedInYard(*p, true);
         }
-        int finished = 0;
-        for (int i = 0; i < 4; ++i) finished += mal[c][i].roadIndex == G ? 1 : 0;
-        if (finished == 4) {
+        if (rules::ColorHome(CurrentPosition(), c, G)) {
             hDatahandler& dh = Data();
-            if (dh.gameStyle.gameMode != GAMEMODE_OFFLINE) {
-                GameEnd();
-                return;
-            }
-            const int players = TotalPlayer();
-            for (int k = 0; k < players && k < 4; ++k) {
-                if (dh.teamRank[k] == 0) {
-                    dh.teamRank[k] = rules::TeamCode(c);
-                    break;
-                }
-            }
-            const int last = players - 2;
-            if (last >= 0 && last < 4 && dh.teamRank[last] != 0) {
+            if (rules::RecordColorHome(dh.teamRank, c, dh.gameStyle.gameMode, TotalPlayer())) {
                 GameEnd();
                 return;
             }

@@ -3,6 +3,7 @@
 
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
+#include "game/match/SavedMatch.h"
 
 using namespace ingame;
 
@@ -11,13 +12,14 @@ void InGame::SavedGameSetting() {
     if (!dh.isLoadGame) return;
     const int G = Goal();
     const int players = TotalPlayer();
+    const rules::MatchPosition saved = PositionOf(dh.SavedGameOfStore());
     for (int i = 0; i < 4; ++i) {
         for (int c = 0; c < 4; ++c) {
             stMal& m = mal[c][i];
             // Values no save of ours can hold (a damaged file) are clamped into range;
             // an absent colour keeps its pieces in the yard.
-            m.roadIndex = rules::IsColorInPlay(players, c) ? std::clamp(dh.malPos[c * 4 + i], 0, G) : 0;
-            m.overlap = std::clamp(dh.malOverlap[c * 4 + i], 0, 4);
+            m.roadIndex = rules::IsColorInPlay(players, c) ? std::clamp(saved.road[c][i], 0, G) : 0;
+            m.overlap = std::clamp(saved.overlap[c][i], 0, 4);
             SetMalPicture(m, m.overlap);
         }
         for (int c = 0; c < 4; ++c) {
@@ -54,7 +56,7 @@ void InGame::SavedGameSetting() {
         }
     }
     // Only a throw phase of a colour in play can open a turn.
-    int turn = dh.currentTurn;
+    int turn = saved.turnKind;
     if (!rules::IsTurnKind(turn)) turn = 0;
     int color = rules::ColorOfTurn(turn);
     if (!rules::IsColorInPlay(players, color)) color = 0;

@@ -6,6 +6,7 @@
 #include "engine/services/random.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
+#include "game/match/SavedMatch.h"
 #include "game/ui/PausePopup.h"
 
 using namespace ingame;
@@ -42,12 +43,10 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         hDatahandler& dh = Data();
         if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
         if (save) {
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i < 4; ++i) {
-                    dh.malPos[c * 4 + i] = mal[c][i].roadIndex;
-                    dh.malOverlap[c * 4 + i] = mal[c][i].overlap;
-                }
-            dh.currentTurn = static_cast<int>(turnKind);
+            const stSavedGame saved = SavedGameOf(StoredMatchSetup(dh), CurrentMatchPosition());
+            dh.malPos = saved.malPos;
+            dh.malOverlap = saved.malOverlap;
+            dh.currentTurn = saved.currentTurn;
         }
         dh.InGameSave();
         EraseSelectCircle();
@@ -56,13 +55,10 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
 
         if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
 
-        int finished = 0;
         for (int col = 0; col < 4; ++col)
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
                 if (mal[col][i].menu) mal[col][i].menu->setLocalZOrder(col == c ? 50 : 40);
-                if (col == c && mal[col][i].roadIndex == Goal()) ++finished;
-            }
-        if (finished == 4) {
+        if (rules::ColorHome(CurrentPosition(), c, Goal())) {
             turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), c), 0));
             kind = turnKind;
             save = true;

@@ -298,6 +298,30 @@ std::array<int, 4> RankColors(const std::array<int, 4>& score, const std::array<
     return {list[0], list[1], list[2], list[3]};
 }
 
+bool ColorHome(const Position& pos, int color, int goal) {
+    if (color < 0 || color > 3) return false;
+    for (int road : pos[color])
+        if (road != goal) return false;
+    return true;
+}
+
+bool RecordColorHome(std::array<int, 4>& teamRank, int color, int gameMode, int totalPlayer) {
+    if (gameMode != GAMEMODE_OFFLINE) return true;
+    for (int k = 0; k < totalPlayer && k < 4; ++k) {
+        if (teamRank[k] == 0) {
+            teamRank[k] = TeamCode(color);
+            break;
+        }
+    }
+    const int last = totalPlayer - 2;
+    return last >= 0 && last < 4 && teamRank[last] != 0;
+}
+
+std::array<int, 4> Standings(int gameMode, int totalPlayer, const Position& pos, int goal,
+                             const std::array<int, 4>& teamRank, const std::array<bool, 4>& isUser) {
+    return RankColors(EndScores(gameMode, totalPlayer, pos, goal, teamRank), isUser);
+}
+
 std::vector<float> SpreadOffsets(int k) {
     switch (k) {
         case 2:

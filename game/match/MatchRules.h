@@ -87,6 +87,29 @@ int RandomPick(const std::array<int, 4>& roads, int goal, int d);
 // Opponent colours a mover's capture tests, in order.
 std::vector<int> CaptureTestOrder(int mover, int totalPlayer);
 
+// A whole match position: what every rule decides from. Pieces by colour and
+// number; the counters by colour; `teamRank` holds the team codes of the
+// colours home so far, in finishing order (matches among friends).
+struct MatchPosition {
+    Position road{};                              // 0 yard .. goal
+    std::array<std::array<int, 4>, 4> overlap{};  // same-colour pieces on the piece's cell
+    int turnKind = 0;
+    std::array<int, 4> sixCount{};
+    std::array<int, 4> noMoveCount{};
+    std::array<int, 4> teamRank{};
+
+    bool operator==(const MatchPosition&) const = default;
+};
+
+// All four of the colour's pieces stand on the goal.
+bool ColorHome(const Position& pos, int color, int goal);
+
+// The colour has just brought its last piece home. Against the computer and in
+// a battle that ends the match; among friends the colour takes the first free
+// ranking slot, and the match ends once all colours but one are ranked.
+// Returns whether the match ends.
+bool RecordColorHome(std::array<int, 4>& teamRank, int color, int gameMode, int totalPlayer);
+
 // Ranking score of each colour when the match ends. `teamRank` holds team codes
 // in finishing order (offline matches only).
 std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos, int goal,
@@ -94,6 +117,9 @@ std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos,
 // Colours by rank: higher score first; on equal scores a person's colour goes
 // before the colours already placed, a computer's behind them.
 std::array<int, 4> RankColors(const std::array<int, 4>& score, const std::array<bool, 4>& isUser);
+// The standings of an ended match: EndScores ranked by RankColors.
+std::array<int, 4> Standings(int gameMode, int totalPlayer, const Position& pos, int goal,
+                             const std::array<int, 4>& teamRank, const std::array<bool, 4>& isUser);
 
 // x offsets of the side-by-side pictures of k colours on one cell (k = 2..4).
 std::vector<float> SpreadOffsets(int k);

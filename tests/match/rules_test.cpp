@@ -208,6 +208,44 @@ TEST(Ranking, EndScoresAndTieBreak) {
     EXPECT_EQ(rules::RankColors({0, 0, 0, 0}, {false, false, false, false}), (std::array<int, 4>{0, 1, 2, 3}));
 }
 
+// Colours coming home one after another: among friends each takes the next
+// ranking slot and the match ends when all but one are ranked; against the
+// computer and in a battle the first colour home ends it.
+TEST(Ranking, ColoursComingHome) {
+    struct Case {
+        int mode, players;
+        std::vector<int> arrivals;  // colours in the order their last piece comes home
+        std::vector<bool> ends;     // whether the match ends after each arrival
+        std::array<int, 4> ranks;   // the ranking slots afterwards
+    };
+    const Case cases[] = {
+        {101, 2, {2}, {true}, {106, 0, 0, 0}},
+        {101, 3, {1, 0}, {false, true}, {107, 105, 0, 0}},
+        {101, 4, {3, 2, 0}, {false, false, true}, {108, 106, 105, 0}},
+        {100, 4, {1}, {true}, {0, 0, 0, 0}},
+        {102, 4, {0}, {true}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::array<int, 4> ranks{};
+        for (size_t k = 0; k < c.arrivals.size(); ++k)
+            EXPECT_EQ(rules::RecordColorHome(ranks, c.arrivals[k], c.mode, c.players), c.ends[k])
+                << "mode " << c.mode << ", " << c.players << " players, arrival " << k;
+        EXPECT_EQ(ranks, c.ranks) << "mode " << c.mode << ", " << c.players << " players";
+    }
+    // A friends match resumed with a colour already ranked goes on from the next slot.
+    std::array<int, 4> resumed{105, 0, 0, 0};
+    EXPECT_FALSE(rules::RecordColorHome(resumed, 1, 101, 4));
+    EXPECT_TRUE(rules::RecordColorHome(resumed, 3, 101, 4));
+    EXPECT_EQ(resumed, (std::array<int, 4>{105, 107, 108, 0}));
+
+    Position pos{};
+    pos[2] = {57, 57, 57, 57};
+    pos[0] = {57, 57, 57, 56};
+    EXPECT_TRUE(rules::ColorHome(pos, 2, 57));
+    EXPECT_FALSE(rules::ColorHome(pos, 0, 57));
+    EXPECT_FALSE(rules::ColorHome(pos, 2, 72)) << "home is the board's own goal";
+}
+
 TEST(TeamCodes, RoundTrip) {
     EXPECT_EQ(rules::TeamCode(0), 105);
     EXPECT_EQ(rules::TeamCode(1), 107);
