@@ -13,7 +13,7 @@ constexpr int TAG_CLOSE = 6;
 constexpr float kPackY[6] = {0.74f, 0.608f, 0.476f, 0.344f, 0.212f, 0.08f};
 // The room the texts have, as fractions of their picture: the price inside the pack's green
 // pill (centred at 0.81), the gold between the well's coin and its right-aligned end at 0.94.
-constexpr float kPriceWidth = 0.3f, kPriceHeight = 0.5f;
+constexpr float kPriceWidth = 0.29f, kPriceHeight = 0.5f;
 constexpr float kGoldWellWidth = 0.34f;
 }  // namespace
 

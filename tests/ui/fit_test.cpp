@@ -67,14 +67,14 @@ TEST_F(FitTest, LongStorePricesStayInsideTheirPillsAndReadable) {
             engine::Label* price = TextLabel(pack);
             ASSERT_NE(price, nullptr);
             EXPECT_EQ(price->getString(), hNetworkMessage::getInstance()->inappList[i]);
-            // the green pill spans 0.64..0.987 of the pack's width and 0.26..0.81 of its height
-            EXPECT_TRUE(Inside(price->getWorldBoundingBox(), PlaceOf(pack, 0.64f, 0.26f, 0.987f, 0.81f)))
+            // the green pill spans 0.647..0.973 of the pack's width and 0.26..0.81 of its height
+            EXPECT_TRUE(Inside(price->getWorldBoundingBox(), PlaceOf(pack, 0.647f, 0.26f, 0.973f, 0.81f)))
                 << price->getString();
             EXPECT_GE(price->getFitScale(), 0.6f) << price->getString() << " would be too small to read";
             // the amount ends before the pill begins
             for (engine::Label* digits : All<engine::Label>(pack))
                 if (digits->isCharMap())
-                    EXPECT_LT(digits->getWorldBoundingBox().maxX(), PlaceOf(pack, 0.64f, 0, 1, 1).minX());
+                    EXPECT_LT(digits->getWorldBoundingBox().maxX(), PlaceOf(pack, 0.647f, 0, 1, 1).minX());
         }
         // the shop's gold well: its coin ends at 0.58 of the board's width, the well at 0.97
         engine::Node* board = Picture(shop, "shop/shop_board.webp");

@@ -22,8 +22,8 @@ Canvas shopBoard() {
 
 // A pack, 600 x 116: a coin pile growing with the pack on the left; the game
 // writes "x amount" from 0.35 of the width (six digits end before 0.62) and the
-// price centred at 0.81 in the green pill (0.64 to 0.987 of the width; a price
-// wider than 0.3 of the width is drawn smaller).
+// price centred at 0.81 in the green pill (0.647 to 0.973 of the width; a price
+// wider than 0.29 of the width is drawn smaller).
 Canvas pack(int index) {
     Canvas c(600, 116);
     style::withShadow(
@@ -35,11 +35,12 @@ Canvas pack(int index) {
         },
         3, 5);
     const int piles = 1 + index / 2, height = 2 + index % 2 + index / 2;
-    for (int p = 0; p < piles; ++p) ui::coinStack(c, 60 + p * 30.0f - (piles - 1) * 15.0f, 92, 22, height);
+    // the piles stand inside the pack's edge, left of the "x amount"
+    for (int p = 0; p < piles; ++p) ui::coinStack(c, 72 + p * 28.0f - (piles - 1) * 14.0f, 92, 22, height);
     if (index >= 4) style::goldStar(c, 130, 30, 12);
     // the price well
-    c.fillRoundRect({384, 22, 208, 64}, 32, rgb(0x1B5E20));
-    c.fillRoundRect({386, 24, 204, 60}, 30, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
+    c.fillRoundRect({388, 22, 196, 64}, 32, rgb(0x1B5E20));
+    c.fillRoundRect({390, 24, 192, 60}, 30, Paint::vertical(rgb(0x66BB6A), rgb(0x2E7D32)));
     return c;
 }
 
