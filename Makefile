@@ -69,6 +69,15 @@ format:
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(CROSS_ARCHS:%=build-%)
 
+# The window at phone and tablet shapes (9:16, 9:20, 9:19.5, 1440 x 3200, 3:4
+# 1536 x 2048) on SDL's dummy driver: screenshots of the main menu and of a
+# match at each, taken from the window, into $(BUILD)/phone-screens.
+.PHONY: phone-screens
+phone-screens: build
+	@mkdir -p $(BUILD)/phone-screens
+	ZIRK_SCREENS_DIR=$(abspath $(BUILD))/phone-screens ctest --test-dir $(BUILD) -R PhoneShapes -j $(JOBS) --output-on-failure
+	@ls $(BUILD)/phone-screens
+
 # The ARM builds: everything cross-built for 64-bit (aarch64) and 32-bit (armhf)
 # ARM with Debian's cross compilers and multiarch libraries, into build-arm64
 # and build-armhf, and each whole suite run under qemu-user. The assets come

@@ -2,6 +2,7 @@
 // queue on the dummy video driver: fingers on buttons, the phone's back key,
 // the application sent to the background (and killed there) and brought back.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -273,5 +274,127 @@ TEST(PhoneWindow, KilledRightAfterBackgroundLeavesTheNewestSaves) {
     EXPECT_EQ(p.back(), '\n') << "whole";
     EXPECT_EQ(s.back(), '\n') << "whole";
 }
+
+SDL_Window* gameWindow() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+// The frame the window shows, as 0xAARRGGBB pixels.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+};
+
+Frame grabWindow(const std::string& savePng = {}) {
+    Frame f;
+    SDL_Surface* s = SDL_GetWindowSurface(gameWindow());
+    if (!s) return f;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!copy) return f;
+    if (!savePng.empty()) IMG_SavePNG(copy, savePng.c_str());
+    f.width = copy->w;
+    f.height = copy->h;
+    for (int y = 0; y < copy->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) + y * copy->pitch);
+        f.px.insert(f.px.end(), row, row + copy->w);
+    }
+    SDL_FreeSurface(copy);
+    return f;
+}
+
+// Phones of 9:16, 9:20 and 9:19.5 and a 3:4 tablet, portrait: the design
+// space fills the window exactly, every screen whole. A mouse press on the
+// pixel where a button is drawn, and a finger at the same place, press it.
+// Screenshots of the menu and of a match at each size go to ZIRK_SCREENS_DIR
+// when it is set.
+struct Shape {
+    int width, height;
+    const char* name;
+};
+
+class PhoneShapes : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(PhoneShapes, EveryScreenFillsTheWindowAndTouchesLandWhereDrawn) {
+    const Shape shape = GetParam();
+    const char* dir = std::getenv("ZIRK_SCREENS_DIR");
+    const std::string prefix = dir && *dir ? std::string(dir) + "/" + shape.name + "-" : std::string();
+    engine::Director& director = engine::Director::instance();
+    Frame menu, match;
+    engine::Vec2 button;  // the vs-computer button's centre, design units
+    int buttonX = 0, buttonY = 0;
+    PhoneGame game;
+    game.then([&] {
+            SDL_SetWindowSize(gameWindow(), shape.width, shape.height);
+            return true;
+        })
+        .then([&] { return director.getFrameSize() == engine::Size(shape.width, shape.height); })
+        .waitFor("picture=mainmenu/menu_computer.webp")
+        .waitFrames(20)
+        .then([&] {
+            menu = grabWindow(prefix.empty() ? "" : prefix + "menu.png");
+            button = centre(touchable("picture=mainmenu/menu_computer.webp"));
+            // Exact fit: design x to pixels across, design y (up) to pixels down.
+            buttonX = static_cast<int>(button.x / kDesignW * shape.width);
+            buttonY = static_cast<int>((1.0f - button.y / kDesignH) * shape.height);
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = buttonX;
+            e.button.y = buttonY;
+            SDL_PushEvent(&e);
+            e.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&e);
+            return true;
+        })
+        .waitFor("picture=setup/computer1.webp")
+        .waitFrames(30)
+        .then([] {
+            pushBackKey();
+            return true;
+        })
+        .then([] { return touchable("picture=setup/computer1.webp") == nullptr; })
+        .startMatch()
+        .then([&] {
+            match = grabWindow(prefix.empty() ? "" : prefix + "match.png");
+            return true;
+        });
+    game.run();
+
+    ASSERT_EQ(menu.width, shape.width);
+    ASSERT_EQ(menu.height, shape.height);
+    ASSERT_EQ(match.width, shape.width);
+    // Drawn to every edge: no band of the clear colour (black) left or right, top or bottom.
+    for (const Frame* f : {&menu, &match}) {
+        int blackEdgeRows = 0;
+        for (int y : {0, 1, f->height - 2, f->height - 1}) {
+            int black = 0;
+            for (int x = 0; x < f->width; ++x) black += (f->at(x, y) & 0xffffff) == 0;
+            blackEdgeRows += black == f->width;
+        }
+        EXPECT_EQ(blackEdgeRows, 0) << shape.name << ": an edge row is empty";
+        int blackEdgeColumns = 0;
+        for (int x : {0, 1, f->width - 2, f->width - 1}) {
+            int black = 0;
+            for (int y = 0; y < f->height; ++y) black += (f->at(x, y) & 0xffffff) == 0;
+            blackEdgeColumns += black == f->height;
+        }
+        EXPECT_EQ(blackEdgeColumns, 0) << shape.name << ": an edge column is empty";
+    }
+    // The pressed pixel shows the button: it differs from the menu's background
+    // beside the button (well left of its left edge).
+    const int besideX = static_cast<int>((button.x - 300) / kDesignW * shape.width);
+    EXPECT_NE(menu.at(buttonX, buttonY), menu.at(std::max(0, besideX), buttonY))
+        << shape.name << ": the button is not drawn where it was pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PhoneShapes,
+                         ::testing::Values(Shape{1080, 1920, "9x16"}, Shape{1080, 2400, "9x20"},
+                                           Shape{1440, 3120, "9x19_5"}, Shape{1440, 3200, "9x20_qhd"},
+                                           Shape{1536, 2048, "3x4"}),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
 }  // namespace
