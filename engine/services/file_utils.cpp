@@ -217,8 +217,9 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
     searchPaths_.clear();
-    for (const auto& d : dirs)
-        if (!d.empty()) searchPaths_.push_back(withSlash(d));
+    // "" is the asset reader's own root: names reach it relative (inside an
+    // Android package, SDL_RWFromFile reads relative names from the assets).
+    for (const auto& d : dirs) searchPaths_.push_back(d.empty() ? std::string() : withSlash(d));
     searchInit_ = true;
 }
 

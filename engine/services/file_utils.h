@@ -29,7 +29,8 @@ public:
     void setWritablePath(const std::string& dir);
 
     // Asset folders searched in order for relative names. Default: ZIRK_ASSETS_DIR,
-    // else an "assets" folder next to the running program or library.
+    // else an "assets" folder next to the running program or library. An empty
+    // folder ("") is the asset reader's root: the names go to it as they are.
     void setSearchPaths(const std::vector<std::string>& dirs);
     void addSearchPath(const std::string& dir, bool front = false);
     const std::vector<std::string>& getSearchPaths();

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "engine/backends/sdl/sdl_app.h"
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/core/render.h"
+#include "engine/services/asset_reader.h"
 #include "engine/services/file_utils.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/software_frame.h"
 
 namespace {
@@ -229,6 +232,53 @@ TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {
     Texture* afterDrop = TextureCache::instance().get(picture);
     ASSERT_NE(afterDrop, nullptr);
     EXPECT_TRUE(afterDrop->image()->rgba == reference);
+}
+
+// Inside a package SDL_image and SDL_ttf get their files through the
+// engine's reader, as SDL_RWops: a picture and a label come out as they do
+// from the asset folder.
+TEST_F(SdlMedia, PicturesAndFontsAreReadThroughTheAssetReader) {
+    const std::string assets = FileUtils::instance().getSearchPaths().front();
+    sdl::installMedia();
+    auto owned = std::make_unique<testsupport::PackageReader>();
+    testsupport::PackageReader& package = *owned;
+    package.addFromDisk(assets, "mainmenu/menu_computer.webp");
+    package.addFromDisk(assets, "fonts/arial.ttf");
+    package.addFromDisk(assets, "fonts/LiberationSans-Regular.ttf");
+    ASSERT_GT(package.files["fonts/arial.ttf"].size(), 10000u);
+    TextureCache::instance().purge();
+    Texture* disk = TextureCache::instance().get("mainmenu/menu_computer.webp");
+    ASSERT_NE(disk, nullptr);
+    ASSERT_NE(disk->image(), nullptr);
+    const Image fromDisk = *disk->image();
+    TextureCache::instance().purge();
+    const auto saved = FileUtils::instance().getSearchPaths();
+    setAssetReader(std::move(owned));
+    FileUtils::instance().setSearchPaths({""});
+
+    Texture* packed = TextureCache::instance().get("mainmenu/menu_computer.webp");
+    ASSERT_NE(packed, nullptr);
+    ASSERT_NE(packed->image(), nullptr);
+    const Image fromPackage = *packed->image();
+    EXPECT_NE(std::count(package.opened.begin(), package.opened.end(), "mainmenu/menu_computer.webp"), 0);
+    EXPECT_EQ(fromPackage.width, fromDisk.width);
+    EXPECT_EQ(fromPackage.height, fromDisk.height);
+    EXPECT_TRUE(fromPackage.rgba == fromDisk.rgba);
+
+    TextStyle style;
+    style.font = "fonts/arial.ttf";
+    style.fontIsFile = true;
+    style.size = 40;
+    Image text;
+    ASSERT_NE(textRenderer(), nullptr);
+    ASSERT_TRUE(textRenderer()->render(style, "Zirk", text));
+    EXPECT_GT(text.width, 40);
+    EXPECT_GT(text.height, 20);
+    EXPECT_NE(std::count(package.opened.begin(), package.opened.end(), "fonts/arial.ttf"), 0);
+
+    TextureCache::instance().purge();
+    FileUtils::instance().setSearchPaths(saved);
+    setAssetReader(nullptr);
 }
 
 TEST(SdlWindow, SoftwareOnlyOpenGlTakesTheSoftwareRendererUnlessOneIsNamed) {

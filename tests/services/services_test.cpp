@@ -25,6 +25,7 @@
 #include "engine/services/random.h"
 #include "engine/services/vm_bridge.h"
 #include "tests/support/emulation.h"
+#include "tests/support/package_reader.h"
 
 namespace {
 
@@ -491,6 +492,44 @@ TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
     EXPECT_EQ(slurp(dir + "child.json"), "child 500");
     files.flushWrites();
     EXPECT_EQ(slurp(dir + "parent.json"), "parent");
+}
+
+// Assets inside a package (nothing on the disk): every read of an asset goes
+// through the installed reader, by the name relative to the package's root;
+// the player's files stay plain files of the writable folder.
+TEST(FileUtils, AssetsAreReadThroughTheReaderAndPlayerFilesFromTheDisk) {
+    auto& fu = FileUtils::instance();
+    auto owned = std::make_unique<testsupport::PackageReader>();
+    testsupport::PackageReader& package = *owned;
+    package.files["npc/Zirknamedb.csv"] = "Ann\rBen\r";
+    package.files["res/big.bin"] = std::string(40000, 'x') + "end";
+    engine::setAssetReader(std::move(owned));
+    fu.setSearchPaths({""});
+
+    EXPECT_EQ(fu.fullPathForFilename("npc/Zirknamedb.csv"), "npc/Zirknamedb.csv");
+    EXPECT_EQ(fu.getStringFromFile("npc/Zirknamedb.csv"), "Ann\rBen\r");
+    std::string out;
+    EXPECT_TRUE(fu.readFile("res/big.bin", out));
+    EXPECT_EQ(out.size(), 40003u);
+    EXPECT_FALSE(fu.readFile("res/big.bin", out, 40002)) << "longer than asked for";
+    EXPECT_TRUE(fu.readFileStart("res/big.bin", out, 10));
+    EXPECT_EQ(out, std::string(10, 'x'));
+    EXPECT_EQ(fu.fullPathForFilename("res/none.png"), "");
+    EXPECT_FALSE(fu.readFile("res/none.png", out));
+
+    const std::string profile = fu.getWritablePath() + "zirkdata.json";
+    ASSERT_TRUE(fu.writeFileAtomic(profile, "{}"));
+    EXPECT_EQ(fu.getStringFromFile(profile), "{}");
+    EXPECT_EQ(std::count(package.opened.begin(), package.opened.end(), profile), 0)
+        << "the player's files never go to the package";
+
+    // For a library that opens only paths: a copy in the writable folder.
+    const std::string copy = fu.plainFileFor("res/big.bin");
+    EXPECT_EQ(copy, fu.getWritablePath() + ".assets/res/big.bin");
+    EXPECT_EQ(slurp(copy), package.files["res/big.bin"]);
+    EXPECT_EQ(fu.plainFileFor("res/big.bin"), copy);
+    EXPECT_EQ(fu.plainFileFor("res/none.bin"), "");
+    engine::setAssetReader(nullptr);
 }
 
 TEST(FileUtils, SearchPathsResolveInOrder) {
