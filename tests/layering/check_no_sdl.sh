@@ -4,7 +4,10 @@
 set -u
 bad=0
 for prog in "$@"; do
-    libs=$(ldd "$prog" 2>&1) || { echo "layering: cannot list the libraries of $prog"; bad=1; continue; }
+    # ldd cannot run another processor's loader (the ARM builds): the libraries
+    # the program names itself then, which is where an SDL one would appear.
+    libs=$(ldd "$prog" 2>&1) || libs=$(readelf -d "$prog" 2>&1 | grep NEEDED) ||
+        { echo "layering: cannot list the libraries of $prog"; bad=1; continue; }
     if grep -i 'libSDL' <<<"$libs"; then
         echo "layering: $prog loads SDL"
         bad=1
