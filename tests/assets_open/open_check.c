@@ -5,6 +5,9 @@
 // reported on standard error and ends the process at once with status 86.
 // ZIRK_OPEN_LOG, when set, names a file that gets every path opened, one a line.
 #define _GNU_SOURCE
+// The plain and the 64-bit entry points are both defined here: the headers must
+// not rename the one into the other.
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
