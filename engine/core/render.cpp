@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 ImageDecoder gDecoder = nullptr;
 PictureLocator gLocator = nullptr;
+ImagePrefetcher gPrefetcher = nullptr;
 TextRenderer* gTextRenderer = nullptr;
 }  // namespace
 
@@ -42,6 +43,10 @@ Texture::~Texture() {
 void setImageDecoder(ImageDecoder decoder) {
     gDecoder = decoder;
 }
+void setImagePrefetcher(ImagePrefetcher prefetcher) {
+    gPrefetcher = prefetcher;
+}
+
 void setPictureLocator(PictureLocator locator) {
     gLocator = locator;
 }
@@ -69,6 +74,17 @@ Texture* TextureCache::get(const std::string& file) {
     auto* t = new Texture(file, std::move(image), full);
     textures_.emplace(file, t);
     return t;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    if (!gPrefetcher || !gLocator) return;
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        if (file.empty() || textures_.count(file)) continue;
+        std::string full = gLocator(file);
+        if (!full.empty()) paths.push_back(std::move(full));
+    }
+    if (!paths.empty()) gPrefetcher(paths);
 }
 
 Texture* TextureCache::add(const std::string& key, Image image) {

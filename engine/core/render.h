@@ -64,6 +64,11 @@ void setImageDecoder(ImageDecoder decoder);
 // no such file.
 using PictureLocator = std::string (*)(const std::string& file);
 void setPictureLocator(PictureLocator locator);
+// Starts decoding picture files (full paths) off the calling thread, so that
+// the decoder hands them out ready when they are asked for; installed by a
+// backend that can (none: prefetching does nothing).
+using ImagePrefetcher = void (*)(const std::vector<std::string>& fullPaths);
+void setImagePrefetcher(ImagePrefetcher prefetcher);
 
 // Pictures by file name, resolved through FileUtils' search paths. Keeps every
 // texture it loaded until purge().
@@ -72,6 +77,10 @@ public:
     static TextureCache& instance();
     // Null when the file is missing or cannot be decoded.
     Texture* get(const std::string& file);
+    // The pictures a screen about to be shown will ask for: those not loaded
+    // yet are decoded ahead on worker threads, and get() then only takes them.
+    // Files that are missing are left out; a wrong guess costs only the decode.
+    void prefetch(const std::vector<std::string>& files);
     // Registers pixels under a key (labels, generated pictures).
     Texture* add(const std::string& key, Image image);
     void remove(const std::string& key);

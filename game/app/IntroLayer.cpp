@@ -1,5 +1,6 @@
 #include "game/app/IntroLayer.h"
 
+#include "engine/core/render.h"
 #include "engine/nodes/sprite.h"
 #include "game/ui/SceneFlow.h"
 
@@ -25,6 +26,8 @@ bool IntroLayer::init() {
     splash->setPosition(360, 640);
     addChild(splash, 5);
 
+    // The menu's pictures are decoded while the splash stands.
+    engine::TextureCache::instance().prefetch(scenes::MainMenuPictures());
     scheduleOnce([this](float dt) { skip(dt); }, kSplashSeconds, "skip");
     return true;
 }

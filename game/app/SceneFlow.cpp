@@ -38,6 +38,14 @@ std::vector<std::string> FirstScreenPictures() {
     return {IntroLayer::kSplashFile};
 }
 
+std::vector<std::string> MainMenuPictures() {
+    return MainMenuScene::Pictures();
+}
+
+std::vector<std::string> MatchPictures() {
+    return InGame::Pictures();
+}
+
 engine::Scene* SceneWith(engine::Layer* layer) {
     if (!layer) return nullptr;
     engine::Scene* scene = engine::Scene::create();

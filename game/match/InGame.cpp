@@ -5,8 +5,10 @@
 
 #include "engine/core/action.h"
 #include "engine/core/object.h"
+#include "engine/core/render.h"
 #include "game/host/HostMessages.h"
 #include "game/match/InGameInternal.h"
+#include "game/ui/ResultPopup.h"
 
 using namespace ingame;
 
@@ -48,6 +50,8 @@ bool InGame::init() {
     Dir().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     hDatahandler& dh = Data();
+    // The result popup's pictures are decoded while the match runs.
+    engine::TextureCache::instance().prefetch(ResultPopup::Pictures());
     // 2. back-key flags: only the match screen is armed
     for (int i = 0; i < BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = false;
     dh.backKeyEnable[BACKKEY_MATCH] = true;
@@ -142,6 +146,26 @@ int InGame::CellOf(const stMal& m) const {
     const std::vector<int>& road = colorRoad[m.color];
     if (m.roadIndex < 0 || m.roadIndex >= static_cast<int>(road.size())) return 0;
     return road[m.roadIndex];
+}
+
+std::vector<std::string> InGame::Pictures() {
+    std::vector<std::string> files = {
+        "ingame/board_zirk.webp",  "ingame/board_parcheesi.webp", "ingame/board_short.webp", "mainmenu/bg.webp",
+        "mainmenu/bar_up.webp",    "mainmenu/gold.webp",          "ingame/auto_off.webp",    "ingame/auto_on.webp",
+        "ingame/auto_circle.webp", "ingame/button_pause.webp",    "ingame/turn_ui.webp",     "ingame/turn_red.webp",
+        "ingame/turn_green.webp",  "ingame/turn_blue.webp",       "ingame/turn_yellow.webp", "ingame/turn_check.webp",
+        "ingame/item1.webp",       "ingame/item2.webp",           "ingame/item3.webp",       "ingame/select2.webp",
+        "ingame/goal.webp",        "ingame/win_trophy.webp",      "ingame/win_gold.webp",    "etc/tutorial.webp",
+    };
+    for (int face = 1; face <= 6; ++face) files.push_back("ingame/dice" + std::to_string(face) + ".webp");
+    for (int frame = 0; frame <= 11; ++frame) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "ingame/diceani%02d.webp", frame);
+        files.push_back(buf);
+    }
+    for (int color = 0; color < 4; ++color)
+        for (int number = 1; number <= 4; ++number) files.push_back(MalPicture(color, number));
+    return files;
 }
 
 const std::string& InGame::MalPicture(int color, int number) {

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] static engine::Scene* CreateScene(const MatchSetup& setup);
     [[nodiscard]] static engine::Scene* CreateScene();
     [[nodiscard]] static InGame* create();
+    // The pictures a match shows, on every board (decoded ahead while a
+    // set-up popup stands).
+    static std::vector<std::string> Pictures();
     bool init() override;
     ~InGame() override;
     const char* typeName() const override { return "InGame"; }

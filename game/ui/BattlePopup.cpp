@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/render.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/MatchSetup.h"
+#include "game/ui/SceneFlow.h"
 #include "game/ui/ShopPopup.h"
 
 using popup::Data;
@@ -25,6 +27,8 @@ bool BattlePopup::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
+    // The match's pictures are decoded while the player chooses.
+    engine::TextureCache::instance().prefetch(scenes::MatchPictures());
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "game/ui/MainMenuScene.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/HostMessages.h"
@@ -46,6 +49,21 @@ engine::Scene* MainMenuScene::CreateScene() {
 
 MainMenuScene* MainMenuScene::create() {
     return engine::makeAutoreleased<MainMenuScene>();
+}
+
+std::vector<std::string> MainMenuScene::Pictures() {
+    std::vector<std::string> files = {
+        "mainmenu/bg.webp",          "mainmenu/bar_up.webp",
+        "mainmenu/gold.webp",        "ad_reward/ad_reward_main.webp",
+        "mainmenu/button_back.webp", "mainmenu/button_option.webp",
+        "mainmenu/bar_down.webp",    "mainmenu/down_more.webp",
+        "mainmenu/down_share.webp",  "mainmenu/down_youtube.webp",
+        "mainmenu/down_face.webp",   "mainmenu/down_gamecenter.webp",
+    };
+    for (const char* file : {"mainmenu/title.webp", "mainmenu/menu_computer.webp", "mainmenu/menu_offline.webp",
+                             "mainmenu/menu_battle.webp", "mainmenu/menu_shop.webp"})
+        files.push_back(popup::Localized(file));
+    return files;
 }
 
 bool MainMenuScene::init() {

@@ -19,6 +19,8 @@ public:
     // A new scene holding a main menu layer scaled by the data store's screen scale.
     [[nodiscard]] static engine::Scene* CreateScene();
     [[nodiscard]] static MainMenuScene* create();
+    // The pictures the menu shows (decoded ahead while the intro stands).
+    static std::vector<std::string> Pictures();
     bool init() override;
 
     void UISet();

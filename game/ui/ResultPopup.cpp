@@ -1,6 +1,7 @@
 #include "game/ui/ResultPopup.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/action.h"
 #include "engine/core/object.h"
@@ -61,6 +62,35 @@ const std::vector<float>& BoxRows(int players) {
 
 ResultPopup* ResultPopup::create() {
     return engine::makeAutoreleased<ResultPopup>();
+}
+
+std::vector<std::string> ResultPopup::Pictures() {
+    std::vector<std::string> files = {
+        popup::Localized("result/text_result.webp"),
+        "setup/setup_popup.webp",
+        "result/reward.webp",
+        "result/shine1.webp",
+        "result/shine2.webp",
+        "result/text_reward.webp",
+        "result/num_result.webp",
+        "result/text_gold.webp",
+        "result/textbox.webp",
+        "result/player_w.webp",
+        "result/player_y.webp",
+        "result/com_w.webp",
+        "result/check.webp",
+        "result/button_menu.webp",
+        "result/button_retry.webp",
+        "result/button_share.webp",
+        "ingame/gold_re.webp",
+        std::string("ad_reward/ad_reward_result_") + RewardPictureSuffix(Data().languageCode) + ".webp",
+        "etc/popup.webp",
+        "etc/button_yes.webp",
+        "etc/button_no.webp",
+    };
+    for (int rank = 1; rank <= 4; ++rank) files.push_back("result/rank" + std::to_string(rank) + ".webp");
+    for (int frame = 0; frame <= 7; ++frame) files.push_back("spine/reward_" + std::to_string(frame) + ".webp");
+    return files;
 }
 
 bool ResultPopup::init() {

@@ -12,6 +12,9 @@
 class ResultPopup : public PopupBase {
 public:
     [[nodiscard]] static ResultPopup* create();
+    // The pictures the popup and the review question before it show (decoded
+    // ahead while the match runs).
+    static std::vector<std::string> Pictures();
     bool init() override;
     void UISet();
     void CheckLeaderBoardAndAchieve();

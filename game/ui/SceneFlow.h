@@ -34,6 +34,10 @@ int LanguageCode();
 // intro's splash, unless the terms agreement or the consent scene may come
 // first (a first run, or a consent check still pending), when it is none.
 std::vector<std::string> FirstScreenPictures();
+// The pictures of the main menu and of a match (any board), for decoding them
+// ahead (engine::TextureCache::prefetch) while the screen before them stands.
+std::vector<std::string> MainMenuPictures();
+std::vector<std::string> MatchPictures();
 
 // A new scene holding `layer` scaled by the screen scale (null when layer is null).
 engine::Scene* SceneWith(engine::Layer* layer);

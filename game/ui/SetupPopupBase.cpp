@@ -1,8 +1,10 @@
 #include "game/ui/SetupPopupBase.h"
 
+#include "engine/core/render.h"
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/ui/SavedGamePopup.h"
+#include "game/ui/SceneFlow.h"
 
 using popup::Data;
 
@@ -25,6 +27,8 @@ bool SetupPopupBase::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
+    // The match's pictures are decoded while the player chooses.
+    engine::TextureCache::instance().prefetch(scenes::MatchPictures());
     auto& data = Data();
     if (data.IsSavedGameExist(Mode())) {
         // Offer only a match that can be read back; what was read stays with the

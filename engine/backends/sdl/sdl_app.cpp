@@ -315,8 +315,6 @@ void Window::drawFrame() {
     if (hooks_.framePresented) hooks_.framePresented();
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
-        // What the first screen did not take is not kept.
-        dropPredecodedImages();
         if (audio_) audio_->open();
     }
 }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,26 +54,38 @@ bool decodeFile(const std::string& fullPath, Image& out) {
     return true;
 }
 
-// Pictures decoded ahead on a worker thread (see predecodeImages). The
-// decoder takes a picture from here when it is asked for it: waits while the
-// worker is on it, decodes it itself when the worker has not started it.
+// Pictures decoded ahead on worker threads (see prefetchImages and
+// predecodeImages). The decoder takes a picture from here when it is asked
+// for it: waits while a worker is on it, decodes it itself when no worker has
+// started it yet. Pictures decoded and not asked for are kept up to kHeldBytes,
+// the oldest let go first.
 class Predecoder {
 public:
+    static constexpr size_t kHeldBytes = 48u << 20;
+
     static Predecoder& instance() {
         static Predecoder* p = new Predecoder();  // outlives static destructors that may still decode
         return *p;
     }
 
-    void start(const std::vector<std::string>& fullPaths) {
-        join();
+    void start(const std::vector<std::string>& fullPaths, unsigned workers) {
+        // The workers are done before the program's statics they use (files,
+        // the asset reader) are destroyed at exit.
+        static const bool joinAtExit = [] { return std::atexit([] { instance().drop(true); }) == 0; }();
+        (void)joinAtExit;
         std::lock_guard<std::mutex> lock(mutex_);
+        reapLocked();
         for (const std::string& path : fullPaths)
             if (!path.empty() && !entries_.count(path)) {
-                entries_[path];
+                entries_[path].order = ++clock_;
                 queue_.push_back(path);
             }
-        if (queue_.empty()) return;
-        worker_ = std::thread([this] { run(); });
+        while (running_ < workers && running_ < queue_.size()) {
+            ++running_;
+            workers_.emplace_back();
+            Worker& w = workers_.back();
+            w.thread = std::thread([this, &w] { run(w); });
+        }
     }
 
     // True when `fullPath` was predecoded (or being so) and its pixels are now in `out`.
@@ -85,6 +99,7 @@ public:
             entries_.erase(it);
             return false;
         }
+        if (it->second.state == State::Decoding) ++counts_.waited;
         done_.wait(lock, [&] {
             auto e = entries_.find(fullPath);
             return e == entries_.end() || e->second.state == State::Done;
@@ -93,32 +108,68 @@ public:
         if (it == entries_.end()) return false;
         decoded = it->second.ok;
         if (decoded) out = std::move(it->second.image);
+        held_ -= it->second.bytes;
         entries_.erase(it);
+        ++counts_.ahead;
         return true;
     }
 
-    // Waits for the worker and forgets whatever nobody asked for.
-    void drop() {
-        join();
+    // Forgets whatever nobody asked for; with `wait`, first waits for the workers to finish.
+    void drop(bool wait) {
+        std::list<Worker> finished;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.clear();
+            for (auto it = entries_.begin(); it != entries_.end();)
+                if (it->second.state == State::Decoding) {
+                    it->second.dropped = true;  // its worker lets it go
+                    ++it;
+                } else {
+                    it = entries_.erase(it);
+                }
+            held_ = 0;
+            if (wait) finished.splice(finished.end(), workers_);
+        }
+        for (Worker& w : finished)
+            if (w.thread.joinable()) w.thread.join();
+    }
+
+    PictureDecodes counts() {
         std::lock_guard<std::mutex> lock(mutex_);
-        entries_.clear();
-        queue_.clear();
+        PictureDecodes c = counts_;
+        c.pending = 0;
+        for (const auto& [path, e] : entries_) c.pending += e.state != State::Done;
+        return c;
+    }
+    void countHere() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.here;
     }
 
 private:
     enum class State { Queued, Decoding, Done };
     struct Entry {
         State state = State::Queued;
-        bool ok = false;
+        bool ok = false, dropped = false;
         Image image;
+        size_t bytes = 0;
+        uint64_t order = 0;
+    };
+    struct Worker {
+        std::thread thread;
+        bool finished = false;
     };
 
-    void run() {
+    void run(Worker& self) {
         for (;;) {
             std::string path;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (queue_.empty()) break;
+                if (queue_.empty()) {
+                    --running_;
+                    self.finished = true;
+                    break;
+                }
                 path = queue_.front();
                 queue_.pop_front();
                 entries_.at(path).state = State::Decoding;
@@ -127,10 +178,18 @@ private:
             const bool ok = decodeFile(path, image);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                Entry& e = entries_.at(path);
-                e.ok = ok;
-                e.image = std::move(image);
-                e.state = State::Done;
+                auto it = entries_.find(path);
+                if (it != entries_.end() && it->second.dropped) {
+                    entries_.erase(it);
+                } else if (it != entries_.end()) {
+                    Entry& e = it->second;
+                    e.ok = ok;
+                    e.bytes = image.rgba.size();
+                    e.image = std::move(image);
+                    e.state = State::Done;
+                    held_ += e.bytes;
+                    trimLocked();
+                }
             }
             done_.notify_all();
         }
@@ -139,15 +198,39 @@ private:
         SDL_TLSCleanup();
     }
 
-    void join() {
-        if (worker_.joinable()) worker_.join();
+    // The oldest pictures nobody asked for go while over the limit.
+    void trimLocked() {
+        while (held_ > kHeldBytes) {
+            auto oldest = entries_.end();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->second.state == State::Done &&
+                    (oldest == entries_.end() || it->second.order < oldest->second.order))
+                    oldest = it;
+            if (oldest == entries_.end()) return;
+            held_ -= oldest->second.bytes;
+            entries_.erase(oldest);
+        }
+    }
+
+    // Joins the workers that ran out of work (their threads have ended or are ending).
+    void reapLocked() {
+        for (auto it = workers_.begin(); it != workers_.end();)
+            if (it->finished) {
+                it->thread.join();
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
     }
 
     std::mutex mutex_;
     std::condition_variable done_;
     std::map<std::string, Entry> entries_;
     std::deque<std::string> queue_;
-    std::thread worker_;
+    std::list<Worker> workers_;
+    size_t running_ = 0, held_ = 0;
+    uint64_t clock_ = 0;
+    PictureDecodes counts_;
 };
 
 }  // namespace
@@ -155,6 +238,7 @@ private:
 bool decodeImage(const std::string& fullPath, Image& out) {
     bool decoded = false;
     if (Predecoder::instance().take(fullPath, out, decoded)) return decoded;
+    Predecoder::instance().countHere();
     return decodeFile(fullPath, out);
 }
 
@@ -179,11 +263,23 @@ void predecodeImages(const std::vector<std::string>& fullPaths) {
     if (!worthIt) return;
     // SDL_image sets itself up for a format on first use: done here, not on two threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
-    Predecoder::instance().start(fullPaths);
+    Predecoder::instance().start(fullPaths, 1);
+}
+
+void prefetchImages(const std::vector<std::string>& fullPaths) {
+    // Asked while a screen stands idle (a popup, the intro): worth a worker
+    // even on one processor. Two where there are processors to spare.
+    static const unsigned workers = usableProcessors() >= 3 ? 2 : 1;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
+    Predecoder::instance().start(fullPaths, workers);
 }
 
 void dropPredecodedImages() {
-    Predecoder::instance().drop();
+    Predecoder::instance().drop(true);
+}
+
+PictureDecodes pictureDecodes() {
+    return Predecoder::instance().counts();
 }
 
 }  // namespace engine::sdl

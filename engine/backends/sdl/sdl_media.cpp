@@ -11,6 +11,7 @@ namespace engine::sdl {
 void installMedia() {
     installAssetReader();
     setImageDecoder(&decodeImage);
+    setImagePrefetcher(&prefetchImages);
     setPictureLocator([](const std::string& file) { return FileUtils::instance().fullPathForFilename(file); });
     setTextRenderer(sdlTextRenderer());
 }

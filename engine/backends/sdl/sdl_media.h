@@ -3,6 +3,7 @@
 // font per script), and rasterising a RenderQueue with SDL's renderer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,22 @@ headless::Media headlessMedia();
 // the file again; a picture the worker has not started yet is decoded by the
 // caller as usual. Does nothing when the process may use one processor only.
 void predecodeImages(const std::vector<std::string>& fullPaths);
-// Waits for the worker and forgets the predecoded pictures nobody asked for.
+// The same for pictures a screen about to come will show (installed as the
+// engine's picture prefetcher, see TextureCache::prefetch): one or two worker
+// threads, also on one processor.
+void prefetchImages(const std::vector<std::string>& fullPaths);
+// Waits for the workers and forgets the predecoded pictures nobody asked for.
 void dropPredecodedImages();
+
+// Pictures the decoder handed out since the process started: decoded on the
+// thread that asked (the main thread: a frame paid for it), and taken from
+// the workers (of which `waited` had to be waited for); `pending`: pictures
+// queued or being decoded on the workers now.
+struct PictureDecodes {
+    uint64_t here = 0, ahead = 0, waited = 0;
+    size_t pending = 0;
+};
+PictureDecodes pictureDecodes();
 
 // The runs a text is split into for shaping: script tag ("Latn", "Thai",
 // "Deva", "Hang", ...), the font file that draws it, the run's text, and
