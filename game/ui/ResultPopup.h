@@ -7,6 +7,9 @@
 // scene until one of its scheduled scene changes (0.4 s after a button).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/ui/PopupBase.h"
 
 class ResultPopup : public PopupBase {
