@@ -113,28 +113,36 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
     const int G = board.goal;
     const bool v13 = level == 13, v12 = level == 12, v11 = level == 11;
     auto w = [&](int a13, int a12, int a11) { return v13 ? a13 : v12 ? a12 : v11 ? a11 : 0; };
-    auto cellFlags = [&](int k) -> stPosition {
-        const int idx = board.Cell(c, k);
-        if (!board.cells || idx < 0 || idx >= static_cast<int>(board.cells->size())) return {};
-        return (*board.cells)[idx];
+    // Colour c's road, read directly: the same cells BoardView::Cell gives.
+    const std::vector<int>* road = (board.roads && c >= 0 && c <= 3) ? &(*board.roads)[c] : nullptr;
+    const int roadSize = road ? static_cast<int>(road->size()) : 0;
+    auto roadCell = [&](int k) { return (k >= 0 && k < roadSize) ? (*road)[k] : 0; };
+    const int cellCount = board.cells ? static_cast<int>(board.cells->size()) : 0;
+    auto cellFlags = [&](int cellIndex) -> stPosition {
+        return (cellIndex >= 0 && cellIndex < cellCount) ? (*board.cells)[cellIndex] : stPosition{};
     };
     // Cell under every opponent piece (-1 in the yard), looked up once per call.
     int oppCell[4][4];
     for (int o = 0; o < 4; ++o)
         for (int j = 0; j < 4; ++j) oppCell[o][j] = (o == c || pos[o][j] == 0) ? -1 : board.Cell(o, pos[o][j]);
-    // Whether opponent piece number j of any opponent colour stands on cell X.
-    auto opponentOn = [&](int j, int cellIndex, int* who) {
-        static constexpr int kOrder[4] = {0, 2, 1, 3};  // red, blue, green, yellow
-        for (int o : kOrder) {
-            if (oppCell[o][j] == cellIndex) {
-                if (who) *who = o;
-                return true;
-            }
+    // How many piece numbers j have a piece of some opponent colour on one of these cells.
+    auto piecesOn = [&](const int* cells, int n) {
+        int count = 0;
+        for (int j = 0; j < 4; ++j) {
+            bool found = false;
+            for (int q = 0; q < n && !found; ++q)
+                for (int o = 0; o < 4; ++o)
+                    if (oppCell[o][j] == cells[q]) {
+                        found = true;
+                        break;
+                    }
+            if (found) ++count;
         }
-        return false;
+        return count;
     };
 
-    std::vector<int> movable;  // road indices of the pieces that pass the first two rules
+    std::array<int, 4> movable{};  // road indices of the pieces that pass the first two rules
+    int movableCount = 0;
     std::array<bool, 4> listed{};
     for (int i = 0; i < 4; ++i) {
         const int r = pos[c][i];
@@ -149,48 +157,38 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
             continue;
         }
         if (d == 6 && r == 0) s += w(90, 90, 20);
-        movable.push_back(r);
+        movable[movableCount++] = r;
         listed[i] = true;
-        const stPosition here = cellFlags(r);
+        int cells[4];
+        int n = 0;
+        const stPosition here = cellFlags(roadCell(r));
         if (here.isSafe) s += w(-30, -30, -5);
-        for (int j = 0; j < 4; ++j) {
-            for (int k = 1; k <= 4 && k <= r; ++k) {
-                if (opponentOn(j, board.Cell(c, r - k), nullptr)) {
-                    s += w(10, 10, 1);
-                    break;
-                }
-            }
-        }
+        for (int k = 1; k <= 4 && k <= r; ++k) cells[n++] = roadCell(r - k);
+        s += piecesOn(cells, n) * w(10, 10, 1);
         if (here.isHomeColumn) s += w(-50, -50, 0);
-        const stPosition land = cellFlags(t);
+        const int target = roadCell(t);
+        const stPosition land = cellFlags(target);
         if (land.isSafe) s += w(60, 60, 10);
-        for (int j = 0; j < 4; ++j) {
-            for (int m = 1; m <= 3 && t + m <= G; ++m) {
-                if (opponentOn(j, board.Cell(c, t + m), nullptr)) {
-                    s += w(3, 3, 5);
-                    break;
-                }
-            }
-        }
+        n = 0;
+        for (int m = 1; m <= 3 && t + m <= G; ++m) cells[n++] = roadCell(t + m);
+        s += piecesOn(cells, n) * w(3, 3, 5);
         if (!land.isSafe) {
-            const int target = board.Cell(c, t);
-            for (int j = 0; j < 4; ++j) {
-                int who = -1;
-                if (opponentOn(j, target, &who)) {
-                    s += w(50, 13, -5);
-                    out.captureValue[i] = ProgressTotal(pos[who], G);
-                    break;
-                }
+            static constexpr int kOrder[4] = {0, 2, 1, 3};  // red, blue, green, yellow
+            int who = -1;
+            for (int j = 0; j < 4 && who < 0; ++j)
+                for (int o : kOrder)
+                    if (oppCell[o][j] == target) {
+                        who = o;
+                        break;
+                    }
+            if (who >= 0) {
+                s += w(50, 13, -5);
+                out.captureValue[i] = ProgressTotal(pos[who], G);
             }
         }
-        for (int j = 0; j < 4; ++j) {
-            for (int m = 1; m <= 3 && m <= t; ++m) {
-                if (opponentOn(j, board.Cell(c, t - m), nullptr)) {
-                    s += w(-10, -10, 10);
-                    break;
-                }
-            }
-        }
+        n = 0;
+        for (int m = 1; m <= 3 && m <= t; ++m) cells[n++] = roadCell(t - m);
+        s += piecesOn(cells, n) * w(-10, -10, 10);
         if (t == G) s += w(100, 40, -10);
     }
 
@@ -204,9 +202,9 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         const int bonus[4] = {10, w(6, 6, 8), w(3, 3, 6), 0};
         std::array<bool, 4> ranked{};
         int rank = 0;
-        std::vector<int> sorted = movable;
-        std::sort(sorted.begin(), sorted.end(), std::greater<int>());
-        for (int r : sorted) {
+        std::sort(movable.begin(), movable.begin() + movableCount, std::greater<int>());
+        for (int k = 0; k < movableCount; ++k) {
+            const int r = movable[k];
             for (int i = 0; i < 4; ++i) {
                 if (!listed[i] || ranked[i] || pos[c][i] != r || r + d > G) continue;
                 ranked[i] = true;
