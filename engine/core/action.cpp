@@ -29,6 +29,81 @@ inline Ticks durationOf(float seconds) {
 
 }  // namespace
 
+// --- memory ---------------------------------------------------------------------
+
+namespace {
+
+// Under the address sanitizer every action comes from the heap, so a use after
+// release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 32;      // blocks of up to 512 bytes are kept
+constexpr unsigned kKeptPerClass = 4096;  // the rest goes back to the heap
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+// Plain data, so it outlives every static: an action released while the
+// program ends still finds its list.
+struct FreeLists {
+    FreeBlock* head[kClasses];
+    unsigned count[kClasses];
+};
+thread_local FreeLists tFree{};
+
+inline std::size_t sizeClass(std::size_t size) {
+    return (size + kGrain - 1) / kGrain;  // 1..; 0 for an empty size
+}
+
+void* takeBlock(std::size_t size) noexcept {
+    const std::size_t c = sizeClass(size);
+    if (kPooled && c < kClasses) {
+        if (FreeBlock* b = tFree.head[c]) {
+            tFree.head[c] = b->next;
+            --tFree.count[c];
+            return b;
+        }
+        return ::operator new(c* kGrain, std::nothrow);
+    }
+    return ::operator new(size, std::nothrow);
+}
+
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+    void* block = takeBlock(size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void* Action::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return takeBlock(size);
+}
+
+void Action::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = sizeClass(size);
+    if (kPooled && c < kClasses && tFree.count[c] < kKeptPerClass) {
+        auto* b = static_cast<FreeBlock*>(block);
+        b->next = tFree.head[c];
+        tFree.head[c] = b;
+        ++tFree.count[c];
+        return;
+    }
+    ::operator delete(block);
+}
+
 // --- finite-time base ----------------------------------------------------------
 
 void FiniteTimeAction::startWithTarget(Node* target) {
@@ -409,9 +484,16 @@ bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
     append(actions.begin(), actions.size());  // no vector in between
     return true;
 }
+void ActionList::grow() {
+    auto* bigger = new FiniteTimeAction*[capacity_ * 2];
+    std::copy(data_, data_ + size_, bigger);
+    if (data_ != inline_) delete[] data_;
+    data_ = bigger;
+    capacity_ *= 2;
+}
+
 void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
     duration_ = 0;
-    actions_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         FiniteTimeAction* a = actions[i];
         if (!a) continue;
@@ -624,6 +706,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
                 if (e.action == action && !e.dead) return;  // already running
     action->retain();
     target->mayHaveActions_ = true;
+    ++target->actionCount_;
     action->startWithTarget(target);
     (deferring_ ? added_ : entries_).push_back(Entry{action, target, paused, false});
 }
@@ -632,6 +715,7 @@ void ActionManager::kill(Entry& e) {
     if (e.dead) return;
     e.dead = true;
     anyDead_ = true;
+    --e.target->actionCount_;
     e.action->stop();
 }
 
@@ -646,9 +730,10 @@ void ActionManager::compact() {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto* list : {&entries_, &added_})
-        for (Entry& e : *list)
-            if (e.target == target) kill(e);
+    if (target->actionCount_ > 0)
+        for (auto* list : {&entries_, &added_})
+            for (Entry& e : *list)
+                if (e.target == target) kill(e);
     compact();
 }
 
@@ -719,10 +804,7 @@ void ActionManager::endStep() {
 }
 
 bool ActionManager::sharesTarget(const Entry& e) const {
-    for (const auto* list : {&entries_, &added_})
-        for (const Entry& o : *list)
-            if (&o != &e && !o.dead && o.target == e.target) return true;
-    return false;
+    return e.target->actionCount_ > 1;
 }
 
 Ticks ActionManager::nextEventIn() const {

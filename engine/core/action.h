@@ -7,9 +7,11 @@
 // Interval actions apply update(t) with t in 0..1; when an action finishes, t is exactly 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ class Texture;
 
 class Action : public Object {
 public:
+    // A match makes and drops thousands of small actions: their memory goes
+    // back to a free list of this thread, by size, instead of to the heap.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual Ticks step(Ticks dt) = 0;
     virtual bool isDone() const = 0;
@@ -278,6 +286,32 @@ public:
     void update(float t) override;
 };
 
+// The parts of a composite action: up to four inline, more on the heap.
+class ActionList {
+public:
+    ActionList() = default;
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+    ~ActionList() {
+        if (data_ != inline_) delete[] data_;
+    }
+    void push_back(FiniteTimeAction* action) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = action;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    FiniteTimeAction* operator[](size_t i) const { return data_[i]; }
+    FiniteTimeAction* const* begin() const { return data_; }
+    FiniteTimeAction* const* end() const { return data_ + size_; }
+
+private:
+    void grow();
+    FiniteTimeAction* inline_[4] = {};
+    FiniteTimeAction** data_ = inline_;
+    size_t size_ = 0, capacity_ = 4;
+};
+
 // Runs its actions one after the other.
 class Sequence : public FiniteTimeAction {
 public:
@@ -296,7 +330,7 @@ public:
 
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
-    std::vector<FiniteTimeAction*> actions_;
+    ActionList actions_;
     size_t current_ = 0;
 };
 
@@ -314,7 +348,7 @@ public:
     void stop() override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    ActionList actions_;
 };
 
 // Runs an action `times` times.

@@ -231,6 +231,7 @@ protected:
     // Set once an action or a listener was ever bound to this node: nodes that
     // never had one (most pictures) skip the managers' scans when they come and go.
     bool mayHaveActions_ = false, mayHaveListeners_ = false;
+    unsigned actionCount_ = 0;  // live actions the action manager holds for this node
     static inline uint64_t treeGeneration_ = 1;
     static inline uint64_t arrivalCounter_ = 0;
 };
