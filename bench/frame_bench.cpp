@@ -1,7 +1,8 @@
 // Frames: the engine's work per frame over one whole 4-player match played at
 // 60 frames per second (per-frame updates, timers, actions, building the draw
 // list; nothing rasterised), and separately SDL's software rasteriser drawing
-// one full 720 x 1280 frame of the match screen.
+// one full 720 x 1280 frame of the match screen. BM_FirstMatchFrames: the
+// first match of a fresh process, pictures not decoded yet (see below).
 //
 // Counters of BM_MatchFrames: frames, median_us, p99_us, worst_us and
 // worst_cause (what happened in the worst frame, see kCauses), and the worst
@@ -14,7 +15,10 @@
 #include <time.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/support.h"
 #include "engine/backends/headless/headless.h"
@@ -22,6 +26,8 @@
 #include "engine/core/director.h"
 #include "engine/core/render.h"
 #include "game/match/InGame.h"
+#include "game/ui/SceneFlow.h"
+#include "game/ui/VSCOMPopup.h"
 
 namespace {
 
@@ -126,6 +132,83 @@ void BM_MatchFrames(benchmark::State& state) {
     dir.reset();
 }
 BENCHMARK(BM_MatchFrames)->Arg(0)->Arg(1)->ArgName("disk")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first match of a fresh process, its pictures not decoded yet, started as
+// a player starts it: the main menu, then the set-up popup, which has the
+// match's pictures decoded on worker threads. With `ahead:1` the popup stands
+// until they are done (at most 5 s; a player takes longer to choose), with
+// `ahead:0` the match starts at once. Every frame of the match is then timed as
+// in BM_MatchFrames, the first being the one that builds the match scene.
+// Meant to run alone in a fresh process (bench/run does): in a process that
+// already showed a match the pictures are loaded.
+// Counters: frames, worst_us, cpu_worst_us, cpu_first_us (the frame that
+// builds the scene), cpu_end_us (the match's end, the result popup),
+// cpu_p99_us, decoded_on_main (pictures the main thread
+// decoded from the popup to the result popup).
+void BM_FirstMatchFrames(benchmark::State& state) {
+    bench::Setup(bench::Storage::Memory);
+    const bool ahead = state.range(0) != 0;
+    engine::Director& dir = engine::Director::instance();
+    engine::RenderQueue queue;
+    std::vector<double> frames, cpuFrames;
+    double firstCpu = 0, endCpu = 0;
+    uint64_t decodedOnMain = 0;
+    for (auto _ : state) {
+        dir.runWithScene(scenes::MainMenu());
+        dir.applyPendingScene();
+        engine::headless::stepFrame();
+        dir.buildDrawList(queue);
+        const uint64_t before = engine::sdl::pictureDecodes().here;
+        if (engine::Scene* menu = dir.getRunningScene()) menu->addChild(VSCOMPopup::create(), 100);
+        engine::headless::stepFrame();
+        dir.buildDrawList(queue);
+        const uint64_t popupOwn = engine::sdl::pictureDecodes().here - before;
+        if (ahead) {
+            const auto until = bench::Clock::now() + std::chrono::seconds(5);
+            while (engine::sdl::pictureDecodes().pending > 0 && bench::Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bench::SetUpMatch();
+        const double c0 = ThreadCpuMicros();
+        const auto t0 = bench::Clock::now();
+        InGame* game = bench::StartMatch();
+        if (!game) {
+            state.SkipWithError("no match scene");
+            return;
+        }
+        dir.step(engine::kTicksPerFrame);
+        if (dir.needsRedraw()) dir.buildDrawList(queue);
+        frames.push_back(bench::MicrosSince(t0));
+        firstCpu = ThreadCpuMicros() - c0;
+        cpuFrames.push_back(firstCpu);
+        engine::RetainGuard<InGame> keep(game);
+        bool ended = false;
+        while (!ended && frames.size() < 2000000) {
+            ended = game->IsGameOver();
+            const double c = ThreadCpuMicros();
+            const auto t = bench::Clock::now();
+            dir.step(engine::kTicksPerFrame);
+            if (dir.needsRedraw()) dir.buildDrawList(queue);
+            frames.push_back(bench::MicrosSince(t));
+            cpuFrames.push_back(ThreadCpuMicros() - c);
+        }
+        decodedOnMain = engine::sdl::pictureDecodes().here - before - popupOwn;
+        // The match ends in one of the last two frames (the result popup comes in the last).
+        const size_t n = cpuFrames.size();
+        endCpu = std::max(cpuFrames[n - 1], n >= 2 ? cpuFrames[n - 2] : 0.0);
+    }
+    const bench::Stats s = bench::Summarise(frames);
+    const bench::Stats cs = bench::Summarise(cpuFrames);
+    state.counters["frames"] = static_cast<double>(s.count);
+    state.counters["worst_us"] = s.worst;
+    state.counters["cpu_worst_us"] = cs.worst;
+    state.counters["cpu_p99_us"] = cs.p99;
+    state.counters["cpu_first_us"] = firstCpu;
+    state.counters["cpu_end_us"] = endCpu;
+    state.counters["decoded_on_main"] = static_cast<double>(decodedOnMain);
+    dir.reset();
+}
+BENCHMARK(BM_FirstMatchFrames)->Arg(0)->Arg(1)->ArgName("ahead")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Rasterising one frame of the match screen in the middle of a match.
 void BM_RasterMatchFrame(benchmark::State& state) {

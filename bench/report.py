@@ -28,7 +28,21 @@ def sim_line(name):
     return dict(s, **s.get("run", {}), meanThrows=s["throws"]["mean"]) if "run" in s else s
 
 
-sim = {k: [sim_line("sim-%s-%d.json" % (k, i)) for i in (1, 2, 3)] for k in ("mem", "disk")}
+sim = {k: [sim_line("sim-%s-%d.json" % (k, i)) for i in (1, 2, 3)] for k in ("mem", "free", "disk")}
+sim_long = sim_line("sim-long.json")
+first = {a: [] for a in (0, 1)}
+for a in (0, 1):
+    for i in (1, 2, 3):
+        try:
+            for b in load("first-%d-%d.json" % (a, i))["benchmarks"]:
+                if b.get("run_type") == "iteration":
+                    first[a].append(b)
+        except (OSError, ValueError):
+            pass
+
+
+def first_counter(a, key):
+    return med([r.get(key) for r in first[a]])
 bench = load("bench.json")
 runs = {}
 for b in bench["benchmarks"]:
@@ -101,12 +115,23 @@ row("1. `zirk-sim` matches/s, 4 players, basic board, saves in memory", mps_mem,
     "writing thread reached them" % (throws, written, superseded))
 row("1. `zirk-sim` matches/s, saves on the disk", mps_disk, "matches/s", "-", None,
     "files written a match: %.0f" % disk_written)
+for key, how in (("mem", "pinned to one core"), ("free", "unpinned, one worker process")):
+    per_cpu = med([s.get("matchesPerCpuSecond") for s in sim[key]])
+    row("1. simulation, 4 players, matches per CPU-second of all threads, %s" % how, per_cpu, "matches",
+        "at least 1,000", None if per_cpu != per_cpu else per_cpu >= 1000,
+        "%.3g matches/s wall; CPU %.3g s for %d matches (user + system of every thread, the writing thread's too)" % (
+            med([s["matchesPerSecond"] for s in sim[key]]), med([s.get("cpuSeconds") for s in sim[key]]), matches))
+long_peak = sim_long.get("peakRssMiB", float("nan"))
+row("1. `zirk-sim` peak memory, %d matches" % sim_long.get("matches", 0), long_peak, "MiB", "under 40 MiB",
+    lt(long_peak, 40), "largest resident set of any of its %s processes (one run, every core)" % sim_long.get("jobs", "?"))
 budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
     "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
     "CPU time of the whole process (the writing thread's too); the save: `InGameSave` written at once, in memory, "
     "%.3g µs; files written a throw: %.2f" % (save_mem_us, counter("BM_ThrowInScene/saves:0/process_time",
                                                                    "files_written_per_throw")))
+row("1. one throw in the scene (saves in memory) vs the rules alone", throw_mem_us / rules_us, "×", "at most 10 ×",
+    lt(throw_mem_us / rules_us, 10 + 1e-9), "%.3g µs against %.3g µs" % (throw_mem_us, rules_us))
 row("1. one throw end to end in the scene, no save (a battle match)", throw_nosave_us, "µs",
     "at most 20 × rules = %.3g µs" % (20 * rules_us), lt(throw_nosave_us, 20 * rules_us + 1e-9), "CPU time")
 row("1. one throw end to end in the scene (saves on the disk)", real_us("BM_ThrowInScene/saves:1/process_time"), "µs", "-", None,
@@ -118,8 +143,8 @@ row("2. rules alone: one throw decided (legal moves + level-13 `AIMalMove` score
 row("3. frame, engine work: median over a whole match (60 fps)", counter(frames, "cpu_median_us"), "µs", "under 100 µs",
     lt(counter(frames, "cpu_median_us"), 100),
     "CPU time; wall clock %.3g µs; %d frames a match" % (counter(frames, "median_us"), counter(frames, "frames")))
-row("3. frame, engine work: worst of a whole match", counter(frames, "cpu_worst_us"), "µs",
-    "under 2000 µs", lt(counter(frames, "cpu_worst_us"), 2000),
+row("3. frame, engine work: worst of a whole match after the first", counter(frames, "cpu_worst_us"), "µs",
+    "under 1000 µs", lt(counter(frames, "cpu_worst_us"), 1000),
     "CPU time; cause: %s; 99th percentile %.3g µs; worst of all runs %.3g µs" % (
         cause, counter(frames, "cpu_p99_us"), worst_of(frames, "cpu_worst_us")))
 row("3. frame, wall clock: worst of a whole match, saves in memory", counter(frames, "worst_us"), "µs",
@@ -128,6 +153,14 @@ row("3. frame, wall clock: worst of a whole match, saves in memory", counter(fra
 row("3. frame, wall clock: worst of a whole match, saves on the disk", counter(frames_disk, "worst_us"), "µs",
     "under 2000 µs", lt(counter(frames_disk, "worst_us"), 2000),
     "cause: %s; worst of all runs %.3g µs" % (cause_disk, worst_of(frames_disk, "worst_us")))
+for a, how, budget in ((1, "pictures decoded ahead while the set-up popup stands", 2000),
+                      (0, "the match started at once from the set-up popup", None)):
+    worst = first_counter(a, "cpu_worst_us")
+    row("3. frame, engine work: worst of the first match of a fresh process (cold pictures), %s" % how, worst, "µs",
+        "under %d µs" % budget if budget else "-", lt(worst, budget) if budget else None,
+        "CPU time; the frame that builds the match %.3g µs, the match's end (result popup) %.3g µs; pictures "
+        "decoded on the main thread from the popup to the result: %.0f; 3 processes" % (
+            first_counter(a, "cpu_first_us"), first_counter(a, "cpu_end_us"), first_counter(a, "decoded_on_main")))
 row("3. software rasteriser, one full 720 × 1280 match frame", real_us("BM_RasterMatchFrame") / 1000, "ms", "-", None,
     "%d draw commands" % counter("BM_RasterMatchFrame", "commands"))
 # 4. start-up
@@ -138,6 +171,8 @@ row("4. start-up: process start to the first frame drawn", startup_first, "ms", 
     "window under Xvfb as it starts by default (no GPU here: SDL's software renderer), returning player; "
     "SDL alone, no game: %.3g ms" % bare_accel)
 row("4. start-up: to the main menu taking touches, intro skipped", startup_menu, "ms", "-", None)
+row("4. start-up to the first frame vs SDL's own first frame (floor)", startup_first / bare_accel, "×", "at most 1.2 ×",
+    lt(startup_first / bare_accel, 1.2 + 1e-9), "%.3g ms against %.3g ms" % (startup_first, bare_accel))
 soft = window.get("startupSoftware", [])
 soft_first = med([r["firstMs"] for r in soft])
 soft_menu = med([r["menuMs"] for r in soft])
@@ -169,6 +204,16 @@ for name, label in (("SaveData", "`SaveData`"), ("InGameSave", "`InGameSave`")):
 # 7. idle
 row("7. idle: desktop window on the main menu, 10 s", idle if idle is not None else float("nan"), "% of a core",
     "under 2 %", lt(idle if idle is not None else float("nan"), 2), "`zirk` under Xvfb, /proc/PID/stat")
+
+# 8. the window at rest, per screen
+SCREENS = [("main_menu", "main menu"), ("shop", "shop"), ("tutorial_hand", "tutorial hand (first match, waiting)"),
+           ("match_waiting", "match waiting for a throw"), ("match_auto", "match on auto play"),
+           ("result_popup", "result popup (rotating glows)")]
+for key, label in SCREENS:
+    cpu = med([s["cpuPercent"] for s in window.get("screens", []) if s.get("screen") == key])
+    fps = med([s["framesPerSecond"] for s in window.get("screens", []) if s.get("screen") == key])
+    row("8. window CPU at rest: %s" % label, cpu, "% of a core", "under 3 %", lt(cpu, 3),
+        "`zirk-bench-window` under Xvfb, every thread of the process; %.3g frames shown a second" % fps)
 
 # --- extra detail ---------------------------------------------------------------------
 detail = []
@@ -259,6 +304,17 @@ What the game cannot go below here, whatever it does.
    writes the file itself (the budgets), `behind:1` as the game calls it, handing the text to the writing
    thread (each call's write finishes before the next call, outside the timed part).
 7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
+8. `zirk-bench-window`: the real window under Xvfb on a fresh profile, driven to each screen with the
+   driver's commands (the match played to its end at once for the result popup), 2 s to settle, then
+   user + system time of every thread over 4 s; three runs. Frames are drawn in part (only what
+   changed, over the kept layer under a popup).
+
+Also: the simulator pinned (`taskset -c 0`) and unpinned with one worker process (`--jobs 1`), matches per
+CPU-second counting every thread of every process; its peak memory over a long run with every core
+(`--matches 100000`). `BM_FirstMatchFrames/ahead:0|1`: each in a fresh process, the main menu, the
+set-up popup (which has the match's pictures decoded on worker threads), then the whole first match
+frame by frame, the first frame being the one that builds the match scene; `ahead:1` lets the popup
+stand until the workers are done (a player takes longer), `ahead:0` starts at once.
 """.format(date=time.strftime("%Y-%m-%d %H:%M %Z"), git=git, cores=os.cpu_count(), cpu=cpu,
            system=platform.platform(), l1=load[0], l5=load[1], l15=load[2], command=command,
            rows="\n".join(rows), detail="\n".join(detail), floors="\n".join(floors), disk=os.environ.get("ZIRK_BENCH_DISK_DIR", "/var/tmp"))

@@ -28,8 +28,8 @@
 #include "engine/backends/sdl/sdl_app.h"
 #include "engine/core/director.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/StartupFlow.h"
 #include "game/match/InGame.h"
+#include "game/ui/SceneFlow.h"
 #include "platform/desktop/driver.h"
 
 namespace {
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     engine::sdl::WindowHooks hooks;
     hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
     hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
-    hooks.firstPictures = [] { return startup::FirstScreenPictures(); };
+    hooks.firstPictures = [] { return scenes::FirstScreenPictures(); };
     hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
     hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
     hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
