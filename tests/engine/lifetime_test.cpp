@@ -17,7 +17,6 @@ TEST(Retained, HoldsOneReferenceThroughMovesCopiesAndResets) {
     AutoreleasePool::instance().drain();  // each would be freed now unless held
     EXPECT_TRUE(aFreed);
     a = Tracked::create(&aFreed);
-    b = Tracked::create(&bFreed);
     {
         Retained<Tracked> held(a);
         AutoreleasePool::instance().drain();
@@ -41,7 +40,11 @@ TEST(Retained, HoldsOneReferenceThroughMovesCopiesAndResets) {
         many.clear();
         EXPECT_EQ(a->referenceCount(), 1);
 
+        bFreed = false;
+        b = Tracked::create(&bFreed);  // made after the drains above, which would have freed it
         Retained<Tracked> other(b);
+        AutoreleasePool::instance().drain();
+        ASSERT_FALSE(bFreed);
         other = moved;  // b goes, a is held twice
         EXPECT_TRUE(bFreed);
         EXPECT_EQ(a->referenceCount(), 2);
