@@ -1,6 +1,8 @@
 #include "game/match/MatchRules.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 #include "engine/services/random.h"
@@ -125,20 +127,25 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
     int oppCell[4][4];
     for (int o = 0; o < 4; ++o)
         for (int j = 0; j < 4; ++j) oppCell[o][j] = (o == c || pos[o][j] == 0) ? -1 : board.Cell(o, pos[o][j]);
+    // Bit j of numbersOn[x]: piece number j of some opponent colour stands on cell x.
+    constexpr int kMarkedCells = 256;
+    uint8_t numbersOn[kMarkedCells] = {};
+    for (int o = 0; o < 4; ++o)
+        for (int j = 0; j < 4; ++j)
+            if (oppCell[o][j] >= 0 && oppCell[o][j] < kMarkedCells) numbersOn[oppCell[o][j]] |= 1u << j;
+    auto numbersAt = [&](int cellIndex) -> unsigned {
+        if (cellIndex >= 0 && cellIndex < kMarkedCells) return numbersOn[cellIndex];
+        unsigned bits = 0;
+        for (int o = 0; o < 4; ++o)
+            for (int j = 0; j < 4; ++j)
+                if (oppCell[o][j] == cellIndex) bits |= 1u << j;
+        return bits;
+    };
     // How many piece numbers j have a piece of some opponent colour on one of these cells.
     auto piecesOn = [&](const int* cells, int n) {
-        int count = 0;
-        for (int j = 0; j < 4; ++j) {
-            bool found = false;
-            for (int q = 0; q < n && !found; ++q)
-                for (int o = 0; o < 4; ++o)
-                    if (oppCell[o][j] == cells[q]) {
-                        found = true;
-                        break;
-                    }
-            if (found) ++count;
-        }
-        return count;
+        unsigned bits = 0;
+        for (int q = 0; q < n; ++q) bits |= numbersAt(cells[q]);
+        return std::popcount(bits);
     };
 
     std::array<int, 4> movable{};  // road indices of the pieces that pass the first two rules
