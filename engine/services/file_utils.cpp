@@ -206,12 +206,18 @@ struct FileUtils::Behind {
 // --- 1. locations -------------------------------------------------------------
 
 std::string FileUtils::getWritablePath() {
-    if (writable_.empty()) writable_ = defaultWritableDir();
-    if (!isDir(writable_)) createDirectory(writable_);
-    return writable_;
+    std::string dir;
+    {
+        std::lock_guard<std::mutex> lock(writableMutex_);
+        if (writable_.empty()) writable_ = defaultWritableDir();
+        dir = writable_;
+    }
+    if (!isDir(dir)) createDirectory(dir);
+    return dir;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(writableMutex_);
     writable_ = dir.empty() ? std::string() : withSlash(absoluteDir(dir));
 }
 
@@ -286,8 +292,10 @@ bool FileUtils::createDirectory(const std::string& path) {
 // --- 3. reading ---------------------------------------------------------------
 
 bool FileUtils::isWritablePath(const std::string& fullPath) {
-    if (writable_.empty()) getWritablePath();
-    return fullPath.compare(0, writable_.size(), writable_) == 0;
+    // Pictures are decoded on worker threads too: only read the folder here,
+    // never choose it (an unset folder is nobody's: the path is an asset).
+    std::lock_guard<std::mutex> lock(writableMutex_);
+    return !writable_.empty() && fullPath.compare(0, writable_.size(), writable_) == 0;
 }
 
 std::unique_ptr<AssetStream> FileUtils::openResolved(const std::string& fullPath) {

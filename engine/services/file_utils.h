@@ -145,6 +145,7 @@ private:
     void runWriter(Behind& b);
 
     std::string writable_;
+    std::mutex writableMutex_;  // writable_ is read from picture-decoding threads
     std::vector<std::string> searchPaths_;
     bool searchInit_ = false;
     std::atomic<int> failCountdown_{0};
