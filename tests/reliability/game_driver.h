@@ -209,6 +209,10 @@ public:
         if (pauses > 1) return Fail(std::to_string(pauses) + " pause popups are open at once");
         if (withDisk) {
             const std::string path = dh->writablePath + hDatahandler::ProfileFileName();
+            // A fresh installation's first profile may still wait in the writing
+            // thread's queue: no file yet is no damage, once the queue is written
+            // it must be there. A file that is there must be whole at any moment.
+            if (!Exists(path)) engine::FileUtils::instance().flushWrites();
             const std::string why = CheckProfileText(Slurp(path));
             if (!why.empty()) return Fail("the profile on disk is damaged: " + why);
         }
