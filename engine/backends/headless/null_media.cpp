@@ -1,13 +1,17 @@
-// Picture sizes from file headers, for media that draws nothing.
+// Picture sizes from file headers, for media that draws nothing: PNG and WebP
+// as the picture-header reader declares them, JPEG from its frame header.
 #include "engine/backends/headless/null_media.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/asset_reader.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/picture_header.h"
 
 namespace engine::headless {
 
@@ -15,56 +19,6 @@ namespace {
 
 uint32_t be16(const uint8_t* p) {
     return (uint32_t{p[0]} << 8) | p[1];
-}
-uint32_t be32(const uint8_t* p) {
-    return (be16(p) << 16) | be16(p + 2);
-}
-uint32_t le16(const uint8_t* p) {
-    return p[0] | (uint32_t{p[1]} << 8);
-}
-uint32_t le24(const uint8_t* p) {
-    return le16(p) | (uint32_t{p[2]} << 16);
-}
-uint32_t le32(const uint8_t* p) {
-    return le24(p) | (uint32_t{p[3]} << 24);
-}
-
-bool pngSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
-        return false;
-    w = be32(b.data() + 16);
-    h = be32(b.data() + 20);
-    return true;
-}
-
-bool webpSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
-    if (b.size() < 30 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WEBP", 4) != 0)
-        return false;
-    const uint8_t* chunk = b.data() + 12;
-    const uint8_t* data = chunk + 8;
-    if (std::memcmp(chunk, "VP8 ", 4) == 0) {
-        // frame tag (3 bytes), start code 9d 01 2a, then 14-bit width and height
-        if (data[3] != 0x9d || data[4] != 0x01 || data[5] != 0x2a) return false;
-        w = le16(data + 6) & 0x3fff;
-        h = le16(data + 8) & 0x3fff;
-        return true;
-    }
-    if (std::memcmp(chunk, "VP8L", 4) == 0) {
-        // signature 0x2f, then width - 1 and height - 1 in 14 bits each
-        if (data[0] != 0x2f) return false;
-        const uint32_t bits = le32(data + 1);
-        w = (bits & 0x3fff) + 1;
-        h = ((bits >> 14) & 0x3fff) + 1;
-        return true;
-    }
-    if (std::memcmp(chunk, "VP8X", 4) == 0) {
-        // flags (4 bytes), then canvas width - 1 and height - 1 in 24 bits each
-        w = le24(data + 4) + 1;
-        h = le24(data + 7) + 1;
-        return true;
-    }
-    return false;
 }
 
 bool jpegSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
@@ -110,7 +64,13 @@ bool readImageSize(const std::string& fullPath, Image& out) {
     std::vector<uint8_t> bytes(64);
     bytes.resize(in->read(bytes.data(), bytes.size()));
     uint32_t w = 0, h = 0;
-    bool ok = pngSize(bytes, w, h) || webpSize(bytes, w, h);
+    bool ok = false;
+    if (const std::optional<PictureSize> size =
+            readPictureSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        w = size->width;
+        h = size->height;
+        ok = true;
+    }
     if (!ok && bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) {
         std::vector<uint8_t> rest(static_cast<size_t>(kMaxHeaderBytes) - bytes.size());
         size_t got = 0;
