@@ -123,7 +123,7 @@ for key, how in (("mem", "pinned to one core"), ("free", "unpinned, one worker p
             med([s["matchesPerSecond"] for s in sim[key]]), med([s.get("cpuSeconds") for s in sim[key]]), matches))
 long_peak = sim_long.get("peakRssMiB", float("nan"))
 row("1. `zirk-sim` peak memory, %d matches" % sim_long.get("matches", 0), long_peak, "MiB", "under 40 MiB",
-    lt(long_peak, 40), "largest resident set of any of its %s processes (one run, every core)" % sim_long.get("jobs", "?"))
+    lt(long_peak, 40), "largest resident set of any of its %s processes (one run, beside the others)" % sim_long.get("jobs", "?"))
 budget_throw = 20 * rules_us + save_mem_us
 row("1. one throw end to end in the scene (saves in memory)", throw_mem_us, "µs",
     "at most 20 × rules + save = %.3g µs" % budget_throw, lt(throw_mem_us, budget_throw + 1e-9),
