@@ -80,13 +80,7 @@ int main(int argc, char** argv) {
     }
     zirk::driver::prepareLaunch(options);  // as the program itself starts
 
-    engine::sdl::WindowHooks hooks;
-    hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
-    hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
-    hooks.firstPictures = [] { return scenes::FirstScreenPictures(); };
-    hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
-    hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
-    hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
+    engine::sdl::WindowHooks hooks = zirk::driver::gameWindowHooks();  // the program's own
     hooks.framePresented = [] {
         const long long now = MonotonicNs();
         engine::Director& dir = engine::Director::instance();

@@ -192,13 +192,7 @@ int main(int argc, char** argv) {
         {"result_popup", {"?tap picture=etc/button_no.webp"}, {}},
     });
 
-    engine::sdl::WindowHooks hooks;
-    hooks.designSize = engine::Size(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
-    hooks.launch = [] { AppDelegate::getInstance().applicationDidFinishLaunching(); };
-    hooks.firstPictures = [] { return scenes::FirstScreenPictures(); };
-    hooks.enterBackground = [] { AppDelegate::getInstance().applicationDidEnterBackground(); };
-    hooks.enterForeground = [] { AppDelegate::getInstance().applicationWillEnterForeground(); };
-    hooks.screenSizeChanged = [](int w, int h) { AppDelegate::getInstance().applicationScreenSizeChanged(w, h); };
+    engine::sdl::WindowHooks hooks = zirk::driver::gameWindowHooks();  // the program's own
     hooks.framePresented = [&plan] { plan.tick(true); };
     engine::Director::instance().addStepObserver([&plan] { plan.tick(false); });
     const int status = engine::sdl::runWindowed(hooks);
