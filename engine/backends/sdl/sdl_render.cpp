@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,6 +24,14 @@ namespace engine::sdl {
 // ---------------------------------------------------------------------------
 
 namespace {
+
+// A command's rectangle in world space, corner by corner from its offset (counter-clockwise).
+std::array<Vec2, 4> worldCorners(const DrawCommand& cmd) {
+    const Affine& m = cmd.world;
+    return {m.apply(cmd.offset), m.apply(cmd.offset + Vec2(cmd.size.width, 0)),
+            m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)),
+            m.apply(cmd.offset + Vec2(0, cmd.size.height))};
+}
 
 // One Texture's SDL textures, one per renderer that drew it.
 struct TextureHandles {
@@ -171,12 +180,7 @@ CommandFootprint FrameMapping::footprint(const RenderQueue& queue, const DrawCom
     CommandFootprint f;
     if (cmd.color.a == 0) return f;
     const Affine& m = cmd.world;
-    const Vec2 corners[4] = {
-        m.apply(cmd.offset),
-        m.apply(cmd.offset + Vec2(cmd.size.width, 0)),
-        m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)),
-        m.apply(cmd.offset + Vec2(0, cmd.size.height)),
-    };
+    const std::array<Vec2, 4> corners = worldCorners(cmd);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Vec2& c : corners) {
         const SDL_FPoint p = toPixel(c);
@@ -274,12 +278,7 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, int pix
         }
 
         const Affine& m = cmd.world;
-        const Vec2 corners[4] = {
-            m.apply(cmd.offset),
-            m.apply(cmd.offset + Vec2(cmd.size.width, 0)),
-            m.apply(cmd.offset + Vec2(cmd.size.width, cmd.size.height)),
-            m.apply(cmd.offset + Vec2(0, cmd.size.height)),
-        };
+        const std::array<Vec2, 4> corners = worldCorners(cmd);
         SDL_Texture* tex = nullptr;
         bool opaque = false;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
