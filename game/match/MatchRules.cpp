@@ -209,7 +209,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
         const int bonus[4] = {10, w(6, 6, 8), w(3, 3, 6), 0};
         std::array<bool, 4> ranked{};
         int rank = 0;
-        std::sort(movable.begin(), movable.begin() + movableCount, std::greater<int>());
+        // Furthest first. At most four entries: an insertion sort (std::sort's
+        // sixteen-element threshold also sets off a false -Warray-bounds here).
+        for (int k = 1; k < movableCount; ++k)
+            for (int j = k; j > 0 && movable[j - 1] < movable[j]; --j) std::swap(movable[j - 1], movable[j]);
         for (int k = 0; k < movableCount; ++k) {
             const int r = movable[k];
             for (int i = 0; i < 4; ++i) {

@@ -169,9 +169,10 @@ TEST_P(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
             const int k = MatchState(m);
             ASSERT_GE(k, lastMatch) << "the saved match went back to an older state";
             // Written at once, the profile of state k is written just before the match of state k.
-            if (!behind)
+            if (!behind) {
                 ASSERT_TRUE(k == lastProfile || k == lastProfile - 1)
                     << "saved match " << k << " does not belong next to profile " << lastProfile;
+            }
             lastMatch = k;
             ++killsWithFiles;
         }
