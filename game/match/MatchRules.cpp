@@ -244,30 +244,46 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
     return out;
 }
 
-std::vector<int> CaptureTestOrder(int mover, int totalPlayer) {
-    std::vector<int> order;
+namespace {
+// The opponent colours a mover's capture tests, in order, without allocating.
+struct ColorList {
+    std::array<int, 3> colors{};
+    int count = 0;
+    void Add(int c) { colors[count++] = c; }
+};
+ColorList CaptureColors(int mover, int totalPlayer) {
+    ColorList order;
     switch (mover) {
         case 0:
-            order.push_back(2);
-            if (totalPlayer > 2) order.push_back(1);
-            if (totalPlayer == 4) order.push_back(3);
+            order.Add(2);
+            if (totalPlayer > 2) order.Add(1);
+            if (totalPlayer == 4) order.Add(3);
             break;
         case 1:
-            order = {0, 2};
-            if (totalPlayer == 4) order.push_back(3);
+            order.Add(0);
+            order.Add(2);
+            if (totalPlayer == 4) order.Add(3);
             break;
         case 2:
-            order.push_back(0);
-            if (totalPlayer > 2) order.push_back(1);
-            if (totalPlayer == 4) order.push_back(3);
+            order.Add(0);
+            if (totalPlayer > 2) order.Add(1);
+            if (totalPlayer == 4) order.Add(3);
             break;
         case 3:
-            order = {0, 1, 2};
+            order.Add(0);
+            order.Add(1);
+            order.Add(2);
             break;
         default:
             break;
     }
     return order;
+}
+}  // namespace
+
+std::vector<int> CaptureTestOrder(int mover, int totalPlayer) {
+    const ColorList order = CaptureColors(mover, totalPlayer);
+    return std::vector<int>(order.colors.begin(), order.colors.begin() + order.count);
 }
 
 std::array<int, 4> EndScores(int gameMode, int totalPlayer, const Position& pos, int goal,
@@ -328,6 +344,135 @@ bool RecordColorHome(std::array<int, 4>& teamRank, int color, int gameMode, int 
 std::array<int, 4> Standings(int gameMode, int totalPlayer, const Position& pos, int goal,
                              const std::array<int, 4>& teamRank, const std::array<bool, 4>& isUser) {
     return RankColors(EndScores(gameMode, totalPlayer, pos, goal, teamRank), isUser);
+}
+
+MatchPosition StartPosition() {
+    MatchPosition pos;
+    for (auto& stacks : pos.overlap) stacks.fill(1);
+    pos.turnKind = TurnKindOf(0, 0);
+    return pos;
+}
+
+namespace {
+bool IsPiece(int color, int piece) {
+    return color >= 0 && color < 4 && piece >= 0 && piece < 4;
+}
+}  // namespace
+
+int NextThrow(const Setting& s, int color) {
+    return TurnKindOf(NextColor(s.mapKind, s.totalPlayer, color), 0);
+}
+
+bool PassIfHome(MatchPosition& pos, const Setting& s, int color) {
+    if (!ColorHome(pos.road, color, s.board.goal)) return false;
+    pos.turnKind = NextThrow(s, color);
+    return true;
+}
+
+bool TakeThrow(MatchPosition& pos, const Setting& s, int d) {
+    const int c = ColorOfTurn(pos.turnKind);
+    if (!IsThrowPhase(pos.turnKind)) return false;
+    const ThrowOutcome out = DecideThrow(pos.road[c], s.board.goal, d, pos.sixCount[c], pos.noMoveCount[c]);
+    pos.sixCount[c] = out.sixCount;
+    pos.noMoveCount[c] = out.noMoveCount;
+    pos.turnKind = out.canMove ? TurnKindOf(c, 1) : NextThrow(s, c);
+    return out.canMove;
+}
+
+bool MayPick(const MatchPosition& pos, const Setting& s, int color, int piece, int d) {
+    if (!IsPiece(color, piece)) return false;
+    if (pos.turnKind != TurnKindOf(color, 1) || pos.road[color][piece] + d > s.board.goal) return false;
+    return !((color == 1 || color == 3) && s.totalPlayer <= 2);
+}
+
+bool Pick(MatchPosition& pos, int color, int piece, int d) {
+    if (!IsPiece(color, piece)) return false;
+    const int r = pos.road[color][piece];
+    bool stacked = false;
+    for (int j = 0; j < 4; ++j) {
+        if (j == piece || pos.road[color][j] == 0 || pos.road[color][j] != r) continue;
+        pos.overlap[color][j] -= 1;
+        stacked = true;
+    }
+    if (stacked) pos.overlap[color][piece] = 1;
+    if (d < 6 && r == 0) return false;
+    pos.turnKind = TurnKindOf(color, 2);
+    return true;
+}
+
+int Landing(int road, int d, int goal) {
+    if (road == 0) return 1;
+    return std::min(road + d, std::max(goal, road));
+}
+
+WalkPath Walk(int road, int d, int goal) {
+    WalkPath path;
+    const int to = Landing(road, d, goal);
+    for (int k = road + 1; k <= to && path.count < static_cast<int>(path.steps.size()); ++k)
+        path.steps[path.count++] = k;
+    return path;
+}
+
+LandOutcome Land(MatchPosition& pos, const Setting& s, int c, int i, int d) {
+    LandOutcome out;
+    if (!IsPiece(c, i)) return out;
+    const int G = s.board.goal;
+    int& road = pos.road[c][i];
+    road = Landing(road, d, G);
+    out.road = road;
+
+    // Captures: every opponent piece on the landing cell, unless it is safe.
+    const int cell = s.board.Cell(c, road);
+    const bool safe =
+        s.board.cells && cell >= 0 && cell < static_cast<int>(s.board.cells->size()) && (*s.board.cells)[cell].isSafe;
+    if (cell > 0 && !safe) {
+        const ColorList order = CaptureColors(c, s.totalPlayer);
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < order.count; ++k) {
+                const int o = order.colors[k];
+                if (pos.road[o][j] == 0 || s.board.Cell(o, pos.road[o][j]) != cell) continue;
+                pos.road[o][j] = 0;
+                pos.overlap[o][j] = 0;
+                pos.noMoveCount[o] = 0;
+                out.captured[out.captureCount++] = {o, j};
+            }
+    }
+    out.atGoal = road == G;
+
+    if (ColorHome(pos.road, c, G)) {
+        out.colorHome = true;
+        if (RecordColorHome(pos.teamRank, c, s.gameMode, s.totalPlayer)) {
+            out.matchEnds = true;
+            return out;
+        }
+    }
+
+    // The colour's pieces on the cell are one stack.
+    for (int j = 0; j < 4; ++j) out.stack += pos.road[c][j] == road ? 1 : 0;
+    for (int j = 0; j < 4; ++j)
+        if (pos.road[c][j] == road) pos.overlap[c][j] = out.stack;
+
+    const bool captured = out.captureCount > 0;
+    if (out.atGoal || captured) pos.sixCount[c] = 0;
+    pos.turnKind = (out.atGoal || captured || d == 6) ? TurnKindOf(c, 0) : NextThrow(s, c);
+    return out;
+}
+
+MatchPosition ResumedPosition(const MatchPosition& saved, int goal, int totalPlayer) {
+    MatchPosition pos;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i) {
+            // Values no save of ours can hold (a damaged file) are clamped into range;
+            // an absent colour keeps its pieces in the yard.
+            pos.road[c][i] = IsColorInPlay(totalPlayer, c) ? std::clamp(saved.road[c][i], 0, std::max(goal, 0)) : 0;
+            pos.overlap[c][i] = std::clamp(saved.overlap[c][i], 0, 4);
+        }
+    // Only a throw phase of a colour in play can open a turn.
+    const int turn = IsTurnKind(saved.turnKind) ? saved.turnKind : 0;
+    const int color = ColorOfTurn(turn);
+    pos.turnKind = TurnKindOf(IsColorInPlay(totalPlayer, color) ? color : 0, 0);
+    pos.teamRank = saved.teamRank;
+    return pos;
 }
 
 std::vector<float> SpreadOffsets(int k) {

@@ -1,8 +1,10 @@
-// The rules of a match as small pure functions: turn order, what a throw
-// allows, the computer player's scores, capture order and the final ranking.
-// `InGame` calls them from its methods; tests and the simulator call them
-// directly. Nothing here touches the scene tree. The only outside service used
-// is the engine's shared random engine (DrawDice).
+// The rules of a match as small pure functions over a match position: turn
+// order, what a throw allows, which piece may be picked, the walk and where it
+// lands, captures and stacks, a colour coming home, the computer player's
+// scores and the final ranking. `InGame` holds one MatchPosition and asks
+// these for every decision; tests and the simulator call them directly.
+// Nothing here touches the scene tree. The only outside service used is the
+// engine's shared random engine (DrawDice, RandomPick).
 //
 // A position is the 16 road indices, `roadIndex[colour][piece]`, colours in the
 // order red 0, green 1, blue 2, yellow 3; 0 = yard, goal = the board's step count.
@@ -34,6 +36,10 @@ inline int PhaseOfTurn(int turnKind) {
 }
 inline bool IsTurnKind(int turnKind) {
     return turnKind >= 0 && turnKind <= 11;
+}
+// A colour is to throw: the only phase in which the die and the items react.
+inline bool IsThrowPhase(int turnKind) {
+    return IsTurnKind(turnKind) && PhaseOfTurn(turnKind) == 0;
 }
 
 // Team codes written into the ranking: red 105, blue 106, green 107, yellow 108.
@@ -120,6 +126,97 @@ std::array<int, 4> RankColors(const std::array<int, 4>& score, const std::array<
 // The standings of an ended match: EndScores ranked by RankColors.
 std::array<int, 4> Standings(int gameMode, int totalPlayer, const Position& pos, int goal,
                              const std::array<int, 4>& teamRank, const std::array<bool, 4>& isUser);
+
+// A new match: every piece in its yard as a stack of one, red to throw, no
+// counters, nobody home.
+MatchPosition StartPosition();
+
+// What a match is played on and by: the board (cells, roads, goal), the
+// colours in play and the mode.
+struct Setting {
+    BoardView board;
+    int mapKind = MAPKIND_BASIC;
+    int totalPlayer = 4;
+    int gameMode = GAMEMODE_VSCOM;
+};
+
+// --- the turn ---
+
+// The throw phase of the colour that throws after `color`.
+int NextThrow(const Setting& s, int color);
+
+// At the opening of `color`'s turn: a colour whose four pieces are home never
+// throws; the turn goes to the next colour's throw phase. Returns whether it did.
+bool PassIfHome(MatchPosition& pos, const Setting& s, int color);
+
+// A throw of d by the colour whose throw phase it is: its six and miss
+// counters as DecideThrow says, then its select phase when a piece can move
+// (returns true) or the next colour's throw phase (false).
+bool TakeThrow(MatchPosition& pos, const Setting& s, int d);
+
+// --- picking a piece ---
+
+// Whether `piece` of `color` may be picked for a throw of d: it is that
+// colour's select phase and the piece does not overshoot its goal (green and
+// yellow only with more than two players). A yard piece passes with any d;
+// Pick then leaves it where it is.
+bool MayPick(const MatchPosition& pos, const Setting& s, int color, int piece, int d);
+
+// Picks a piece MayPick allowed: it leaves its stack (the colour's other
+// pieces on its cell count one fewer and it counts one), and, unless it stands
+// in the yard and d is not a six, the move phase begins. Returns whether the
+// piece walks. The piece's road index changes only when it lands (Land).
+bool Pick(MatchPosition& pos, int color, int piece, int d);
+
+// --- the walk ---
+
+// Where a piece at `road` lands with a throw of d: a six takes a yard piece to
+// its start cell (1); on the road it walks d steps, never past the goal.
+int Landing(int road, int d, int goal);
+
+// The road indices a piece steps on, one by one, up to its landing.
+struct WalkPath {
+    std::array<int, 6> steps{};
+    int count = 0;
+    bool operator==(const WalkPath&) const = default;
+};
+WalkPath Walk(int road, int d, int goal);
+
+// --- landing: captures, stacks, home, who throws next ---
+
+struct PieceRef {
+    int color = 0;
+    int piece = 0;
+    bool operator==(const PieceRef&) const = default;
+};
+
+struct LandOutcome {
+    int road = 0;                       // the mover's road index now
+    std::array<PieceRef, 12> captured;  // sent to their yards, in the order tested
+    int captureCount = 0;
+    bool atGoal = false;     // the mover stands on its goal
+    bool colorHome = false;  // ... and it was the colour's last piece
+    bool matchEnds = false;  // that ended the match (nothing after it is decided)
+    int stack = 0;           // the colour's pieces on the landing cell, mover included
+};
+
+// The walk of `piece` of `color` with a throw of d ends: it stands on its
+// landing. Every opponent piece on that cell, unless the cell is safe, goes
+// back to its yard (road 0, stack count 0, its colour's miss counter 0), the
+// colours tested in CaptureTestOrder, piece number by number. A colour whose
+// last piece came home is recorded (RecordColorHome) and may end the match.
+// Otherwise the colour's pieces on the cell form one stack, and the colour
+// throws again after reaching the goal (six counter 0), a capture (six counter
+// 0) or a six; else the next colour throws.
+LandOutcome Land(MatchPosition& pos, const Setting& s, int color, int piece, int d);
+
+// --- resuming ---
+
+// A saved position as a match can go on from it: road indices within 0..goal
+// (an absent colour's pieces in the yard), stack counts within 0..4, the turn
+// a throw phase of a colour in play (red's otherwise), counters zero; the
+// finishing order as saved.
+MatchPosition ResumedPosition(const MatchPosition& saved, int goal, int totalPlayer);
 
 // x offsets of the side-by-side pictures of k colours on one cell (k = 2..4).
 std::vector<float> SpreadOffsets(int k);

@@ -1,11 +1,20 @@
 // Pure match rules: turn order, throw decisions, the die, the computer's
-// choice, capture order and the final ranking.
+// choice, picking a piece, the walk, landing (captures, stacks, home, who
+// throws next), capture order and the final ranking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/services/random.h"
 #include "game/match/MatchRules.h"
+
+namespace rules {
+// Failures name the piece: "blue 2".
+void PrintTo(const PieceRef& p, std::ostream* os) {
+    static const char* kNames[4] = {"red", "green", "blue", "yellow"};
+    *os << (p.color >= 0 && p.color < 4 ? kNames[p.color] : "?") << " " << p.piece;
+}
+}  // namespace rules
 
 namespace {
 
@@ -167,6 +176,234 @@ TEST(RandomPlayer, TakesEveryLegalPieceAndNoOther) {
         if (c.legal.empty()) {
             EXPECT_EQ(seen[0], 400) << c.what;
         }
+    }
+}
+
+// Positions on the basic board, built from the board's own tables.
+class Moves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables = board::BuildBoardTables(MAPKIND_BASIC, 705, 719);
+        setting.board.cells = &tables.roadCells;
+        setting.board.roads = &tables.colorRoad;
+        setting.board.goal = 57;
+        setting.mapKind = MAPKIND_BASIC;
+        setting.totalPlayer = 4;
+        setting.gameMode = GAMEMODE_OFFLINE;
+    }
+    // The road index of `color` on the cell of `other`'s road index k (-1 if it never gets there).
+    int On(int color, int other, int k) const {
+        const int cell = tables.colorRoad[other][k];
+        for (int r = 1; r < static_cast<int>(tables.colorRoad[color].size()); ++r)
+            if (tables.colorRoad[color][r] == cell) return r;
+        return -1;
+    }
+    bool Safe(int color, int k) const { return tables.roadCells[tables.colorRoad[color][k]].isSafe; }
+    board::BoardTables tables;
+    rules::Setting setting;
+};
+
+TEST_F(Moves, WalkStepsOneByOneAndNeverPastTheGoal) {
+    struct Case {
+        const char* what;
+        int road, d;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"a six takes a yard piece to its start cell only", 0, 6, {1}},
+        {"four steps on the road", 10, 4, {11, 12, 13, 14}},
+        {"a six on the road", 1, 6, {2, 3, 4, 5, 6, 7}},
+        {"exact count into the goal", 55, 2, {56, 57}},
+        {"an overshoot stops on the goal", 55, 3, {56, 57}},
+    };
+    for (const Case& c : cases) {
+        const rules::WalkPath path = rules::Walk(c.road, c.d, 57);
+        EXPECT_EQ(std::vector<int>(path.steps.begin(), path.steps.begin() + path.count), c.steps) << c.what;
+        EXPECT_EQ(rules::Landing(c.road, c.d, 57), c.steps.back()) << c.what;
+    }
+}
+
+TEST_F(Moves, WhichPieceMayBePickedAndLeavingAStack) {
+    rules::MatchPosition pos = rules::StartPosition();
+    pos.road[0] = {10, 10, 10, 55};
+    pos.overlap[0] = {3, 3, 3, 1};
+    pos.turnKind = rules::TurnKindOf(0, 1);
+    EXPECT_FALSE(rules::MayPick(pos, setting, 0, 3, 3)) << "overshoots the goal";
+    EXPECT_TRUE(rules::MayPick(pos, setting, 0, 3, 2)) << "exact count";
+    EXPECT_FALSE(rules::MayPick(pos, setting, 2, 0, 2)) << "not blue's select phase";
+    pos.turnKind = rules::TurnKindOf(0, 0);
+    EXPECT_FALSE(rules::MayPick(pos, setting, 0, 0, 2)) << "red's throw phase";
+    pos.turnKind = rules::TurnKindOf(1, 1);
+    setting.totalPlayer = 2;
+    EXPECT_FALSE(rules::MayPick(pos, setting, 1, 0, 6)) << "green is not in a two-player match";
+    setting.totalPlayer = 3;
+    EXPECT_TRUE(rules::MayPick(pos, setting, 1, 0, 6));
+
+    // A yard piece without a six may be tapped, but stays and changes nothing.
+    pos.turnKind = rules::TurnKindOf(1, 1);
+    const rules::MatchPosition before = pos;
+    EXPECT_FALSE(rules::Pick(pos, 1, 0, 5));
+    EXPECT_EQ(pos, before);
+
+    // A piece taken off a stack of three: it counts one, the two left two;
+    // its road index changes only when it lands.
+    pos.turnKind = rules::TurnKindOf(0, 1);
+    EXPECT_TRUE(rules::Pick(pos, 0, 1, 4));
+    EXPECT_EQ(pos.overlap[0], (std::array<int, 4>{2, 1, 2, 1}));
+    EXPECT_EQ(pos.road[0], (std::array<int, 4>{10, 10, 10, 55}));
+    EXPECT_EQ(pos.turnKind, rules::TurnKindOf(0, 2));
+}
+
+// One landing of a red piece, the position around it, and what the rules decide.
+TEST_F(Moves, LandingCapturesStacksAndWhoThrowsNext) {
+    struct Piece {
+        int color, piece, road, overlap;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;  // besides them every piece in its yard
+        int from, d;                // red piece 0 walks from `from` with d
+        int turn;                   // the phase the position is in afterwards
+        std::vector<rules::PieceRef> captured = {};
+        int stack = 1;   // red's pieces on the landing cell
+        int redSix = 1;  // red's six counter afterwards (1 before)
+        bool atGoal = false, home = false, ends = false;
+        int mode = GAMEMODE_OFFLINE, players = 4;
+    };
+    const int landing = 13;  // T12, a plain loop cell
+    ASSERT_FALSE(Safe(0, landing));
+    int safe = 4;  // a safe loop cell past red's start that blue can reach
+    while (!(Safe(0, safe) && On(2, 0, safe) > 0)) ++safe;
+    ASSERT_LT(safe, 52);
+    const int blueThere = On(2, 0, landing), yellowThere = On(3, 0, landing);
+    const int redThrow = rules::TurnKindOf(0, 0), greenThrow = rules::TurnKindOf(1, 0),
+              blueThrow = rules::TurnKindOf(2, 0), redMove = rules::TurnKindOf(0, 2);
+    const std::vector<Piece> threeHome = {{0, 1, 57, 3}, {0, 2, 57, 3}, {0, 3, 57, 3}};
+    const Case cases[] = {
+        {.what = "a lone blue piece goes home; red throws again, its six counter reset",
+         .pieces = {{2, 0, blueThere, 1}},
+         .from = 10,
+         .d = 3,
+         .turn = redThrow,
+         .captured = {{2, 0}},
+         .redSix = 0},
+        {.what = "a blue stack and a yellow piece all go, piece number by number",
+         .pieces = {{2, 1, blueThere, 2}, {2, 2, blueThere, 2}, {3, 0, yellowThere, 1}},
+         .from = 10,
+         .d = 3,
+         .turn = redThrow,
+         .captured = {{3, 0}, {2, 1}, {2, 2}},
+         .redSix = 0},
+        {.what = "a safe cell is shared: nothing goes home and the turn passes",
+         .pieces = {{2, 3, On(2, 0, safe), 1}},
+         .from = safe - 3,
+         .d = 3,
+         .turn = greenThrow},
+        {.what = "landing on its own piece makes a stack of two",
+         .pieces = {{0, 1, landing, 1}},
+         .from = 10,
+         .d = 3,
+         .turn = greenThrow,
+         .stack = 2},
+        {.what = "a six: red throws again, its six counter counts on",
+         .pieces = {},
+         .from = 7,
+         .d = 6,
+         .turn = redThrow},
+        {.what = "leaving the yard onto its start cell, which is safe",
+         .pieces = {{2, 0, On(2, 0, 1), 1}},
+         .from = 0,
+         .d = 6,
+         .turn = redThrow,
+         .players = 2},
+        {.what = "two players: blue throws next",
+         .pieces = {},
+         .from = 10,
+         .d = 3,
+         .turn = blueThrow,
+         .mode = GAMEMODE_VSCOM,
+         .players = 2},
+        {.what = "three players: yellow is not in play and never captured",
+         .pieces = {{3, 0, yellowThere, 1}},
+         .from = 10,
+         .d = 3,
+         .turn = greenThrow,
+         .players = 3},
+        {.what = "exact count into the goal gives another throw",
+         .pieces = {},
+         .from = 55,
+         .d = 2,
+         .turn = redThrow,
+         .redSix = 0,
+         .atGoal = true},
+        {.what = "the last piece home among friends: ranked first, the four a stack, red throws on",
+         .pieces = threeHome,
+         .from = 53,
+         .d = 4,
+         .turn = redThrow,
+         .stack = 4,
+         .redSix = 0,
+         .atGoal = true,
+         .home = true},
+        {.what = "the last piece home against the computer ends the match; nothing more is decided",
+         .pieces = threeHome,
+         .from = 53,
+         .d = 4,
+         .turn = redMove,
+         .stack = 0,
+         .atGoal = true,
+         .home = true,
+         .ends = true,
+         .mode = GAMEMODE_VSCOM},
+    };
+    for (const Case& c : cases) {
+        setting.gameMode = c.mode;
+        setting.totalPlayer = c.players;
+        rules::MatchPosition pos = rules::StartPosition();
+        for (const Piece& p : c.pieces) {
+            pos.road[p.color][p.piece] = p.road;
+            pos.overlap[p.color][p.piece] = p.overlap;
+        }
+        pos.road[0][0] = c.from;
+        pos.turnKind = redMove;
+        pos.sixCount = {1, 1, 1, 1};
+        pos.noMoveCount = {3, 3, 3, 3};
+        const rules::MatchPosition before = pos;
+
+        const rules::LandOutcome out = rules::Land(pos, setting, 0, 0, c.d);
+        EXPECT_EQ(out.road, rules::Landing(c.from, c.d, 57)) << c.what;
+        EXPECT_EQ(pos.road[0][0], out.road) << c.what;
+        EXPECT_EQ(std::vector<rules::PieceRef>(out.captured.begin(), out.captured.begin() + out.captureCount),
+                  c.captured)
+            << c.what;
+        EXPECT_EQ(out.stack, c.stack) << c.what;
+        EXPECT_EQ(pos.turnKind, c.turn) << c.what;
+        EXPECT_EQ(pos.sixCount[0], c.redSix) << c.what;
+        EXPECT_EQ(out.atGoal, c.atGoal) << c.what;
+        EXPECT_EQ(out.colorHome, c.home) << c.what;
+        EXPECT_EQ(out.matchEnds, c.ends) << c.what;
+        // Captured pieces are in their yards, counted 0, and their colour's misses start again.
+        for (const rules::PieceRef& q : c.captured) {
+            EXPECT_EQ(pos.road[q.color][q.piece], 0) << c.what;
+            EXPECT_EQ(pos.overlap[q.color][q.piece], 0) << c.what;
+            EXPECT_EQ(pos.noMoveCount[q.color], 0) << c.what;
+        }
+        // Every other opponent piece stands where it stood.
+        for (int o = 1; o < 4; ++o)
+            for (int j = 0; j < 4; ++j) {
+                const bool taken =
+                    std::find(c.captured.begin(), c.captured.end(), rules::PieceRef{o, j}) != c.captured.end();
+                if (!taken) {
+                    EXPECT_EQ(pos.road[o][j], before.road[o][j]) << c.what << ": " << o << "/" << j;
+                }
+            }
+        // The colour's pieces on the landing cell all show the stack (unless the match ended first).
+        for (int j = 0; j < 4 && !c.ends; ++j) {
+            if (pos.road[0][j] == out.road) {
+                EXPECT_EQ(pos.overlap[0][j], c.stack) << c.what << ": piece " << j;
+            }
+        }
+        EXPECT_EQ(pos.teamRank[0], c.home && c.mode == GAMEMODE_OFFLINE ? TEAM_RED : 0) << c.what;
     }
 }
 
