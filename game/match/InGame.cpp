@@ -77,13 +77,11 @@ bool InGame::init() {
     }
     // 6. the screen
     UISet();
-    // 7. a resumed match keeps the finishing order its saved file holds
-    for (int i = 0; i < 4; ++i) {
-        if (!dh.isLoadGame) dh.teamRank[i] = 0;
-        sixCount[i] = 0;
-        noMoveCount[i] = 0;
-        itemUse[i] = ITEM_NONE;
-    }
+    // 7. a new position (counters zero); a resumed match keeps the finishing
+    // order its saved file holds
+    position = rules::StartPosition();
+    if (!dh.isLoadGame) dh.teamRank = {};
+    for (e_ItemUse& use : itemUse) use = ITEM_NONE;
     selectedMal = nullptr;
     diceValue = 0;
     // 8. the board
@@ -104,7 +102,7 @@ bool InGame::init() {
     turnKind = TURN_RED_DICE;
     SavedGameSetting();
     // 10. first turn (also saves)
-    SetTurnImage(turnKind, true);
+    SetTurnImage(Turn(), true);
     // 11. a full screen shows again
     SendHost(HOST_SCREEN_BACK, 0);
     // 12. per-frame routine
@@ -119,6 +117,17 @@ int InGame::GameMode() const {
     return Data().gameStyle.gameMode;
 }
 
+rules::Setting InGame::Rules() const {
+    rules::Setting s;
+    s.board.cells = &roadCells;
+    s.board.roads = &colorRoad;
+    s.board.goal = Goal();
+    s.mapKind = mapKind;
+    s.totalPlayer = TotalPlayer();
+    s.gameMode = GameMode();
+    return s;
+}
+
 rules::Position InGame::CurrentPosition() const {
     rules::Position pos{};
     for (int c = 0; c < 4; ++c)
@@ -126,19 +135,17 @@ rules::Position InGame::CurrentPosition() const {
     return pos;
 }
 
-rules::MatchPosition InGame::CurrentMatchPosition() const {
-    rules::MatchPosition pos;
-    for (int c = 0; c < 4; ++c) {
-        for (int i = 0; i < 4; ++i) {
-            pos.road[c][i] = mal[c][i].roadIndex;
-            pos.overlap[c][i] = mal[c][i].overlap;
-        }
-        pos.sixCount[c] = sixCount[c];
-        pos.noMoveCount[c] = noMoveCount[c];
-    }
-    pos.turnKind = turnKind;
-    pos.teamRank = Data().teamRank;
-    return pos;
+void InGame::ShowPiece(int c, int i) {
+    stMal& m = mal[c][i];
+    m.roadIndex = position.road[c][i];
+    if (m.overlap == position.overlap[c][i]) return;  // its picture shows the count already
+    m.overlap = position.overlap[c][i];
+    SetMalPicture(m, m.overlap);
+}
+
+void InGame::ShowPieces() {
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i) ShowPiece(c, i);
 }
 
 int InGame::CellOf(const stMal& m) const {

@@ -1,5 +1,5 @@
-// InGame: the match scene's layer. It holds the whole state and rules of one
-// match: the sixteen pieces, whose turn it is, the die, the items, the
+// InGame: the match scene's layer. It holds one match: its position (the
+// sixteen pieces, whose turn it is, the counters), the die, the items, the
 // computer player, the screen and the per-turn save.
 //
 // The methods are spread over files by subject:
@@ -13,8 +13,11 @@
 //   InGameEnd.cpp      the end of the match and its ranking
 //   InGameScreen.cpp   the screen layout, tutorial pointer, top bar, back key
 //   InGameResume.cpp   putting a saved match back on the board
-// The rules themselves are pure functions in MatchRules.h over the position
-// (rules::MatchPosition, CurrentMatchPosition); this layer shows what they decide.
+// The rules are pure functions in MatchRules.h over the position
+// (rules::MatchPosition, the member `position`): every decision (what a throw
+// allows, which piece may move, where it lands, what it captures, who throws
+// next, when the match ends, the standings) is a call into them, and this
+// layer shows what they decided (pictures, actions, sounds, popups).
 //
 // Ownership: every node belongs to the scene tree; the fields below are plain
 // references that live as long as the layer. The layer lives until another
@@ -110,9 +113,12 @@ public:
     int Goal() const { return board::StepCount(mapKind); }
     int TotalPlayer() const;
     int GameMode() const;
+    // The board, the colours in play and the mode, as the rules take them.
+    rules::Setting Rules() const;
+    // The road indices the board shows now (a walking piece at its current step).
     rules::Position CurrentPosition() const;
     // The whole position: pieces, stacks, turn, counters and the finishing order so far.
-    rules::MatchPosition CurrentMatchPosition() const;
+    const rules::MatchPosition& CurrentMatchPosition() const { return position; }
     // Cell index (into roadCells) under a piece; 0 in the yard or when out of range.
     int CellOf(const stMal& mal) const;
     bool IsGameOver() const { return gameOver; }
@@ -127,13 +133,20 @@ public:
     static const std::string& MalPicture(int color, int number);
 
     // --- match state ---
+    // The position: the truth of the match, changed only by the rules. The
+    // fields `turnKind` (an e_TurnKind), `sixCount` and `noMoveCount` below
+    // are its own.
+    rules::MatchPosition position = rules::StartPosition();
+    // The pieces as the board shows them: road index and stack count are
+    // written from the position by ShowPiece, and a walking piece's road
+    // index follows its path step by step until it lands.
     stMal mal[4][4];
     bool isComputer[4] = {false, false, false, false};
     stMal* selectedMal = nullptr;
-    e_TurnKind turnKind = TURN_RED_DICE;
+    int& turnKind = position.turnKind;
     int diceValue = 0;
-    int sixCount[4] = {0, 0, 0, 0};
-    int noMoveCount[4] = {0, 0, 0, 0};
+    std::array<int, 4>& sixCount = position.sixCount;
+    std::array<int, 4>& noMoveCount = position.noMoveCount;
     e_ItemUse itemUse[4] = {ITEM_NONE, ITEM_NONE, ITEM_NONE, ITEM_NONE};
     int comLevel = 11;
     // The strength each colour is played at when the program plays it: red 13,
@@ -165,11 +178,15 @@ private:
     void MalMoveStep(int color);
     void AutoButtonReleased(int slot);
     void SetMalPicture(stMal& m, int number);
+    // Shows piece i of colour c where the position has it: road index, stack
+    // count and its picture; ShowPieces does it for all sixteen.
+    void ShowPiece(int c, int i);
+    void ShowPieces();
     void AddShine(engine::Vec2 pos);
-    void PassTurn(int color);
     void ShowFinishedInYard(stMal& m, bool animated);
     void OpenPausePopup();
     int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
+    e_TurnKind Turn() const { return static_cast<e_TurnKind>(turnKind); }
     // True from the start of a throw's animation to its end.
     bool DiceRolling() const { return diceAni && diceAni->getParent(); }
 
@@ -189,6 +206,12 @@ private:
     // The die's jump every 4.5 s while a turn waits for its throw (the die's
     // place in turnUi is the same in every turn).
     engine::Retained<engine::Action> diceJump;
+
+    // The walk in progress: the road indices the rules gave, the next one to
+    // show; and what the last landing decided, for MalOverlapCheck to show.
+    rules::WalkPath walk;
+    int walkStep = 0;
+    rules::LandOutcome landing;
 
     bool gameOver = false;
     int shownGold = -1;  // gold amount whose text goldLabel shows

@@ -12,7 +12,7 @@ void InGame::AIMalMove(int color, int value) {
     view.roads = &colorRoad;
     view.goal = Goal();
     const int level = colorLevel[color];
-    const rules::Position pos = CurrentPosition();
+    const rules::Position& pos = position.road;
     const int choice = level == rules::kRandomLevel ? rules::RandomPick(pos[color], view.goal, value)
                                                     : rules::ScoreMoves(view, pos, color, value, level).choice;
     // As a tap on the chosen piece's button (whose tag names the piece).

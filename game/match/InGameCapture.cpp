@@ -10,33 +10,22 @@ namespace {
 constexpr const char* kImgNames[4] = {"red", "blue", "green", "yellow"};
 }  // namespace
 
+// Shows the captures of the landing the rules just settled: every piece they
+// sent back goes to its yard.
 bool InGame::MalOverlapCheck() {
     stMal* p = selectedMal;
-    if (!p || !p->menu) return false;
-    const engine::Vec2 here = p->menu->getPosition();
-    const std::vector<int> order = rules::CaptureTestOrder(p->color, TotalPlayer());
-    bool captured = false;
-    for (int i = 0; i < 4; ++i) {
-        for (int o : order) {
-            stMal& q = mal[o][i];
-            if (q.roadIndex == 0 || !q.menu) continue;
-            if (GetDistance(q.menu->getPosition(), here) > 0.001f) continue;
-            const int cell = CellOf(q);
-            if (cell >= 0 && cell < static_cast<int>(roadCells.size()) && roadCells[cell].isSafe) continue;
-            GoHome(q);
-            ++capturesBy[p->color];
-            captured = true;
-        }
+    if (!p) return false;
+    for (int k = 0; k < landing.captureCount; ++k) {
+        const rules::PieceRef& q = landing.captured[k];
+        GoHome(mal[q.color][q.piece]);
+        ++capturesBy[p->color];
     }
-    return captured;
+    return landing.captureCount > 0;
 }
 
 void InGame::GoHome(stMal& m) {
-    m.roadIndex = 0;
     PlayEffect("sound/ogg/8.ogg");
     SetMalPicture(m, 1);
-    noMoveCount[m.color] = 0;
-    m.overlap = 0;
     ++captureCount;
     if (m.menu) m.menu->runAction(engine::JumpTo::create(0.5f, m.yardPos, 150, 1));
     if (m.menuItem) m.menuItem->runAction(engine::ScaleTo::create(0.5f, 1.0f));

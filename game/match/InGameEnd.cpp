@@ -11,8 +11,8 @@ void InGame::GameEnd() {
     gameOver = true;
     if (diceMenu) diceMenu->stopAllActions();
     hDatahandler& dh = Data();
-    const std::array<int, 4> ranked = rules::Standings(dh.gameStyle.gameMode, TotalPlayer(), CurrentPosition(), Goal(),
-                                                       dh.teamRank, dh.gameStyle.isUser);
+    const std::array<int, 4> ranked = rules::Standings(dh.gameStyle.gameMode, TotalPlayer(), position.road, Goal(),
+                                                       position.teamRank, dh.gameStyle.isUser);
     finalRanking = ranked;
     for (int m = 0; m < 4; ++m) {
         dh.teamRank[m] = rules::TeamCode(ranked[m]);

@@ -47,9 +47,8 @@ void InGame::ItemBtListener(engine::Object* sender, engine::TouchEventType type)
         }
         return;
     }
-    const int kind = static_cast<int>(turnKind);
-    if (!(kind == 0 || kind == 3 || kind == 6 || kind == 9)) return;
-    const int c = rules::ColorOfTurn(kind);
+    if (!rules::IsThrowPhase(turnKind)) return;
+    const int c = rules::ColorOfTurn(turnKind);
     if (isComputer[c]) return;
     // One throw at a time: an item pressed while the die rolls is refused before any gold is taken.
     if (DiceRolling()) return;

@@ -13,9 +13,7 @@ void InGame::MalCallback(engine::Object* sender) {
     if (tag < 0) return;
     const int c = tag / 10, i = tag % 10;
     if (c > 3 || i > 3) return;
-    stMal& p = mal[c][i];
-    if (turnKind != rules::TurnKindOf(c, 1) || p.roadIndex + diceValue > Goal()) return;
-    if ((c == COLOR_GREEN || c == COLOR_YELLOW) && TotalPlayer() <= 2) return;
+    if (!rules::MayPick(position, Rules(), c, i, diceValue)) return;
 
     if (c == COLOR_RED) {
         if (engine::Node* finger = getChildByName("finger")) {
@@ -23,22 +21,15 @@ void InGame::MalCallback(engine::Object* sender) {
             finger->removeFromParent();
         }
     }
-    bool stacked = false;
-    for (int j = 0; j < 4; ++j) {
-        stMal& o = mal[c][j];
-        if (j == i || o.roadIndex == 0 || o.roadIndex != p.roadIndex) continue;
-        o.overlap -= 1;
-        SetMalPicture(o, o.overlap);
-        stacked = true;
-    }
-    if (stacked) {
-        p.overlap = 1;
-        SetMalPicture(p, 1);
-    }
-    if (diceValue < 6 && p.roadIndex == 0) return;
+    const bool walks = rules::Pick(position, c, i, diceValue);
+    for (int j = 0; j < 4; ++j) ShowPiece(c, j);  // the stack it leaves
+    if (!walks) return;
 
+    stMal& p = mal[c][i];
     p.moveCount = diceValue;
     selectedMal = &p;
+    walk = rules::Walk(p.roadIndex, diceValue, Goal());
+    walkStep = 0;
     EraseSelectCircle();
     CallOverlapAction(p, false);
     switch (c) {
@@ -70,19 +61,19 @@ void InGame::MalMove_Y() {
     MalMoveStep(COLOR_YELLOW);
 }
 
+// One step of the walk the rules gave: the piece shows the next road index of
+// its path; it lands (MalMoveFinish) after the last one.
 void InGame::MalMoveStep(int c) {
     stMal* p = selectedMal;
     if (!p || !p->menu) return;
-    turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(c, 2));
     p->menu->setLocalZOrder(101);
     const int k = p->roadIndex;
-    p->roadIndex = k + 1;
-    if (p->roadIndex > Goal() || p->roadIndex >= static_cast<int>(colorRoad[c].size())) {
-        p->roadIndex = k;  // never walks past its goal
-        MalMoveFinish();
+    if (walkStep >= walk.count || walk.steps[walkStep] >= static_cast<int>(colorRoad[c].size())) {
+        MalMoveFinish();  // never walks past its goal
         return;
     }
-    const stPosition& cell = roadCells[colorRoad[c][k + 1]];
+    p->roadIndex = walk.steps[walkStep++];
+    const stPosition& cell = roadCells[colorRoad[c][p->roadIndex]];
     const engine::Vec2 target(cell.x, cell.y);
     auto finish = [this] { MalMoveFinish(); };
     if (k == 0) {
@@ -91,7 +82,7 @@ void InGame::MalMoveStep(int c) {
             engine::Sequence::create({engine::JumpTo::create(0.5f, target, 150, 1), engine::CallFunc::create(finish)}));
         p->moveCount = 0;
         PlayEffect("sound/ogg/10.ogg");
-    } else if (p->moveCount < 2) {
+    } else if (walkStep == walk.count) {
         p->menu->runAction(
             engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::CallFunc::create(finish)}));
         p->moveCount = 0;
@@ -126,49 +117,26 @@ void InGame::ShowFinishedInYard(stMal& m, bool animated) {
 void InGame::MalMoveFinish() {
     stMal* p = selectedMal;
     if (gameOver) return;
-    const int phase = rules::PhaseOfTurn(turnKind);
-    if (phase == 2 && p) {
+    if (rules::PhaseOfTurn(turnKind) == 2 && p) {
         const int c = p->color;
-        const int G = Goal();
-        const bool captured = MalOverlapCheck();
-        const bool atGoal = p->roadIndex == G;
-        if (atGoal && c == COLOR_RED) SendHost(HOST_ACHIEVEMENT, 0);
-        if (mapKind == MAPKIND_SHORT && atGoal) {
+        landing = rules::Land(position, Rules(), c, static_cast<int>(p - mal[c]), diceValue);
+        ShowPieces();
+        MalOverlapCheck();
+        if (landing.atGoal && c == COLOR_RED) SendHost(HOST_ACHIEVEMENT, 0);
+        if (mapKind == MAPKIND_SHORT && landing.atGoal) {
             if (p->menu) {
                 p->menu->setEnabled(false);
                 p->menu->runAction(engine::Sequence::create({engine::FadeOut::create(0.5f), engine::Hide::create()}));
             }
             ShowFinishedInYard(*p, true);
         }
-        if (rules::ColorHome(CurrentPosition(), c, G)) {
-            hDatahandler& dh = Data();
-            if (rules::RecordColorHome(dh.teamRank, c, dh.gameStyle.gameMode, TotalPlayer())) {
-                GameEnd();
-                return;
-            }
-        }
-        int n = 0;
-        for (int i = 0; i < 4; ++i) n += mal[c][i].roadIndex == p->roadIndex ? 1 : 0;
-        if (n >= 1 && n <= 4) {
-            for (int i = 0; i < 4; ++i) {
-                stMal& o = mal[c][i];
-                if (o.roadIndex != p->roadIndex) continue;
-                o.overlap = n;
-                SetMalPicture(o, n);
-            }
-        }
-        if (atGoal) {
-            sixCount[c] = 0;
-            turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(c, 0));
-        } else if (!captured && diceValue != 6) {
-            turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), c), 0));
-        } else {
-            if (captured) sixCount[c] = 0;
-            turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(c, 0));
+        if (landing.matchEnds) {
+            GameEnd();
+            return;
         }
     }
     if (p && p->roadIndex != Goal()) CallOverlapAction(*p, true);
-    SetTurnImage(turnKind, true);
+    SetTurnImage(Turn(), true);
 }
 
 void InGame::EraseSelectCircle() {

@@ -1,6 +1,5 @@
-// Putting a saved match back on the board from the data store's staging fields.
-#include <algorithm>
-
+// Putting a saved match back on the board from the data store's staging fields:
+// the rules make the position a match can go on from, and it is shown.
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
 #include "game/match/SavedMatch.h"
@@ -11,17 +10,11 @@ void InGame::SavedGameSetting() {
     hDatahandler& dh = Data();
     if (!dh.isLoadGame) return;
     const int G = Goal();
-    const int players = TotalPlayer();
-    const rules::MatchPosition saved = PositionOf(dh.SavedGameOfStore());
+    position = rules::ResumedPosition(StagedPosition(dh), G, TotalPlayer());
+    // Shown piece number by piece number: a shared cell's display is bound
+    // again as each of its pieces arrives, and last with all of them.
     for (int i = 0; i < 4; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            stMal& m = mal[c][i];
-            // Values no save of ours can hold (a damaged file) are clamped into range;
-            // an absent colour keeps its pieces in the yard.
-            m.roadIndex = rules::IsColorInPlay(players, c) ? std::clamp(saved.road[c][i], 0, G) : 0;
-            m.overlap = std::clamp(saved.overlap[c][i], 0, 4);
-            SetMalPicture(m, m.overlap);
-        }
+        for (int c = 0; c < 4; ++c) ShowPiece(c, i);
         for (int c = 0; c < 4; ++c) {
             stMal& m = mal[c][i];
             if (m.roadIndex == 0 || !m.menu) continue;
@@ -55,11 +48,5 @@ void InGame::SavedGameSetting() {
             }
         }
     }
-    // Only a throw phase of a colour in play can open a turn.
-    int turn = saved.turnKind;
-    if (!rules::IsTurnKind(turn)) turn = 0;
-    int color = rules::ColorOfTurn(turn);
-    if (!rules::IsColorInPlay(players, color)) color = 0;
-    turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(color, 0));
     dh.isLoadGame = false;
 }

@@ -246,10 +246,9 @@ void InGame::UISet() {
             m.menu->setCascadeOpacityEnabled(true);
             m.menu->setPosition(m.yardPos);
             boardImage->addChild(m.menu, 10);
-            m.roadIndex = 0;
-            m.overlap = 1;
             m.color = c;
             m.moveCount = 0;
+            ShowPiece(c, i);  // in the yard, a stack of one
             m.menu->setVisible(rules::IsColorInPlay(players, c));
         }
     }

@@ -31,9 +31,6 @@ const std::vector<std::string>& DiceFrames() {
     }();
     return frames;
 }
-bool IsThrowPhase(int kind) {
-    return kind == 0 || kind == 3 || kind == 6 || kind == 9;
-}
 }  // namespace
 
 void InGame::SetTurnImage(e_TurnKind kind, bool save) {
@@ -42,15 +39,10 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
     for (int guard = 0; guard < 5; ++guard) {
         hDatahandler& dh = Data();
         if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
-        if (save) {
-            const stSavedGame saved = SavedGameOf(StoredMatchSetup(dh), CurrentMatchPosition());
-            dh.malPos = saved.malPos;
-            dh.malOverlap = saved.malOverlap;
-            dh.currentTurn = saved.currentTurn;
-        }
+        if (save) StagePosition(position, dh);
         dh.InGameSave();
         EraseSelectCircle();
-        if (!IsThrowPhase(kind)) return;
+        if (!rules::IsThrowPhase(kind)) return;
         const int c = rules::ColorOfTurn(kind);
 
         if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
@@ -58,9 +50,8 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         for (int col = 0; col < 4; ++col)
             for (int i = 0; i < 4; ++i)
                 if (mal[col][i].menu) mal[col][i].menu->setLocalZOrder(col == c ? 50 : 40);
-        if (rules::ColorHome(CurrentPosition(), c, Goal())) {
-            turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), c), 0));
-            kind = turnKind;
+        if (rules::PassIfHome(position, Rules(), c)) {
+            kind = Turn();
             save = true;
             continue;
         }
@@ -162,7 +153,7 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
 }
 
 void InGame::AutoMoveSchedule() {
-    if (IsThrowPhase(turnKind)) {
+    if (rules::IsThrowPhase(turnKind)) {
         const int c = ThrowColor();
         if (isComputer[c])
             DiceCallback(nullptr);
@@ -174,7 +165,7 @@ void InGame::AutoMoveSchedule() {
 }
 
 void InGame::DiceCallback(engine::Object* sender) {
-    if (!IsThrowPhase(turnKind)) return;
+    if (!rules::IsThrowPhase(turnKind)) return;
     const int c = ThrowColor();
     if (sender && isComputer[c]) return;
     // One throw at a time: the phase only changes when the animation ends.
@@ -222,11 +213,6 @@ int InGame::DiceResultFunc(e_ItemUse use, int noMove) {
     return rules::DrawDice(use, noMove);
 }
 
-void InGame::PassTurn(int color) {
-    turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(rules::NextColor(mapKind, TotalPlayer(), color), 0));
-    SetTurnImage(turnKind, true);
-}
-
 void InGame::AddShine(engine::Vec2 pos) {
     if (!boardImage) return;
     if (shinesShown == shines.size()) {
@@ -246,7 +232,7 @@ void InGame::AddShine(engine::Vec2 pos) {
 
 void InGame::DiceThrowEnd() {
     if (diceAni) diceAni->removeFromParent();
-    if (!IsThrowPhase(turnKind)) {
+    if (!rules::IsThrowPhase(turnKind)) {
         if (diceMenu) diceMenu->setVisible(true);
         return;
     }
@@ -291,17 +277,11 @@ void InGame::DiceThrowEnd() {
         if (m.menu) AddShine(m.menu->getPosition());
     }
 
-    std::array<int, 4> roads{};
-    for (int i = 0; i < 4; ++i) roads[i] = mal[c][i].roadIndex;
-    const rules::ThrowOutcome out = rules::DecideThrow(roads, G, d, sixCount[c], noMoveCount[c]);
-    sixCount[c] = out.sixCount;
-    noMoveCount[c] = out.noMoveCount;
-    if (out.canMove) {
+    if (rules::TakeThrow(position, Rules(), d)) {
         diceValue = d;
-        turnKind = static_cast<e_TurnKind>(rules::TurnKindOf(c, 1));
         AIMalMove(c, d);
     } else {
-        PassTurn(c);
+        SetTurnImage(Turn(), true);  // the next colour's turn
     }
 
     if (diceButton) ShowItemPicture(diceButton, DicePicture(d));

@@ -1,14 +1,19 @@
-// A match position and its set-up as the saved-match record holds them, and
-// back: the one mapping between the pieces by colour and number and the
-// file's members (piece i of colour c is entry c * 4 + i). The record's text
-// is made and read by savedgame::Text and savedgame::Parse.
+// A match position as the saved match holds it, and back: the one mapping
+// between the pieces by colour and number and the saved members (piece i of
+// colour c is entry c * 4 + i of malPos and malOverlap; the turn is
+// currentTurn; the finishing order teamRank), between the position and the
+// data store's fields that InGameSave writes and a resumed match is read
+// from. The file's text is made and read by savedgame::Text and
+// savedgame::Parse from those fields (hDatahandler::SavedGameOfStore).
 #pragma once
 
-#include "game/data/GameTypes.h"
 #include "game/match/MatchRules.h"
-#include "game/match/MatchSetup.h"
 
-// The record of `pos` played with `setup` (the throw and miss counters are not saved).
-stSavedGame SavedGameOf(const MatchSetup& setup, const rules::MatchPosition& pos);
-// The position a record holds, its counters zero.
-rules::MatchPosition PositionOf(const stSavedGame& saved);
+class hDatahandler;
+
+// Writes `pos` into the data store's saved-match fields (malPos, malOverlap,
+// currentTurn) and its finishing order (teamRank): what InGameSave writes next.
+void StagePosition(const rules::MatchPosition& pos, hDatahandler& data);
+// The position those fields hold (a saved match read for resuming), its
+// counters zero (the throw and miss counters are not saved).
+rules::MatchPosition StagedPosition(const hDatahandler& data);

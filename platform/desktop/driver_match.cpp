@@ -1,6 +1,7 @@
 // The driver's `match` command: the running match's state as one line of JSON,
 // or `null` when no match scene runs.
 #include <string>
+#include <type_traits>
 
 #include "game/match/InGame.h"
 #include "platform/desktop/driver.h"
@@ -9,8 +10,9 @@ namespace zirk::driver {
 
 namespace {
 
-template <class T>
-std::string Array4(const T (&v)[4]) {
+template <class Four>
+std::string Array4(const Four& v) {
+    using T = std::decay_t<decltype(v[0])>;
     std::string s = "[";
     for (int i = 0; i < 4; ++i) {
         if (i) s += ",";
