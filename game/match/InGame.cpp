@@ -63,18 +63,8 @@ bool InGame::init() {
     dh.isInGame = true;
     mapKind = dh.mapKind;
     // 5. who the program plays
-    const int mode = dh.gameStyle.gameMode;
-    const int players = dh.gameStyle.totalPlayer;
-    for (bool& c : isComputer) c = false;
-    if (mode == GAMEMODE_VSCOM) {
-        if (players == 2) {
-            isComputer[COLOR_BLUE] = true;
-        } else {
-            for (int c = 1; c < players && c < 4; ++c) isComputer[c] = true;
-        }
-    } else if (mode == GAMEMODE_BATTLE) {
-        isComputer[COLOR_GREEN] = isComputer[COLOR_BLUE] = isComputer[COLOR_YELLOW] = true;
-    }
+    const std::array<bool, 4> program = rules::ProgramPlayed(dh.gameStyle.gameMode, dh.gameStyle.totalPlayer);
+    for (int c = 0; c < 4; ++c) isComputer[c] = program[c];
     // 6. the screen
     UISet();
     // 7. a new position (counters zero); a resumed match keeps the finishing

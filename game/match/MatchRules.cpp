@@ -353,6 +353,20 @@ MatchPosition StartPosition() {
     return pos;
 }
 
+std::array<bool, 4> ProgramPlayed(int gameMode, int totalPlayer) {
+    std::array<bool, 4> program{};
+    if (gameMode == GAMEMODE_VSCOM) {
+        if (totalPlayer == 2) {
+            program[2] = true;
+        } else {
+            for (int c = 1; c < totalPlayer && c < 4; ++c) program[c] = true;
+        }
+    } else if (gameMode == GAMEMODE_BATTLE) {
+        program[1] = program[2] = program[3] = true;
+    }
+    return program;
+}
+
 namespace {
 bool IsPiece(int color, int piece) {
     return color >= 0 && color < 4 && piece >= 0 && piece < 4;

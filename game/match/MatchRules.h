@@ -131,6 +131,11 @@ std::array<int, 4> Standings(int gameMode, int totalPlayer, const Position& pos,
 // counters, nobody home.
 MatchPosition StartPosition();
 
+// The colours the program plays when a match starts: against the computer
+// colours 1 .. totalPlayer - 1 (with two players only blue), in a battle the
+// three besides red, among friends none.
+std::array<bool, 4> ProgramPlayed(int gameMode, int totalPlayer);
+
 // What a match is played on and by: the board (cells, roads, goal), the
 // colours in play and the mode.
 struct Setting {

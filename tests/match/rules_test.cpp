@@ -407,6 +407,16 @@ TEST_F(Moves, LandingCapturesStacksAndWhoThrowsNext) {
     }
 }
 
+TEST(Seats, WhoTheProgramPlaysAtTheStart) {
+    using Four = std::array<bool, 4>;
+    EXPECT_EQ(rules::ProgramPlayed(GAMEMODE_VSCOM, 2), (Four{false, false, true, false})) << "blue, not green";
+    EXPECT_EQ(rules::ProgramPlayed(GAMEMODE_VSCOM, 3), (Four{false, true, true, false}));
+    EXPECT_EQ(rules::ProgramPlayed(GAMEMODE_VSCOM, 4), (Four{false, true, true, true}));
+    EXPECT_EQ(rules::ProgramPlayed(GAMEMODE_BATTLE, 4), (Four{false, true, true, true}));
+    for (int players = 2; players <= 4; ++players)
+        EXPECT_EQ(rules::ProgramPlayed(GAMEMODE_OFFLINE, players), (Four{})) << players;
+}
+
 TEST(CaptureOrder, TestsOnlyColoursInPlay) {
     EXPECT_EQ(rules::CaptureTestOrder(0, 2), (std::vector<int>{2}));
     EXPECT_EQ(rules::CaptureTestOrder(2, 2), (std::vector<int>{0}));
