@@ -500,6 +500,7 @@ void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
         a->retain();
         actions_.push_back(a);
         duration_ += a->getDurationTicks();
+        instantPart_ = instantPart_ || a->hasInstantPart();
     }
 }
 Sequence::~Sequence() {
@@ -545,11 +546,6 @@ Ticks Sequence::nextEventInAlone() const {
     }
     return in;  // the end
 }
-bool Sequence::hasInstantPart() const {
-    for (const FiniteTimeAction* a : actions_)
-        if (a->hasInstantPart()) return true;
-    return false;
-}
 void Sequence::stop() {
     if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();
     FiniteTimeAction::stop();
@@ -565,6 +561,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
         a->retain();
         actions_.push_back(a);
         duration_ = std::max(duration_, a->getDurationTicks());
+        instantPart_ = instantPart_ || a->hasInstantPart();
     }
     return true;
 }
@@ -600,11 +597,6 @@ Ticks Spawn::nextEventIn() const {
     for (const FiniteTimeAction* a : actions_)
         if (!a->isDone()) best = std::min(best, a->nextEventIn());
     return best == kNoEvent ? 0 : best;
-}
-bool Spawn::hasInstantPart() const {
-    for (const FiniteTimeAction* a : actions_)
-        if (a->hasInstantPart()) return true;
-    return false;
 }
 void Spawn::stop() {
     if (target_)
@@ -770,12 +762,14 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    if (target->actionCount_ == 0) return;  // nothing of it runs
     for (auto* list : {&entries_, &added_})
         for (Entry& e : *list)
             if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    if (target->actionCount_ == 0) return;
     for (auto* list : {&entries_, &added_})
         for (Entry& e : *list)
             if (e.target == target) e.paused = false;

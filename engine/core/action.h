@@ -325,13 +325,14 @@ public:
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
     bool endsAtNextEvent() const override { return false; }
-    bool hasInstantPart() const override;
+    bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
 
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
     ActionList actions_;
     size_t current_ = 0;
+    bool instantPart_ = false;  // of the parts, fixed at init
 };
 
 // Runs its actions together; ends with the longest.
@@ -344,11 +345,12 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     bool endsAtNextEvent() const override { return false; }
-    bool hasInstantPart() const override;
+    bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
 
 private:
     ActionList actions_;
+    bool instantPart_ = false;  // of the parts, fixed at init
 };
 
 // Runs an action `times` times.

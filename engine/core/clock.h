@@ -13,8 +13,18 @@ using Ticks = int64_t;
 inline constexpr Ticks kTicksPerSecond = 60000;
 inline constexpr Ticks kTicksPerFrame = kTicksPerSecond / 60;
 
+// The nearest tick, halves away from zero (std::llround without the library
+// call: below 2^52 a value minus its integer part is exact).
 inline Ticks secondsToTicks(double seconds) {
-    return static_cast<Ticks>(std::llround(seconds * kTicksPerSecond));
+    const double x = seconds * kTicksPerSecond;
+    if (!(std::fabs(x) < 0x1p52)) return static_cast<Ticks>(std::llround(x));
+    Ticks t = static_cast<Ticks>(x);  // toward zero
+    const double rest = x - static_cast<double>(t);
+    if (rest >= 0.5)
+        ++t;
+    else if (rest <= -0.5)
+        --t;
+    return t;
 }
 inline constexpr double ticksToSeconds(Ticks t) {
     return static_cast<double>(t) / kTicksPerSecond;

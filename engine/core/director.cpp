@@ -5,12 +5,6 @@
 
 namespace engine {
 
-Director& Director::instance() {
-    // Never destroyed: nodes released while the program exits still reach it.
-    static Director* director = new Director();
-    return *director;
-}
-
 Director::Director() = default;
 
 // --- scenes -------------------------------------------------------------------
@@ -24,7 +18,7 @@ void Director::setScene(Scene* scene) {
     }
     if (scene && !scene->isRunning()) scene->onEnter();
     if (old) old->release();  // frees the old tree unless somebody else holds it
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -59,14 +53,14 @@ void Director::replaceSceneWithFade(Scene* scene, float seconds, Color3B color) 
     }
     scene->retain();
     fade_ = Fade{scene, color, total, 0, true, false};
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 void Director::cancelFade() {
     if (!fade_.active) return;
     if (!fade_.swapped && fade_.incoming) fade_.incoming->release();
     fade_ = Fade{};
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 void Director::advanceFade(Ticks dt) {
@@ -79,7 +73,7 @@ void Director::advanceFade(Ticks dt) {
         setScene(incoming);  // the reference moves to running_
     }
     if (fade_.elapsed >= fade_.total) fade_ = Fade{};
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 bool Director::isInTransition() const {
@@ -109,12 +103,12 @@ void Director::end() {
 
 void Director::setDesignResolutionSize(float w, float h) {
     design_ = Size(w, h);
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 void Director::setFrameSize(float w, float h) {
     frame_ = Size(w, h);
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 Vec2 Director::frameToDesign(Vec2 p) const {
@@ -191,7 +185,7 @@ void Director::buildDrawList(RenderQueue& queue) {
         c.color = Color4B(fade_.color.r, fade_.color.g, fade_.color.b, static_cast<uint8_t>(alpha));
         queue.push(c);
     }
-    dirty_ = false;
+    Node::frameDirty_ = false;
 }
 
 void Director::reset() {
@@ -217,7 +211,7 @@ void Director::reset() {
     animating_ = true;
     now_ = 0;
     frames_ = 0;
-    dirty_ = true;
+    Node::frameDirty_ = true;
 }
 
 }  // namespace engine

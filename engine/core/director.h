@@ -23,7 +23,12 @@ namespace engine {
 
 class Director {
 public:
-    static Director& instance();
+    // Never destroyed: nodes released while the program exits still reach it.
+    // Inline: every node change asks for it.
+    static Director& instance() {
+        static Director* const director = new Director();
+        return *director;
+    }
 
     // --- scenes ---
     void runWithScene(Scene* scene);
@@ -65,8 +70,8 @@ public:
     uint64_t frames() const { return frames_; }
     void buildDrawList(RenderQueue& queue);
     // True when something visible changed since the last buildDrawList.
-    bool needsRedraw() const { return dirty_; }
-    void markDirty() { dirty_ = true; }
+    bool needsRedraw() const { return Node::frameDirty_; }
+    void markDirty() { Node::frameDirty_ = true; }
 
     // Called at the end of every step, paused or not, in the order added: for
     // platform code whose events must arrive while the engine is paused (the
@@ -105,7 +110,7 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     Ticks now_ = 0;
     uint64_t frames_ = 0;
-    bool paused_ = false, ended_ = false, animating_ = true, dirty_ = true;
+    bool paused_ = false, ended_ = false, animating_ = true;
     // A deque, so that observers added during the calls leave the running one in
     // place; removed ones get id 0 and are dropped after the calls.
     std::deque<std::pair<int, std::function<void()>>> stepObservers_;

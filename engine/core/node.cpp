@@ -39,19 +39,33 @@ Rect boundsOf(const Size& s, const Affine& m) {
 }
 
 // Holds a counted reference to every node of a list for the length of a loop
-// that runs callbacks which may change the list.
+// that runs callbacks which may change the list. A few children (most nodes)
+// are kept in place, no heap.
 class Snapshot {
 public:
-    explicit Snapshot(const std::vector<Node*>& nodes) : nodes_(nodes) {
-        for (Node* n : nodes_) n->retain();
+    explicit Snapshot(const std::vector<Node*>& nodes) : size_(nodes.size()) {
+        if (size_ > kInline) {
+            heap_.assign(nodes.begin(), nodes.end());
+            data_ = heap_.data();
+        } else {
+            std::copy(nodes.begin(), nodes.end(), inline_);
+        }
+        for (Node* n : *this) n->retain();
     }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
     ~Snapshot() {
-        for (Node* n : nodes_) n->release();
+        for (Node* n : *this) n->release();
     }
-    const std::vector<Node*>& nodes() const { return nodes_; }
+    Node* const* begin() const { return data_; }
+    Node* const* end() const { return data_ + size_; }
 
 private:
-    std::vector<Node*> nodes_;
+    static constexpr size_t kInline = 8;
+    Node* inline_[kInline];
+    Node** data_ = inline_;
+    size_t size_;
+    std::vector<Node*> heap_;
 };
 
 }  // namespace
@@ -69,7 +83,7 @@ bool Node::init() {
 Node::~Node() {
     Director& d = Director::instance();
     if (mayHaveActions_) d.actionManager().removeAllActionsFromTarget(this);
-    d.scheduler().unscheduleAllForTarget(this);
+    if (mayHaveSchedules_) d.scheduler().unscheduleAllForTarget(this);
     if (mayHaveListeners_) d.eventDispatcher().removeEventListenersForTarget(this);
     if (!children_.empty()) {
         ++treeGeneration_;
@@ -89,11 +103,6 @@ bool Node::isShownOnScreen() const {
     for (const Node* n = this; n; n = n->parent_)
         if (!n->visible_) return false;
     return true;
-}
-
-void Node::markVisualChange() const {
-    Director& d = Director::instance();
-    if (!d.needsRedraw() && isShownOnScreen()) d.markDirty();  // already asked for: no walk up the tree
 }
 
 // --- tree -------------------------------------------------------------------
@@ -210,22 +219,22 @@ const std::vector<Node*>& Node::sortedChildren() const {
 void Node::onEnter() {
     running_ = true;
     Director& d = Director::instance();
-    d.scheduler().resumeTarget(this);
+    if (mayHaveSchedules_) d.scheduler().resumeTarget(this);
     if (mayHaveActions_) d.actionManager().resumeTarget(this);
     if (children_.empty()) return;
     Snapshot snap(children_);
-    for (Node* c : snap.nodes())
+    for (Node* c : snap)
         if (c->parent_ == this && !c->running_ && running_) c->onEnter();
 }
 
 void Node::onExit() {
     running_ = false;
     Director& d = Director::instance();
-    d.scheduler().pauseTarget(this);
+    if (mayHaveSchedules_) d.scheduler().pauseTarget(this);
     if (mayHaveActions_) d.actionManager().pauseTarget(this);
     if (children_.empty()) return;
     Snapshot snap(children_);
-    for (Node* c : snap.nodes())
+    for (Node* c : snap)
         if (c->running_) c->onExit();
 }
 
@@ -239,7 +248,7 @@ void Node::setRunningRecursive(bool entering) {
 void Node::cleanup() {
     Director& d = Director::instance();
     if (mayHaveActions_) d.actionManager().removeAllActionsFromTarget(this);
-    d.scheduler().unscheduleAllForTarget(this);
+    if (mayHaveSchedules_) d.scheduler().unscheduleAllForTarget(this);
     if (mayHaveListeners_) d.eventDispatcher().removeEventListenersForTarget(this);
 }
 
@@ -247,7 +256,7 @@ void Node::cleanupTree() {
     cleanup();
     if (children_.empty()) return;
     Snapshot snap(children_);
-    for (Node* c : snap.nodes()) c->cleanupTree();
+    for (Node* c : snap) c->cleanupTree();
 }
 
 // --- geometry and look --------------------------------------------------------
@@ -310,8 +319,7 @@ void Node::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     // Seen when the node's place on screen is: running, every ancestor visible.
-    Director& d = Director::instance();
-    if (!d.needsRedraw() && running_ && (!parent_ || parent_->isShownOnScreen())) d.markDirty();
+    if (!frameDirty_ && running_ && (!parent_ || parent_->isShownOnScreen())) frameDirty_ = true;
 }
 
 void Node::setOpacity(uint8_t o) {
@@ -403,6 +411,7 @@ void Node::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3
 // --- scheduling -----------------------------------------------------------------
 
 void Node::scheduleUpdate() {
+    mayHaveSchedules_ = true;
     Director::instance().scheduler().scheduleUpdate(
         this,
         [this](float dt) {
@@ -422,6 +431,7 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+    mayHaveSchedules_ = true;
     Director::instance().scheduler().schedule(
         this, key,
         [this, fn = std::move(fn)](float dt) {

@@ -204,7 +204,10 @@ protected:
     void markSortDirty() { sortDirty_ = true; }
     // Tells the director the next frame must be drawn, when a change of this
     // node can be seen (isShownOnScreen); changes off screen cost no frame.
-    void markVisualChange() const;
+    // Once the frame is to be drawn anyway, nothing more is asked.
+    void markVisualChange() const {
+        if (!frameDirty_ && isShownOnScreen()) frameDirty_ = true;
+    }
 
     Vec2 position_;
     Vec2 anchor_{0.0f, 0.0f};
@@ -231,8 +234,13 @@ protected:
     // Set once an action or a listener was ever bound to this node: nodes that
     // never had one (most pictures) skip the managers' scans when they come and go.
     bool mayHaveActions_ = false, mayHaveListeners_ = false;
+    // The same for scheduled callbacks (a node's own go through its schedule* methods).
+    bool mayHaveSchedules_ = false;
     unsigned actionCount_ = 0;  // live actions the action manager holds for this node
     static inline uint64_t treeGeneration_ = 1;
+    // The director's "the next frame must be drawn" (Director::needsRedraw),
+    // kept here so that every setter reads it without a call.
+    static inline bool frameDirty_ = true;
     static inline uint64_t arrivalCounter_ = 0;
 };
 

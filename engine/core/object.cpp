@@ -3,21 +3,6 @@
 
 namespace engine {
 
-void Object::release() {
-    if (--refCount_ == 0) delete this;
-}
-
-Object* Object::autorelease() {
-    AutoreleasePool::instance().add(this);
-    return this;
-}
-
-AutoreleasePool& AutoreleasePool::instance() {
-    // Never destroyed: objects may still be released while the program exits.
-    static AutoreleasePool* pool = new AutoreleasePool();
-    return *pool;
-}
-
 void AutoreleasePool::drain() {
     if (objects_.empty()) return;
     // Releasing may free objects whose destructors autorelease others: those wait.

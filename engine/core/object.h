@@ -24,7 +24,10 @@ public:
     virtual ~Object() = default;
 
     void retain() { ++refCount_; }
-    void release();         // deletes the object when the count reaches 0
+    // Deletes the object when the count reaches 0.
+    void release() {
+        if (--refCount_ == 0) delete this;
+    }
     Object* autorelease();  // hands one reference to the pool
     int referenceCount() const { return refCount_; }
 
@@ -35,7 +38,11 @@ private:
 // Holds the references handed over by autorelease() until drain().
 class AutoreleasePool {
 public:
-    static AutoreleasePool& instance();
+    static AutoreleasePool& instance() {
+        // Never destroyed: objects may still be released while the program exits.
+        static AutoreleasePool* const pool = new AutoreleasePool();
+        return *pool;
+    }
     void add(Object* object) { objects_.push_back(object); }
     void drain();  // releases everything added so far (objects added while draining wait for the next drain)
     size_t size() const { return objects_.size(); }
@@ -43,6 +50,11 @@ public:
 private:
     std::vector<Object*> objects_;
 };
+
+inline Object* Object::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
 
 // A retaining handle: holds one reference to the object it is given (retains
 // on construction, releases on destruction or when given another), moves

@@ -29,12 +29,27 @@ Sprite::~Sprite() {
     if (texture_) texture_->release();
 }
 
+namespace {
+Rect fullRect(const Texture* t) {
+    return t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
+}
+}  // namespace
+
 void Sprite::setTexture(const std::string& file) {
-    setTexture(file, file.empty() ? nullptr : TextureCache::instance().get(file));
+    if (file.empty()) {
+        setTexture(file, nullptr);
+        return;
+    }
+    TextureCache& cache = TextureCache::instance();
+    // The picture it already shows, whole, from an unchanged cache: nothing to look up or draw anew.
+    if (texture_ && lookedUpAt_ == cache.generation() && file == file_ && rect_ == fullRect(texture_)) return;
+    setTexture(file, cache.get(file));
+    if (texture_) lookedUpAt_ = cache.generation();
 }
 
 void Sprite::setTexture(const std::string& file, Texture* t) {
-    const Rect full = t ? Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())) : Rect();
+    lookedUpAt_ = kNotLookedUp;
+    const Rect full = fullRect(t);
     if (t == texture_ && file == file_ && full == rect_) return;  // the same picture: nothing to draw anew
     if (t) t->retain();
     if (texture_) texture_->release();

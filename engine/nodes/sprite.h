@@ -4,6 +4,7 @@
 // A missing file gives a sprite of size 0 that draws nothing (the game goes on).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/node.h"
@@ -48,6 +49,11 @@ public:
 
 protected:
     Texture* texture_ = nullptr;  // retained
+    // The texture cache's generation when texture_ was looked up by file_
+    // (kNotLookedUp otherwise): until the cache changes, showing file_ again
+    // needs no lookup.
+    static constexpr uint64_t kNotLookedUp = ~uint64_t{0};
+    uint64_t lookedUpAt_ = kNotLookedUp;
     std::string file_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

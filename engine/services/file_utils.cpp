@@ -508,13 +508,21 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
         // that was asked for before it.
         auto same =
             std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
-        if (same != b.queue.end()) {
-            b.queue.erase(same);
-            --b.outstanding;
+        if (same != b.queue.end() && std::next(same) == b.queue.end()) {
+            // Already last (a file saved again and again): the new state takes its place.
+            same->data = std::move(data);
+            same->build = std::move(build);
+            same->remove = remove;
             ++b.counts.superseded;
+        } else {
+            if (same != b.queue.end()) {
+                b.queue.erase(same);
+                --b.outstanding;
+                ++b.counts.superseded;
+            }
+            b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
+            ++b.outstanding;
         }
-        b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
-        ++b.outstanding;
         wake = b.sleeping;
     }
     // Woken after the unlock, the thread does not run into the lock still held.

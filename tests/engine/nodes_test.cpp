@@ -142,6 +142,43 @@ TEST_F(LabelTest, RefitsWhenTheTextChangesAndCharacterMapsFitToo) {
     EXPECT_FLOAT_EQ(digits->getFitScale(), 0.5f);
 }
 
+Image Block(int w, int h) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    return image;
+}
+
+TEST_F(NodesTest, ASpriteShownItsFileAgainFollowsTheCacheAndShowsThePictureWhole) {
+    TextureCache& cache = TextureCache::instance();
+    cache.add("gen/a", Block(10, 20));
+    cache.add("gen/b", Block(30, 40));
+    Sprite* s = Sprite::create("gen/a");
+    scene->addChild(s);
+    s->setTexture("gen/b");
+    s->setTexture("gen/a");
+    EXPECT_EQ(s->getTexture(), cache.get("gen/a"));
+    EXPECT_EQ(s->getContentSize(), Size(10, 20));
+
+    // Part of the picture, then the file again: the whole picture.
+    s->setTextureRect(Rect(0, 0, 5, 5));
+    s->setTexture("gen/a");
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 10, 20));
+    EXPECT_EQ(s->getContentSize(), Size(10, 20));
+
+    // The picture replaced in the cache (and the cache emptied): the file shows the new one.
+    cache.add("gen/a", Block(50, 60));
+    s->setTexture("gen/a");
+    EXPECT_EQ(s->getTexture(), cache.get("gen/a"));
+    EXPECT_EQ(s->getContentSize(), Size(50, 60));
+    cache.purge();
+    cache.add("gen/a", Block(7, 8));
+    s->setTexture("gen/a");
+    EXPECT_EQ(s->getTexture(), cache.get("gen/a"));
+    EXPECT_EQ(s->getContentSize(), Size(7, 8));
+}
+
 TEST_F(NodesTest, ScrollViewsStartAtTheTopClampAndClipTheirContent) {
     ScrollView* view = ScrollView::create();
     view->setContentSize(Size(200, 100));

@@ -1,5 +1,6 @@
 // Time: action timings, scheduler semantics, and frame stepping against
 // jumping to the next event.
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,19 @@ namespace enginetest {
 namespace {
 
 using TimeTest = EngineTest;
+
+TEST(TicksTest, SecondsRoundToTheNearestTickWithHalvesAwayFromZero) {
+    // Every duration the game writes (floats like 0.03f carry their binary error),
+    // halves on both sides of zero, and values past the exact range.
+    const double cases[] = {0.0,       0.03f,     0.1f,       0.2f,      0.3f,      0.5f,       1.5f,     4.5f,
+                            1.0 / 3.0, 2.5 / 6e4, -2.5 / 6e4, 0.5 / 6e4, 1.5 / 6e4, -0.5 / 6e4, -1.0 / 7, 1e-300,
+                            -0.0,      1e12,      -1e12,      1e15,      1e18,      -1e18};
+    for (double s : cases) EXPECT_EQ(secondsToTicks(s), std::llround(s * kTicksPerSecond)) << s;
+    for (int i = -3000; i <= 3000; ++i) {
+        const double s = i / 7919.0;
+        EXPECT_EQ(secondsToTicks(s), std::llround(s * kTicksPerSecond)) << s;
+    }
+}
 
 TEST_F(TimeTest, AJumpEndsExactlyOnItsTargetAtItsDuration) {
     const Vec2 target(123.4f, 567.8f);
