@@ -5,9 +5,9 @@
 // The methods are spread over files by subject:
 //   InGame.cpp         creation and the start-up routine
 //   InGameRoads.cpp    the three road makers (tables in BoardRoads.h)
-//   InGameTurn.cpp     turn start, throw, die value, throw decision, per-frame routine
+//   InGameTurn.cpp     turn start, throw, die value, per-frame routine
 //   InGameMove.cpp     picking a piece, the walk, the end of a walk, shine markers
-//   InGameCapture.cpp  captures, sending home, shared-cell displays
+//   InGameCapture.cpp  showing captures, shared-cell displays
 //   InGameAI.cpp       the computer player and auto play
 //   InGameItems.cpp    the three die items
 //   InGameEnd.cpp      the end of the match and its ranking

@@ -1,5 +1,6 @@
-// Captures, sending pieces home, and the side-by-side display of cells held by
-// several colours (a pool of stOverlapImg records kept for the whole match).
+// Showing captures (the pieces a landing sent home, rules::Land) and the
+// side-by-side display of cells held by several colours (a pool of
+// stOverlapImg records kept for the whole match).
 #include "engine/core/action.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
