@@ -410,7 +410,8 @@ void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     shown_ = -1;
     framed_ = target && target->showsFrames() ? target : nullptr;
-    original_ = framed_ ? framed_->pictureFile() : std::string();
+    // Kept only when the frames give it back at the end.
+    original_ = framed_ && animation_->restoreOriginalFrame() ? framed_->pictureFile() : std::string();
 }
 void Animate::update(float t) {
     Node* framed = target_ ? framed_ : nullptr;
@@ -513,10 +514,11 @@ void Sequence::startWithTarget(Node* target) {
 }
 Ticks Sequence::step(Ticks dt) {
     if (done_) return dt;
+    const unsigned run = runs_;
     while (current_ < actions_.size()) {
         FiniteTimeAction* a = actions_[current_];
         dt = a->step(dt);
-        if (!target_) return 0;  // stopped from inside the step
+        if (!target_ || runs_ != run) return 0;  // stopped (and maybe started again) from inside the step
         if (!a->isDone()) return 0;
         a->stop();
         if (++current_ < actions_.size()) actions_[current_]->startWithTarget(target_);
@@ -574,12 +576,13 @@ void Spawn::startWithTarget(Node* target) {
 }
 Ticks Spawn::step(Ticks dt) {
     if (done_) return dt;
+    const unsigned run = runs_;
     Ticks left = dt;
     bool all = true;
     for (FiniteTimeAction* a : actions_) {
         if (a->isDone()) continue;
         const Ticks rest = a->step(dt);
-        if (!target_) return 0;
+        if (!target_ || runs_ != run) return 0;
         if (a->isDone()) {
             a->stop();
             left = std::min(left, rest);
@@ -626,9 +629,10 @@ void Repeat::startWithTarget(Node* target) {
 }
 Ticks Repeat::step(Ticks dt) {
     if (done_) return dt;
+    const unsigned run = runs_;
     while (count_ < times_) {
         dt = inner_->step(dt);
-        if (!target_) return 0;
+        if (!target_ || runs_ != run) return 0;
         if (!inner_->isDone()) return 0;
         inner_->stop();
         if (++count_ < times_) inner_->startWithTarget(target_);
@@ -662,9 +666,10 @@ void RepeatForever::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 Ticks RepeatForever::step(Ticks dt) {
+    const unsigned run = runs_;
     for (;;) {
         dt = inner_->step(dt);
-        if (!target_) return 0;
+        if (!target_ || runs_ != run) return 0;
         if (!inner_->isDone()) return 0;
         inner_->stop();
         inner_->startWithTarget(target_);

@@ -32,7 +32,13 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block, std::size_t size) noexcept;
 
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    // Every start (also a start again of an action kept and run again and
+    // again) counts a run: a composite whose part's step stopped it and
+    // started it anew sees the count move and leaves the new run alone.
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        ++runs_;
+    }
     virtual Ticks step(Ticks dt) = 0;
     virtual bool isDone() const = 0;
     virtual void stop() { target_ = nullptr; }
@@ -53,6 +59,7 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+    unsigned runs_ = 0;
 };
 
 // An action with a fixed duration (0 for instant actions).
@@ -113,6 +120,8 @@ class JumpTo : public FiniteTimeAction {
 public:
     [[nodiscard]] static JumpTo* create(float seconds, const Vec2& to, float height, int jumps);
     bool init(float seconds, const Vec2& to, float height, int jumps);
+    // Where the next run lands, for a jump kept and run again (not while it runs).
+    void setEnd(const Vec2& to) { to_ = to; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -42,6 +42,7 @@
 namespace engine {
 class Action;
 class Animation;
+class JumpTo;
 }  // namespace engine
 
 class InGame : public engine::Layer {
@@ -206,6 +207,25 @@ private:
     // The die's jump every 4.5 s while a turn waits for its throw (the die's
     // place in turnUi is the same in every turn).
     engine::Retained<engine::Action> diceJump;
+    // The throw: the frames, then DiceThrowEnd; and the die's six faces, their
+    // pictures looked up once. Made at the first throw, run again at every other.
+    engine::Retained<engine::Action> diceThrow;
+    engine::Retained<engine::Animation> diceFaces;
+    // The turn marker's blinks at a turn's start, then (a colour the program
+    // plays) the throw; made at the first turn, run again at every other.
+    engine::Retained<engine::Action> turnBlink, turnBlinkThenPlay;
+    // The hops of a walk, each a jump to the next cell and what follows it: out
+    // of the yard and the last hop land; the others (two, taking turns, as each
+    // starts the next) go on with the next hop after a pause. Made at the first
+    // walk, each run again with the cell it lands on.
+    struct WalkHop {
+        engine::Retained<engine::JumpTo> jump;
+        engine::Retained<engine::Action> run;
+    };
+    WalkHop yardHop, lastHop, stepHops[2];
+    int nextStepHop = 0;
+    int walkColor = 0;  // the colour walking, for the hops' next step
+    void MakeWalkHops();
 
     // The walk in progress: the road indices the rules gave, the next one to
     // show; and what the last landing decided, for MalOverlapCheck to show.

@@ -41,7 +41,9 @@ inline const engine::Color3B kGrey{128, 128, 128};
 // Shows `file` as both the normal and the selected picture of an item made of
 // two plain sprites (the pieces, the die): the sprites show the new picture
 // and the item takes its size, as new sprites of the file would give it.
-inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& file) {
+// `texture`, when given, is the texture cache's picture of `file` (null when missing).
+inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& file, engine::Texture* texture,
+                            bool lookedUp) {
     auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
     auto* selected = dynamic_cast<engine::Sprite*>(item->getSelectedImage());
     if (!normal || !selected) {
@@ -50,9 +52,17 @@ inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& fil
         return;
     }
     if (normal->getFile() == file && selected->getFile() == file) return;
-    normal->setTexture(file);
-    selected->setTexture(file);
+    if (lookedUp) {
+        normal->setTexture(file, texture);
+        selected->setTexture(file, texture);
+    } else {
+        normal->setTexture(file);
+        selected->setTexture(file);
+    }
     item->setContentSize(normal->getContentSize());
+}
+inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& file) {
+    ShowItemPicture(item, file, nullptr, false);
 }
 
 }  // namespace ingame

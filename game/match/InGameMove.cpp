@@ -75,25 +75,41 @@ void InGame::MalMoveStep(int c) {
     p->roadIndex = walk.steps[walkStep++];
     const stPosition& cell = roadCells[colorRoad[c][p->roadIndex]];
     const engine::Vec2 target(cell.x, cell.y);
-    auto finish = [this] { MalMoveFinish(); };
+    if (!lastHop.run) MakeWalkHops();
+    auto hop = [&](WalkHop& h) {
+        h.jump->setEnd(target);
+        p->menu->runAction(h.run);
+    };
     if (k == 0) {
         if (p->menuItem) p->menuItem->runAction(engine::ScaleTo::create(0.5f, malScale));
-        p->menu->runAction(
-            engine::Sequence::create({engine::JumpTo::create(0.5f, target, 150, 1), engine::CallFunc::create(finish)}));
+        hop(yardHop);
         p->moveCount = 0;
         PlayEffect("sound/ogg/10.ogg");
     } else if (walkStep == walk.count) {
-        p->menu->runAction(
-            engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::CallFunc::create(finish)}));
+        hop(lastHop);
         p->moveCount = 0;
         PlayEffect("sound/ogg/4.ogg");
     } else {
-        p->menu->runAction(
-            engine::Sequence::create({engine::JumpTo::create(0.2f, target, 20, 1), engine::DelayTime::create(0.1f),
-                                      engine::CallFunc::create([this, c] { MalMoveStep(c); })}));
+        walkColor = c;
+        hop(stepHops[nextStepHop]);
+        nextStepHop = 1 - nextStepHop;
         p->moveCount -= 1;
         PlayEffect("sound/ogg/4.ogg");
     }
+}
+
+void InGame::MakeWalkHops() {
+    auto make = [](WalkHop& h, float seconds, float height, std::initializer_list<engine::FiniteTimeAction*> then) {
+        h.jump.reset(engine::JumpTo::create(seconds, engine::Vec2(), height, 1));
+        std::vector<engine::FiniteTimeAction*> parts{h.jump.get()};
+        parts.insert(parts.end(), then);
+        h.run.reset(engine::Sequence::create(parts));
+    };
+    make(yardHop, 0.5f, 150, {engine::CallFunc::create([this] { MalMoveFinish(); })});
+    make(lastHop, 0.2f, 20, {engine::CallFunc::create([this] { MalMoveFinish(); })});
+    for (WalkHop& h : stepHops)
+        make(h, 0.2f, 20,
+             {engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { MalMoveStep(walkColor); })});
 }
 
 void InGame::ShowFinishedInYard(stMal& m, bool animated) {

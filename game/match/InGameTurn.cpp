@@ -12,10 +12,13 @@
 using namespace ingame;
 
 namespace {
-const std::string& DicePicture(int d) {
-    static const std::string kFiles[6] = {"ingame/dice1.webp", "ingame/dice2.webp", "ingame/dice3.webp",
-                                          "ingame/dice4.webp", "ingame/dice5.webp", "ingame/dice6.webp"};
-    return kFiles[(d >= 1 && d <= 6) ? d - 1 : 0];
+const std::vector<std::string>& DicePictures() {
+    static const std::vector<std::string> kFiles = {"ingame/dice1.webp", "ingame/dice2.webp", "ingame/dice3.webp",
+                                                    "ingame/dice4.webp", "ingame/dice5.webp", "ingame/dice6.webp"};
+    return kFiles;
+}
+size_t DiceFace(int d) {
+    return static_cast<size_t>((d >= 1 && d <= 6) ? d - 1 : 0);
 }
 
 // The twelve frames of the throw animation, 0.03 s each.
@@ -94,20 +97,25 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             turnCheck->setVisible(true);
             if (isComputer[c]) {
                 ItemBtImage(false);
-                engine::FiniteTimeAction* wait = engine::DelayTime::create(0.3f);
-                engine::FiniteTimeAction* blink = engine::Blink::create(0.5f, 2);
-                engine::FiniteTimeAction* play = engine::CallFunc::create([this] { AutoMoveSchedule(); });
                 if (dh.gameStyle.gameMode == GAMEMODE_BATTLE) {
+                    // A pause of its own each turn before the program throws.
                     const float pause = static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0));
-                    turnCheck->runAction(
-                        engine::Sequence::create({wait, blink, engine::DelayTime::create(pause), play}));
+                    turnCheck->runAction(engine::Sequence::create(
+                        {engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2),
+                         engine::DelayTime::create(pause), engine::CallFunc::create([this] { AutoMoveSchedule(); })}));
                 } else {
-                    turnCheck->runAction(engine::Sequence::create({wait, blink, play}));
+                    if (!turnBlinkThenPlay)
+                        turnBlinkThenPlay.reset(
+                            engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2),
+                                                      engine::CallFunc::create([this] { AutoMoveSchedule(); })}));
+                    turnCheck->runAction(turnBlinkThenPlay);
                 }
             } else {
                 ItemBtImage(true);
-                turnCheck->runAction(
-                    engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
+                if (!turnBlink)
+                    turnBlink.reset(
+                        engine::Sequence::create({engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2)}));
+                turnCheck->runAction(turnBlink);
             }
         }
 
@@ -195,13 +203,15 @@ void InGame::DiceCallback(engine::Object* sender) {
         diceAni.reset(engine::Sprite::create(DiceFrames()[0]));
         diceAni->setName("diceAni");
         diceAnimation.reset(engine::Animation::create(DiceFrames(), 0.03f));
+        diceThrow.reset(engine::Sequence::create(
+            {engine::Animate::create(diceAnimation), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
     } else {
-        diceAni->setTexture(DiceFrames()[0]);  // the last throw left its last frame
+        // The last throw left its last frame.
+        diceAni->setTexture(DiceFrames()[0], diceAnimation->frameTexture(0));
     }
     diceAni->setPosition(diceMenu->getPosition());
     turnUi->addChild(diceAni);
-    diceAni->runAction(engine::Sequence::create(
-        {engine::Animate::create(diceAnimation), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
+    diceAni->runAction(diceThrow);
 }
 
 int InGame::DiceResultFunc(e_ItemUse use, int noMove) {
@@ -284,7 +294,10 @@ void InGame::DiceThrowEnd() {
         SetTurnImage(Turn(), true);  // the next colour's turn
     }
 
-    if (diceButton) ShowItemPicture(diceButton, DicePicture(d));
+    if (diceButton) {
+        if (!diceFaces) diceFaces.reset(engine::Animation::create(DicePictures(), 0.0f));
+        ShowItemPicture(diceButton, DicePictures()[DiceFace(d)], diceFaces->frameTexture(DiceFace(d)), true);
+    }
     if (diceMenu) diceMenu->setVisible(true);
 }
 

@@ -197,6 +197,37 @@ TEST_F(TimeTest, RepeatsAndRepeatForever) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
 
+// An action kept and run again and again (a jump, a blink) may be stopped and
+// started anew by its own last call: the new run is whole, for a sequence and
+// for a repeat round.
+TEST_F(TimeTest, AKeptActionStartedAgainByItsOwnCallRunsWholeAgain) {
+    for (bool forever : {false, true}) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        int calls = 0;
+        std::vector<uint64_t> frames;
+        Retained<Action> kept;
+        FiniteTimeAction* body = Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] {
+                                                       frames.push_back(Director::instance().frames());
+                                                       if (++calls < 3) {
+                                                           n->stopAllActions();
+                                                           n->runAction(kept);
+                                                       }
+                                                   })});
+        kept.reset(forever ? static_cast<Action*>(RepeatForever::create(body)) : body);
+        n->runAction(kept);
+        headless::advanceSeconds(1.0);
+        EXPECT_EQ(calls, forever ? 10 : 3) << forever;
+        if (forever) continue;
+        EXPECT_FLOAT_EQ(n->getPositionX(), 30.0f);  // three whole moves
+        // Each new run moves in the six frames after the call and calls at the end of the sixth.
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[1] - frames[0], 6u);
+        EXPECT_EQ(frames[2] - frames[1], 6u);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(TimeTest, BlinkLeavesTheNodeAsItWasWhenItEndsOrIsStopped) {
     Node* n = Node::create();
     scene->addChild(n);
