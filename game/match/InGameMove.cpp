@@ -28,7 +28,7 @@ void InGame::MalCallback(engine::Object* sender) {
     stMal& p = mal[c][i];
     p.moveCount = diceValue;
     selectedMal = &p;
-    walk = rules::Walk(p.roadIndex, diceValue, Goal());
+    walk = rules::Walk(position.road[c][i], diceValue, Goal());
     walkStep = 0;
     EraseSelectCircle();
     CallOverlapAction(p, false);
