@@ -137,10 +137,12 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    if (!child || child->parent_ != this) return;
+    // From the end: what comes and goes (markers, popups) was added last.
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it == children_.rend()) return;
     // Unlinked first, so a callback run by onExit that removes it again finds nothing to do.
-    children_.erase(it);
+    children_.erase(std::next(it).base());
     sortDirty_ = true;
     ++treeGeneration_;
     if (child->visible_) markVisualChange();

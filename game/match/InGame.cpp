@@ -138,13 +138,6 @@ void InGame::ShowPieces() {
         for (int i = 0; i < 4; ++i) ShowPiece(c, i);
 }
 
-int InGame::CellOf(const stMal& m) const {
-    if (m.color < 0 || m.color > 3) return 0;
-    const std::vector<int>& road = colorRoad[m.color];
-    if (m.roadIndex < 0 || m.roadIndex >= static_cast<int>(road.size())) return 0;
-    return road[m.roadIndex];
-}
-
 std::vector<std::string> InGame::Pictures() {
     std::vector<std::string> files = {
         "ingame/board_zirk.webp",  "ingame/board_parcheesi.webp", "ingame/board_short.webp", "mainmenu/bg.webp",

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,10 @@ public:
     void ParcheesRoadMakeSupport(float v);
     void ShortRoadMakeSupport(float v);
     static stPosition FloatToStPostion(float x, float y, bool safe, bool home);
-    static float GetDistance(engine::Vec2 a, engine::Vec2 b);
+    static float GetDistance(engine::Vec2 a, engine::Vec2 b) {
+        const float dx = a.x - b.x, dy = a.y - b.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
 
     // --- turn cycle ---
     void SetTurnImage(e_TurnKind kind, bool save);
@@ -82,6 +86,8 @@ public:
 
     // --- piece selection and movement ---
     void MalCallback(engine::Object* sender);
+    // The piece a button's tag names (colour * 10 + piece) picked, as a tap on it.
+    void MalPicked(int tag);
     void MalMove_R();
     void MalMove_G();
     void MalMove_B();
@@ -121,7 +127,12 @@ public:
     // The whole position: pieces, stacks, turn, counters and the finishing order so far.
     const rules::MatchPosition& CurrentMatchPosition() const { return position; }
     // Cell index (into roadCells) under a piece; 0 in the yard or when out of range.
-    int CellOf(const stMal& mal) const;
+    int CellOf(const stMal& m) const {
+        if (m.color < 0 || m.color > 3) return 0;
+        const std::vector<int>& road = colorRoad[m.color];
+        if (m.roadIndex < 0 || m.roadIndex >= static_cast<int>(road.size())) return 0;
+        return road[m.roadIndex];
+    }
     bool IsGameOver() const { return gameOver; }
     int ThrowCount() const { return throwCount; }
     int CaptureCount() const { return captureCount; }

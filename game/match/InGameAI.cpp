@@ -19,7 +19,7 @@ void InGame::AIMalMove(int color, int value) {
     engine::MenuItemSprite* item = mal[color][choice].menuItem;
     if (!item) return;
     engine::RetainGuard<engine::MenuItemSprite> keep(item);
-    MalCallback(item);
+    MalPicked(item->getTag());
 }
 
 void InGame::AutoButtonClick(int slot) {

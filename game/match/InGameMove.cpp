@@ -7,9 +7,10 @@
 using namespace ingame;
 
 void InGame::MalCallback(engine::Object* sender) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node) return;
-    const int tag = node->getTag();
+    if (auto* node = dynamic_cast<engine::Node*>(sender)) MalPicked(node->getTag());
+}
+
+void InGame::MalPicked(int tag) {
     if (tag < 0) return;
     const int c = tag / 10, i = tag % 10;
     if (c > 3 || i > 3) return;

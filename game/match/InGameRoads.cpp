@@ -13,11 +13,6 @@ stPosition InGame::FloatToStPostion(float x, float y, bool safe, bool home) {
     return board::MakePosition(x, y, safe, home);
 }
 
-float InGame::GetDistance(engine::Vec2 a, engine::Vec2 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void InGame::BasicMapRoadMake() {
     const engine::Size s = BoardSize(boardImage);
     board::BoardTables t = board::BuildBoardTables(MAPKIND_BASIC, s.width, s.height);
