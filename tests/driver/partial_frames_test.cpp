@@ -225,5 +225,79 @@ TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) 
     EXPECT_GT(comparison->outputFrames.counts().partial, 3u);
 }
 
+// A mark turning under a popup's dimming layer while a glow turns on the
+// popup, with pictures coming and going under the dimming layer and over the
+// popup: the screen under the mark stays in the base layer, the dimming layer
+// and the popup in the upper one, which is mended around the mark; the frames
+// are the whole frame's, and far fewer pixels are drawn.
+TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance().runWithScene(scene);
+    auto* back = engine::Sprite::create("mainmenu/bg.webp");
+    ASSERT_NE(back, nullptr);
+    back->setAnchorPoint({0, 0});
+    scene->addChild(back);
+    auto* board = engine::Sprite::create("ingame/board_short.webp");
+    ASSERT_NE(board, nullptr);
+    board->setPosition(360, 640);
+    board->setScale(0.97f);  // drawn scaled, as the match's board is
+    scene->addChild(board);
+    for (float x : {60.0f, 150.0f}) {
+        auto* piece = engine::Sprite::create("ingame/object_red1.webp");
+        piece->setPosition(x, 900);
+        board->addChild(piece);
+    }
+    auto* mark = engine::Sprite::create("ingame/auto_circle.webp");
+    mark->setPosition(100, 650);
+    board->addChild(mark);
+    auto* dim = engine::ColorRect::create(engine::Color4B{0, 0, 0, 200}, 720, 1280);
+    dim->setAnchorPoint({0, 0});
+    scene->addChild(dim);
+    auto* popup = engine::Sprite::create("setup/setup_popup.webp");
+    ASSERT_NE(popup, nullptr);
+    popup->setPosition(360, 640);
+    scene->addChild(popup);
+    auto* glow = engine::Sprite::create("result/shine1.webp");
+    ASSERT_NE(glow, nullptr);
+    glow->setPosition(250, 850);
+    glow->setOpacity(80);
+    popup->addChild(glow);
+    gWhere = "kept layers";
+    engine::Node* under = nullptr;
+    engine::Node* over = nullptr;
+    for (int frame = 0; frame < 60; ++frame) {
+        mark->setRotation(6.0f * frame);
+        glow->setRotation(-1.2f * frame);
+        // Every 10 frames a piece appears on the board under the dimming
+        // layer, or a button on the popup, and goes again 5 frames later.
+        if (frame % 10 == 3) {
+            under = engine::Sprite::create("ingame/object_red1.webp");
+            under->setPosition(300 + 4.0f * frame, 500);
+            board->addChild(under);
+        } else if (frame % 10 == 8 && under) {
+            under->removeFromParent();
+            under = nullptr;
+        }
+        if (frame % 10 == 5) {
+            over = engine::Sprite::create("result/button_menu.webp");
+            over->setPosition(200, 300 + 2.0f * frame);
+            popup->addChild(over);
+        } else if (frame % 10 == 0 && over) {
+            over->removeFromParent();
+            over = nullptr;
+        }
+        comparison->compare(gWhere + " " + std::to_string(frame));
+    }
+    EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
+    for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
+        const auto& c = f->counts();
+        EXPECT_EQ(c.whole, 1u);
+        EXPECT_GT(c.upperCopies, 40u);
+        EXPECT_GT(c.layerMends, 40u);
+        // The glow's square and the mark's, not the frame's 921,600 pixels.
+        EXPECT_LT(c.pixels / c.partial, 300000u);
+    }
+}
+
 }  // namespace
 }  // namespace zirk::driver

@@ -42,10 +42,10 @@ struct FrameMapping {
     float sx = 1, sy = 1, designH = 0;
 };
 
-// renderQueue restricted to `region` (output pixels; null: the whole frame):
-// only commands that reach it are drawn, each clipped to it as well. Pixels
-// outside are left as they are.
-void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth,
-                       const SDL_Rect* region);
+// renderQueue of the commands [from, to) restricted to `region` (output
+// pixels; null: the whole frame): only commands that reach it are drawn, each
+// clipped to it as well. Pixels outside are left as they are.
+void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t from, size_t to, int pixelWidth,
+                       int pixelHeight, bool smooth, const SDL_Rect* region);
 
 }  // namespace engine::sdl

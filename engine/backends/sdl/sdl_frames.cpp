@@ -2,13 +2,17 @@
 //
 // Sections:
 //   1. What a command draws, and which pixels two lists draw differently
-//   2. Drawing a frame: whole, or region by region over the standing layer
+//   2. The kept layers, and where the upper one ends
+//   3. Drawing a frame: whole, or region by region over the kept layers
 #include "engine/backends/sdl/sdl_frames.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "engine/backends/sdl/media_internal.h"
 #include "engine/backends/sdl/sdl_media.h"
@@ -21,10 +25,15 @@ namespace {
 constexpr double kWholeShare = 0.6;
 // At most this many separate regions a frame; more are merged.
 constexpr size_t kMaxRegions = 6;
-// Frames the list's first difference must stay in place before the stretch
-// before it is kept in a texture, and the least number of commands worth it.
+// Frames the list's first difference (or the upper layer's best top) must
+// stay in place before the stretch under it is kept in a texture, and the
+// least number of commands worth it.
 constexpr int kSteadyFrames = 3;
 constexpr size_t kLayerMinCommands = 3;
+// The upper layer is kept when its frames cost at most this share of the
+// pixels drawn without it, and its top looked for among this many places.
+constexpr double kUpperShare = 0.75;
+constexpr size_t kMaxSplits = 8;
 
 bool overlapsOrTouches(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -69,12 +78,9 @@ void mergeRegions(std::vector<SDL_Rect>& rs) {
     }
 }
 
-RenderQueue tailOf(const RenderQueue& queue, size_t from) {
-    RenderQueue tail;
-    tail.clips = queue.clips;
-    tail.commands.assign(queue.commands.begin() + static_cast<long>(std::min(from, queue.commands.size())),
-                         queue.commands.end());
-    return tail;
+long long overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    return SDL_IntersectRect(&a, &b, &r) ? area(r) : 0;
 }
 
 }  // namespace
@@ -117,14 +123,66 @@ void PartialFrames::describe(const RenderQueue& queue, int pixelWidth, int pixel
         const CommandFootprint f = map.footprint(queue, cmd);
         e.visible = f.visible;
         e.resampled = f.resampled;
-        const int bounds[4] = {f.bounds.x, f.bounds.y, f.bounds.w, f.bounds.h};
-        std::memcpy(e.bounds, bounds, sizeof bounds);
+        e.bounds = f.bounds;
+        e.node = cmd.node;
         out.push_back(e);
     }
 }
 
+void PartialFrames::addChange(size_t index, const Entry& e) {
+    if (e.visible) changes_.push_back(Change{index, e.bounds});
+}
+
+// Lists of different lengths: their differing middles, [prefix, n - suffix)
+// of the new and [prefix, m - suffix) of the old, are paired in order by the
+// node that drew each command (its first, second ... command); what is left
+// over came or went. Any pairing in order gives the right pixels: this one
+// keeps a command that appeared from making all those after it look changed.
+// Returns where the old list's place `boundary` falls in the new list.
+size_t PartialFrames::alignMiddles(size_t prefix, size_t suffix, size_t boundary) {
+    const size_t n = current_.size(), m = last_.size();
+    const size_t newEnd = n - suffix, oldEnd = m - suffix;
+    std::map<std::pair<const void*, int>, size_t> old;
+    std::map<const void*, int> seen;
+    for (size_t j = prefix; j < oldEnd; ++j)
+        if (last_[j].node) old.emplace(std::pair{last_[j].node, seen[last_[j].node]++}, j);
+    seen.clear();
+    constexpr size_t kUnknown = static_cast<size_t>(-1);
+    size_t mapped = boundary <= prefix ? boundary : boundary >= oldEnd ? boundary + n - m : kUnknown;
+    size_t i = prefix, j = prefix;
+    auto place = [&] {
+        if (mapped == kUnknown && j >= boundary) mapped = i;
+    };
+    for (; i < newEnd; ++i) {
+        place();
+        const Entry& e = current_[i];
+        size_t match = kUnknown;
+        if (e.node) {
+            const auto it = old.find(std::pair{e.node, seen[e.node]++});
+            if (it != old.end() && it->second >= j) match = it->second;
+        }
+        if (match == kUnknown) {
+            addChange(i, e);
+            continue;
+        }
+        for (; j < match; ++j) {
+            place();
+            addChange(i, last_[j]);
+        }
+        place();
+        if (!e.sameDrawing(last_[match])) addChange(i, e), addChange(i, last_[match]);
+        j = match + 1;
+    }
+    for (; j < oldEnd; ++j) {
+        place();
+        addChange(newEnd, last_[j]);
+    }
+    place();
+    return mapped;
+}
+
 // ---------------------------------------------------------------------------
-// 2. Drawing
+// 2. The kept layers
 // ---------------------------------------------------------------------------
 
 PartialFrames::PartialFrames(SDL_Renderer* renderer, Target target) : renderer_(renderer) {
@@ -137,11 +195,18 @@ PartialFrames::~PartialFrames() {
     forget();
 }
 
+void PartialFrames::dropLayers() {
+    for (Layer* layer : {&base_, &upper_}) {
+        if (layer->texture) SDL_DestroyTexture(layer->texture);
+        *layer = Layer{};
+    }
+}
+
 void PartialFrames::forget() {
     if (canvas_) SDL_DestroyTexture(canvas_);
-    if (layer_) SDL_DestroyTexture(layer_);
-    canvas_ = layer_ = nullptr;
-    valid_ = layerValid_ = false;
+    canvas_ = nullptr;
+    dropLayers();
+    valid_ = false;
     width_ = height_ = 0;
 }
 
@@ -165,144 +230,238 @@ void PartialFrames::endTarget() {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
 }
 
-void PartialFrames::drawWhole(const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    renderQueue(renderer_, queue, pixelWidth, pixelHeight, smooth);
+// The target's pixels in `rect` (null: all of them) made those of `below`, or black.
+void PartialFrames::clearTo(const Layer* below, const SDL_Rect* rect) {
+    SDL_RenderSetClipRect(renderer_, rect);
+    if (below) {
+        SDL_SetTextureBlendMode(below->texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, below->texture, rect, rect);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (rect)
+            SDL_RenderFillRect(renderer_, rect);
+        else
+            SDL_RenderClear(renderer_);
+    }
 }
 
-// Keeps commands [0, count) drawn in layer_; false when the texture cannot be had.
-bool PartialFrames::useLayer(const RenderQueue& queue, size_t count, int pixelWidth, int pixelHeight, bool smooth) {
-    if (layerValid_ && layerCount_ == count) return true;
-    if (!layer_) {
-        layer_ =
+// Draws commands [0, count) into `layer` (its texture made when missing):
+// `below` copied and the commands above it drawn, or all of them over black.
+bool PartialFrames::drawLayer(Layer& layer, const Layer* below, const RenderQueue& queue, size_t count, int pixelWidth,
+                              int pixelHeight, bool smooth) {
+    layer.valid = false;
+    if (!layer.texture) {
+        layer.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
-        if (!layer_) return false;
+        if (!layer.texture) return false;
     }
     SDL_Texture* back = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
-    RenderQueue head;
-    head.clips = queue.clips;
-    head.commands.assign(queue.commands.begin(), queue.commands.begin() + static_cast<long>(count));
-    drawWhole(head, pixelWidth, pixelHeight, smooth);
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    clearTo(below, nullptr);
+    renderQueueRegion(renderer_, queue, below ? below->count : 0, count, pixelWidth, pixelHeight, smooth, nullptr);
     SDL_SetRenderTarget(renderer_, back);
-    layerCount_ = count;
-    layerValid_ = true;
+    layer.count = count;
+    layer.valid = true;
     ++counts_.layerDraws;
     return true;
 }
 
+// Where the upper layer over a base of `base` commands would best end (0: no
+// upper layer), for this frame's changes: each place where a run of changes
+// starts is tried, and the pixels the commands would draw counted: those of
+// the changes under the top mending the layer, all of them over it.
+size_t PartialFrames::bestSplit(size_t base) const {
+    std::vector<size_t> starts;
+    for (const Change& c : changes_)
+        if (c.index > base) starts.push_back(c.index);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<std::pair<size_t, size_t>> runs;  // (commands unchanged before it, start)
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t before = i == 0 ? base : starts[i - 1];
+        if (starts[i] > before + 1 || i == 0) runs.emplace_back(starts[i] - before, starts[i]);
+    }
+    if (runs.empty()) return 0;
+    if (runs.size() > kMaxSplits) {
+        std::partial_sort(runs.begin(), runs.begin() + kMaxSplits, runs.end(), std::greater<>());
+        runs.resize(kMaxSplits);
+    }
+    std::vector<SDL_Rect> all;
+    for (const Change& c : changes_) all.push_back(c.rect);
+    mergeRegions(all);
+    const size_t n = current_.size();
+    auto drawn = [&](size_t from, size_t to, const std::vector<SDL_Rect>& rs) {
+        long long pixels = 0;
+        for (size_t i = from; i < to && i < n; ++i) {
+            if (!current_[i].visible) continue;
+            for (const SDL_Rect& r : rs) pixels += overlap(current_[i].bounds, r);
+        }
+        for (const SDL_Rect& r : rs) pixels += area(r);  // the copy or clear under them
+        return pixels;
+    };
+    const long long without = drawn(base, n, all);
+    size_t best = 0;
+    long long bestPixels = static_cast<long long>(kUpperShare * static_cast<double>(without));
+    for (const auto& [gap, split] : runs) {
+        std::vector<SDL_Rect> under;
+        for (const Change& c : changes_)
+            if (c.index < split) under.push_back(c.rect);
+        mergeRegions(under);
+        const long long pixels = drawn(base, split, under) + drawn(split, n, all);
+        if (pixels < bestPixels) bestPixels = pixels, best = split;
+    }
+    return best;
+}
+
+// A software renderer samples a scaled or turned picture from where its
+// clipped part starts: such a picture among commands [from, to) is drawn
+// whole or not at all.
+void PartialFrames::growOverResampled(std::vector<SDL_Rect>& regions, size_t from, size_t to) const {
+    if (!software_) return;
+    to = std::min(to, current_.size());
+    for (bool grown = true; grown && !regions.empty();) {
+        grown = false;
+        for (size_t i = from; i < to; ++i) {
+            const Entry& e = current_[i];
+            if (!e.visible || !e.resampled) continue;
+            for (SDL_Rect& r : regions)
+                if (SDL_HasIntersection(&r, &e.bounds) && !contains(r, e.bounds)) {
+                    r = unite(r, e.bounds);
+                    grown = true;
+                }
+        }
+        if (grown) mergeRegions(regions);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 3. Drawing
+// ---------------------------------------------------------------------------
+
 bool PartialFrames::draw(const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
     describe(queue, pixelWidth, pixelHeight, current_);
     const bool sizeChanged = pixelWidth != width_ || pixelHeight != height_;
-    if (sizeChanged && layer_) {
-        SDL_DestroyTexture(layer_);
-        layer_ = nullptr;
-        layerValid_ = false;
-    }
+    if (sizeChanged) dropLayers();
     if (!beginTarget(pixelWidth, pixelHeight)) {
         // No texture to draw in: the output, whole.
         if (useTexture_) SDL_SetRenderTarget(renderer_, nullptr);
-        drawWhole(queue, pixelWidth, pixelHeight, smooth);
+        clearTo(nullptr, nullptr);
+        renderQueue(renderer_, queue, pixelWidth, pixelHeight, smooth);
         valid_ = false;
         ++counts_.whole;
         return true;
     }
-    bool whole = !valid_ || sizeChanged;
-    width_ = pixelWidth;
-    height_ = pixelHeight;
+    const size_t n = current_.size(), m = last_.size();
+    auto finish = [&](bool drew) {
+        if (drew)
+            endTarget();
+        else if (useTexture_)
+            SDL_SetRenderTarget(renderer_, nullptr);
+        valid_ = true;
+        std::swap(last_, current_);
+        return drew;
+    };
+    if (!valid_ || sizeChanged) {
+        width_ = pixelWidth;
+        height_ = pixelHeight;
+        base_.valid = upper_.valid = false;
+        steadyFrames_ = steadySplits_ = 0;
+        lastFirstChange_ = lastSplit_ = 0;
+        clearTo(nullptr, nullptr);
+        renderQueue(renderer_, queue, pixelWidth, pixelHeight, smooth);
+        ++counts_.whole;
+        return finish(true);
+    }
 
     // The commands both lists share at their start and end; what lies between
-    // differs (pairwise when both middles are as long, else all of it).
-    std::vector<SDL_Rect> regions;
+    // differs (pairwise when both lists are as long, else all of it).
     size_t prefix = 0;
-    if (!whole) {
-        const size_t n = current_.size(), m = last_.size();
-        while (prefix < n && prefix < m && current_[prefix].sameDrawing(last_[prefix])) ++prefix;
-        size_t suffix = 0;
-        while (suffix < n - prefix && suffix < m - prefix &&
-               current_[n - 1 - suffix].sameDrawing(last_[m - 1 - suffix]))
-            ++suffix;
-        auto add = [&](const Entry& e) {
-            if (e.visible) regions.push_back(SDL_Rect{e.bounds[0], e.bounds[1], e.bounds[2], e.bounds[3]});
-        };
-        if (n - prefix - suffix == m - prefix - suffix) {
-            for (size_t i = prefix; i < n - suffix; ++i)
-                if (!current_[i].sameDrawing(last_[i])) add(current_[i]), add(last_[i]);
-        } else {
-            for (size_t i = prefix; i < n - suffix; ++i) add(current_[i]);
-            for (size_t i = prefix; i < m - suffix; ++i) add(last_[i]);
-        }
-        mergeRegions(regions);
-        if (software_) {
-            // A software renderer samples a scaled or turned picture from where
-            // its clipped part starts: such a picture is drawn whole or not at all.
-            for (bool grown = true; grown && !regions.empty();) {
-                grown = false;
-                for (const Entry& e : current_) {
-                    if (!e.visible || !e.resampled) continue;
-                    const SDL_Rect b{e.bounds[0], e.bounds[1], e.bounds[2], e.bounds[3]};
-                    for (SDL_Rect& r : regions)
-                        if (SDL_HasIntersection(&r, &b) && !contains(r, b)) {
-                            r = unite(r, b);
-                            grown = true;
-                        }
-                }
-                if (grown) mergeRegions(regions);
-            }
-        }
-        long long drawnArea = 0;
-        for (const SDL_Rect& r : regions) drawnArea += area(r);
-        if (drawnArea > kWholeShare * pixelWidth * pixelHeight) whole = true;
-    }
-
-    // The standing stretch: still the same since it was drawn, and steady enough to keep.
-    if (whole || prefix < layerCount_) layerValid_ = false;
-    if (!whole) {
-        steadyFrames_ = prefix == lastFirstChange_ ? steadyFrames_ + 1 : 0;
-        lastFirstChange_ = prefix;
+    while (prefix < n && prefix < m && current_[prefix].sameDrawing(last_[prefix])) ++prefix;
+    size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && current_[n - 1 - suffix].sameDrawing(last_[m - 1 - suffix]))
+        ++suffix;
+    changes_.clear();
+    size_t upperTop = upper_.count;
+    if (n == m) {
+        for (size_t i = prefix; i < n - suffix; ++i)
+            if (!current_[i].sameDrawing(last_[i])) addChange(i, current_[i]), addChange(i, last_[i]);
     } else {
-        steadyFrames_ = 0;
-        lastFirstChange_ = 0;
+        upperTop = alignMiddles(prefix, suffix, upper_.count);
     }
-
-    bool drew = true;
-    if (whole) {
-        drawWhole(queue, pixelWidth, pixelHeight, smooth);
-        ++counts_.whole;
-    } else if (regions.empty()) {
-        drew = false;
+    if (changes_.empty()) {
         ++counts_.unchanged;
-    } else {
-        const bool layer = prefix >= kLayerMinCommands && (layerValid_ || steadyFrames_ >= kSteadyFrames) &&
-                           useLayer(queue, layerValid_ ? layerCount_ : prefix, pixelWidth, pixelHeight, smooth);
-        const RenderQueue rest = layer ? tailOf(queue, layerCount_) : RenderQueue{};
-        for (const SDL_Rect& r : regions) {
-            SDL_RenderSetClipRect(renderer_, &r);
-            if (layer) {
-                SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(renderer_, layer_, &r, &r);
-            } else {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-                SDL_RenderFillRect(renderer_, &r);
-            }
-            renderQueueRegion(renderer_, layer ? rest : queue, pixelWidth, pixelHeight, smooth, &r);
-            counts_.pixels += static_cast<uint64_t>(area(r));
-        }
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        counts_.layerCopies += layer;
-        ++counts_.partial;
+        return finish(false);
     }
-    if (drew)
-        endTarget();
-    else if (useTexture_)
-        SDL_SetRenderTarget(renderer_, nullptr);
-    valid_ = true;
-    std::swap(last_, current_);
-    return drew;
+
+    // The kept layers this list still has: the base while nothing under its
+    // top changed; the upper while the base stands (its top moves with the
+    // commands that came or went under it).
+    if (base_.valid && prefix < base_.count) base_.valid = false;
+    upper_.count = upperTop;
+    if (!base_.valid || upper_.count <= base_.count) upper_.valid = false;
+    steadyFrames_ = prefix == lastFirstChange_ ? steadyFrames_ + 1 : 0;
+    lastFirstChange_ = prefix;
+    bool base = base_.valid || (prefix >= kLayerMinCommands && steadyFrames_ >= kSteadyFrames);
+    const size_t baseCount = base_.valid ? base_.count : prefix;
+    const size_t split = base ? bestSplit(baseCount) : 0;
+    steadySplits_ = split == lastSplit_ ? steadySplits_ + 1 : 0;
+    lastSplit_ = split;
+    // A better top for the upper layer, steady a while, replaces the one it has.
+    if (upper_.valid && steadySplits_ >= kSteadyFrames && split != upper_.count) upper_.valid = false;
+    bool upper = base && (upper_.valid || (split != 0 && steadySplits_ >= kSteadyFrames));
+    if (base && !base_.valid && !drawLayer(base_, nullptr, queue, baseCount, pixelWidth, pixelHeight, smooth))
+        base = upper = false;
+    bool mend = upper && upper_.valid;
+    if (upper && !upper_.valid && !drawLayer(upper_, &base_, queue, split, pixelWidth, pixelHeight, smooth))
+        upper = false;
+
+    // Where the upper layer needs mending (the changes under its top), and
+    // where the frame needs drawing (every change, over the topmost layer).
+    std::vector<SDL_Rect> mends, regions;
+    for (const Change& c : changes_) (mend && c.index < upper_.count ? mends : regions).push_back(c.rect);
+    const size_t drawnFrom = upper ? upper_.count : base ? base_.count : 0;
+    if (!mends.empty()) {
+        mergeRegions(mends);
+        growOverResampled(mends, base_.count, upper_.count);
+        regions.insert(regions.end(), mends.begin(), mends.end());
+    }
+    mergeRegions(regions);
+    growOverResampled(regions, drawnFrom, n);
+    long long drawnArea = 0;
+    for (const SDL_Rect& r : regions) drawnArea += area(r);
+    const SDL_Rect frame{0, 0, pixelWidth, pixelHeight};
+    if (drawnArea > kWholeShare * pixelWidth * pixelHeight) regions.assign(1, frame);
+
+    if (!mends.empty()) {
+        SDL_Texture* back = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, upper_.texture) == 0) {
+            for (const SDL_Rect& r : mends) {
+                clearTo(&base_, &r);
+                renderQueueRegion(renderer_, queue, base_.count, upper_.count, pixelWidth, pixelHeight, smooth, &r);
+                ++counts_.layerMends;
+            }
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderTarget(renderer_, back);
+        } else {
+            // Cannot be mended: drawn from the base instead.
+            SDL_SetRenderTarget(renderer_, back);
+            upper_.valid = upper = false;
+            regions.assign(1, frame);
+        }
+    }
+    const Layer* under = upper ? &upper_ : base ? &base_ : nullptr;
+    const size_t from = under ? under->count : 0;
+    for (const SDL_Rect& r : regions) {
+        clearTo(under, &r);
+        renderQueueRegion(renderer_, queue, from, n, pixelWidth, pixelHeight, smooth, &r);
+        counts_.pixels += static_cast<uint64_t>(area(r));
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    counts_.layerCopies += under != nullptr;
+    counts_.upperCopies += upper;
+    ++counts_.partial;
+    return finish(true);
 }
 
 }  // namespace engine::sdl

@@ -222,17 +222,18 @@ CommandFootprint FrameMapping::footprint(const RenderQueue& queue, const DrawCom
 }
 
 void renderQueue(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
-    renderQueueRegion(renderer, queue, pixelWidth, pixelHeight, smooth, nullptr);
+    renderQueueRegion(renderer, queue, 0, queue.commands.size(), pixelWidth, pixelHeight, smooth, nullptr);
 }
 
-void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth,
-                       const SDL_Rect* region) {
+void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t from, size_t to, int pixelWidth,
+                       int pixelHeight, bool smooth, const SDL_Rect* region) {
     const FrameMapping map(pixelWidth, pixelHeight);
     auto toPixel = [&](Vec2 p) { return map.toPixel(p); };
+    to = std::min(to, queue.commands.size());
     // An opaque picture over the whole frame (a screen's background) hides
     // everything drawn before it: drawing starts there.
-    size_t first = 0;
-    for (size_t i = queue.commands.size(); i-- > 0;) {
+    size_t first = from;
+    for (size_t i = to; i-- > from;) {
         const DrawCommand& cmd = queue.commands[i];
         const Affine& m = cmd.world;
         if (!cmd.texture || cmd.color.a != 255 || m.b != 0 || m.c != 0 || cmd.clip >= 0) continue;
@@ -251,7 +252,7 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, int pix
     // The clip rectangle set on the renderer: none (-1), or `applied`.
     int clipState = -2;
     SDL_Rect applied{0, 0, 0, 0};
-    for (size_t index = first; index < queue.commands.size(); ++index) {
+    for (size_t index = first; index < to; ++index) {
         const DrawCommand& cmd = queue.commands[index];
         if (cmd.color.a == 0) continue;
         const bool clipped = cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size());
