@@ -86,14 +86,32 @@ void BM_AtomicWriteFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AtomicWriteFloor)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()->Unit(benchmark::kMicrosecond);
+// behind:0, the call writing the file itself, runs for the usual minimum time.
+// behind:1 times only the hand-over (a few µs), but each call's write is
+// finished outside the timed part, so reaching the minimum time would take some
+// 100,000 writes (minutes, with the fsyncs on the disk): a fixed count of calls
+// a repetition instead, plenty for the median and the worst.
+constexpr int kBehindCalls = 2000;
 BENCHMARK(BM_SaveData)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0}})
+    ->ArgNames({"disk", "behind"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveData)
+    ->ArgsProduct({{0, 1}, {1}})
+    ->ArgNames({"disk", "behind"})
+    ->Iterations(kBehindCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InGameSave)
+    ->ArgsProduct({{0, 1}, {0}})
     ->ArgNames({"disk", "behind"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InGameSave)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {1}})
     ->ArgNames({"disk", "behind"})
+    ->Iterations(kBehindCalls)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

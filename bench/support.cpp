@@ -50,6 +50,11 @@ void RemoveDir() {
 
 void Setup(Storage storage, unsigned seed) {
     if (!gInstalled) {
+        // The file service first: statics are destroyed in the reverse order of
+        // their registration, so it outlives RemoveDir, which waits on its writing
+        // thread (registered the other way round, RemoveDir ran on a destroyed
+        // service at exit and could hang there).
+        engine::FileUtils::instance();
         std::atexit(RemoveDir);  // the last folder goes with the program
         engine::headless::Options o;
         o.recordAudio = false;
