@@ -291,7 +291,15 @@ struct MatchRecord {
 struct WorkerTotals {
     int64_t savesWritten = 0;
     int64_t savesSuperseded = 0;
+    // CPU time (user + system) of the worker's threads, in microseconds: its
+    // main thread, which plays the matches, and every other (the writing thread).
+    int64_t mainThreadMicros = 0;
+    int64_t otherThreadsMicros = 0;
 };
+
+int64_t Micros(const timeval& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + static_cast<int64_t>(t.tv_usec);
+}
 
 MatchRecord PlayOne(const Options& o, long number) {
     MatchRecord r;
@@ -356,7 +364,12 @@ WorkerTotals RunWorker(const Options& o, int worker, int jobs, const std::string
     engine::AutoreleasePool::instance().drain();
     files.flushWrites();  // the last saves are part of the work
     const auto writes = files.writeCounts();
-    return {writes.done, writes.superseded};
+    rusage process{}, thread{};
+    getrusage(RUSAGE_SELF, &process);  // every thread, those that ended too
+    getrusage(RUSAGE_THREAD, &thread);
+    const int64_t mainMicros = Micros(thread.ru_utime) + Micros(thread.ru_stime);
+    const int64_t allMicros = Micros(process.ru_utime) + Micros(process.ru_stime);
+    return {writes.done, writes.superseded, mainMicros, std::max<int64_t>(0, allMicros - mainMicros)};
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -623,6 +636,8 @@ int main(int argc, char** argv) {
             if (allFinished && ReadAll(fds[static_cast<size_t>(w)], &t, sizeof t) == 1) {
                 totals.savesWritten += t.savesWritten;
                 totals.savesSuperseded += t.savesSuperseded;
+                totals.mainThreadMicros += t.mainThreadMicros;
+                totals.otherThreadsMicros += t.otherThreadsMicros;
             } else if (!allFinished) {
                 kill(pids[static_cast<size_t>(w)], SIGKILL);
             }
@@ -648,10 +663,17 @@ int main(int argc, char** argv) {
         Seconds(self.ru_utime) + Seconds(self.ru_stime) + Seconds(children.ru_utime) + Seconds(children.ru_stime);
     const double peakMiB = static_cast<double>(std::max(self.ru_maxrss, children.ru_maxrss)) / 1024.0;
     const double done = static_cast<double>(figures.finished);
+    // Per thread: the workers' main threads, their other threads, and with
+    // several workers this process's own (it reads the results back).
+    std::ostringstream threads;
+    threads << "{\"main\": " << Fixed(static_cast<double>(totals.mainThreadMicros) / 1e6, 3)
+            << ", \"others\": " << Fixed(static_cast<double>(totals.otherThreadsMicros) / 1e6, 3);
+    if (jobs > 1) threads << ", \"collector\": " << Fixed(Seconds(self.ru_utime) + Seconds(self.ru_stime), 3);
+    threads << "}";
 
     std::cout << MatchFigures(o, figures) << ", \"run\": {\"jobs\": " << jobs << ", \"wallSeconds\": " << Fixed(wall, 3)
               << ", \"matchesPerSecond\": " << Fixed(wall > 0 ? done / wall : 0.0, 1)
-              << ", \"cpuSeconds\": " << Fixed(cpu, 3)
+              << ", \"cpuSeconds\": " << Fixed(cpu, 3) << ", \"threadCpuSeconds\": " << threads.str()
               << ", \"matchesPerCpuSecond\": " << Fixed(cpu > 0 ? done / cpu : 0.0, 1)
               << ", \"savesWritten\": " << totals.savesWritten << ", \"savesSuperseded\": " << totals.savesSuperseded
               << ", \"peakRssMiB\": " << Fixed(peakMiB, 1) << "}}" << std::endl;

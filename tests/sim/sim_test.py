@@ -66,6 +66,13 @@ def workers(sim, tmp):
     check(rows[0] == rows[1], "CSV differs between 1 and 3 workers")
     fig = json.loads(lines[0])
     check(fig["run"]["jobs"] == 1 and json.loads(lines[1])["run"]["jobs"] == 3, "the run part names its workers")
+    # Each thread's CPU time adds up to the whole (start-up and exit aside), the workers' summed.
+    for line, parts in zip(lines, (["main", "others"], ["main", "others", "collector"])):
+        r = json.loads(line)["run"]
+        threads = r["threadCpuSeconds"]
+        check(sorted(threads) == sorted(parts), "threads of %d workers: %s" % (r["jobs"], threads))
+        check(0.5 * r["cpuSeconds"] <= sum(threads.values()) <= r["cpuSeconds"] + 0.01,
+              "threads' CPU %s against the whole %s" % (threads, r["cpuSeconds"]))
     table = list(csv.DictReader(rows[0].splitlines()))
     check(len(table) == 90 and [int(r["match"]) for r in table] == list(range(90)), "one row per match, in order")
     check(set(fig["colors"]) == {"red", "green", "blue"}, "three players: red, green and blue only")
