@@ -215,6 +215,11 @@ private:
     };
     std::vector<ShineMarker> shines;
     size_t shinesShown = 0;  // the first ones are on the board
+    // Where a throw's markers go, and how many times they were cleared
+    // (EraseSelectCircle): a throw puts them on only if nothing cleared them
+    // while it was decided.
+    std::vector<engine::Vec2> shineMarks;
+    unsigned shineErasures = 0;
     // The die's jump every 4.5 s while a turn waits for its throw (the die's
     // place in turnUi is the same in every turn).
     engine::Retained<engine::Action> diceJump;

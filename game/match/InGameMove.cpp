@@ -159,4 +159,5 @@ void InGame::MalMoveFinish() {
 void InGame::EraseSelectCircle() {
     for (size_t k = 0; k < shinesShown; ++k) shines[k].sprite->removeFromParent();
     shinesShown = 0;
+    ++shineErasures;
 }

@@ -259,12 +259,13 @@ void InGame::DiceThrowEnd() {
     }
 
     // Shine markers: first the shared-cell pictures of this colour, then lone pieces.
+    shineMarks.clear();
     std::vector<int> markedCells;
     bool markedPiece[4] = {false, false, false, false};
     for (const stOverlapImg& rec : overlapImgs) {
         engine::Sprite* img = rec.malImg[OverlapSlotOf(c)];
         if (!img || !img->isVisible()) continue;
-        AddShine(img->getPosition());
+        shineMarks.push_back(img->getPosition());
         markedCells.push_back(rec.cellIndex);
         for (int i = 0; i < 4; ++i) {
             if (mal[c][i].roadIndex != 0 && CellOf(mal[c][i]) == rec.cellIndex) {
@@ -284,15 +285,20 @@ void InGame::DiceThrowEnd() {
         bool dup = false;
         for (int j = 0; j < i; ++j) dup = dup || (m.roadIndex != 0 && mal[c][j].roadIndex == m.roadIndex);
         if (dup) continue;
-        if (m.menu) AddShine(m.menu->getPosition());
+        if (m.menu) shineMarks.push_back(m.menu->getPosition());
     }
 
+    const unsigned erased = shineErasures;
     if (rules::TakeThrow(position, Rules(), d)) {
         diceValue = d;
         AIMalMove(c, d);
     } else {
         SetTurnImage(Turn(), true);  // the next colour's turn
     }
+    // The markers go on the board unless the pick (the program's, at once) or
+    // the next turn has already cleared them: those would never be seen.
+    if (shineErasures == erased)
+        for (const engine::Vec2& at : shineMarks) AddShine(at);
 
     if (diceButton) {
         if (!diceFaces) diceFaces.reset(engine::Animation::create(DicePictures(), 0.0f));
