@@ -378,7 +378,9 @@ TEST_F(Assets, PicturesHaveTheSizesTheirLayoutsNeed) {
         int pw = 0, ph = 0;
         ASSERT_TRUE(pictureSize(dir_ / w.path, pw, ph)) << w.path << " does not decode";
         EXPECT_EQ(pw, w.w) << w.path;
-        if (w.h) EXPECT_EQ(ph, w.h) << w.path;
+        if (w.h) {
+            EXPECT_EQ(ph, w.h) << w.path;
+        }
     }
     // The turn panel must leave room for the item buttons above it (they
     // stand at 1.4 x its height) under the board.

@@ -279,7 +279,9 @@ TEST_F(DataTest, ProfileIsKeptAsideOnlyWhenTheRewriteWouldLoseSomething) {
         EXPECT_EQ(dh.gold, c.gold);
         EXPECT_EQ(dh.shortUuid, "S");
         EXPECT_EQ(Exists(Profile() + ".bad"), c.kept);
-        if (c.kept) EXPECT_EQ(Slurp(Profile() + ".bad"), c.bytes);
+        if (c.kept) {
+            EXPECT_EQ(Slurp(Profile() + ".bad"), c.bytes);
+        }
         EXPECT_EQ(Parse(Slurp(Profile())).getMemberNames().size(), 22u);
     }
 }

@@ -77,7 +77,9 @@ TEST(DriverProgram, ExitStatuses) {
     for (const Case& c : cases) {
         const Result r = runZirk(c.script, c.args);
         EXPECT_EQ(r.status, c.status) << c.script << " " << c.args << "\n" << r.err;
-        if (c.status == 2) EXPECT_FALSE(r.err.empty());
+        if (c.status == 2) {
+            EXPECT_FALSE(r.err.empty());
+        }
     }
 }
 

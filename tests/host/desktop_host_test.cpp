@@ -207,7 +207,9 @@ TEST_F(DesktopHostTest, ToastStandsOverTheSceneForTwoSeconds) {
     engine::Node* box = engine::Director::instance().getRunningScene()->getChildByName("hosttoast");
     ASSERT_NE(box, nullptr);
     for (engine::Node* n : engine::Director::instance().getRunningScene()->getChildren())
-        if (n != box) EXPECT_LT(n->getLocalZOrder(), box->getLocalZOrder());
+        if (n != box) {
+            EXPECT_LT(n->getLocalZOrder(), box->getLocalZOrder());
+        }
     engine::headless::advanceSeconds(1.0);
     EXPECT_EQ(ToastOnScreen(), "");
 }

@@ -73,8 +73,9 @@ TEST_F(FitTest, LongStorePricesStayInsideTheirPillsAndReadable) {
             EXPECT_GE(price->getFitScale(), 0.6f) << price->getString() << " would be too small to read";
             // the amount ends before the pill begins
             for (engine::Label* digits : All<engine::Label>(pack))
-                if (digits->isCharMap())
+                if (digits->isCharMap()) {
                     EXPECT_LT(digits->getWorldBoundingBox().maxX(), PlaceOf(pack, 0.647f, 0, 1, 1).minX());
+                }
         }
         // the shop's gold well: its coin ends at 0.58 of the board's width, the well at 0.97
         engine::Node* board = Picture(shop, "shop/shop_board.webp");

@@ -62,7 +62,9 @@ TEST_F(PauseTest, ContinueVersusBackWithAPendingPauseRequest) {
         EXPECT_EQ(data->isPauseRequest, useBack);
         Frame();
         EXPECT_EQ(Count<PausePopup>(), useBack ? 1u : 0u) << (useBack ? "back" : "continue");
-        if (!useBack) EXPECT_EQ(Flags().substr(0, 9), "111111111");
+        if (!useBack) {
+            EXPECT_EQ(Flags().substr(0, 9), "111111111");
+        }
     }
 }
 

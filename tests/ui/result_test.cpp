@@ -78,14 +78,18 @@ TEST_P(ResultTable, RewardCountersAndLayout) {
     const bool glows = r.mode == GAMEMODE_OFFLINE || r.ranks[0] == R;
     engine::Node* glow = Picture(picture, "result/shine1.webp");
     ASSERT_EQ(glow != nullptr, glows);
-    if (glow) EXPECT_NEAR(Fraction(glow).x, r.mode == GAMEMODE_OFFLINE ? 0.5f : 0.35f, 1e-3);
+    if (glow) {
+        EXPECT_NEAR(Fraction(glow).x, r.mode == GAMEMODE_OFFLINE ? 0.5f : 0.35f, 1e-3);
+    }
 
     engine::Label* amount = nullptr;
     for (auto* l : All<engine::Label>(picture))
         if (l->isCharMap()) amount = l;
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->isVisible() && amount->getParent()->isVisible(), std::string(r.amount) != "");
-    if (std::string(r.amount) != "") EXPECT_EQ(amount->getString(), r.amount);
+    if (std::string(r.amount) != "") {
+        EXPECT_EQ(amount->getString(), r.amount);
+    }
 
     std::vector<engine::Node*> boxes;
     for (engine::Node* n : picture->getChildren())
@@ -440,7 +444,9 @@ TEST_F(ResultTest, RewardVideoButtonFollowsReadinessAtBuildTime) {
         EXPECT_EQ(CountOf(85), ready ? 1 : 0);
         EXPECT_FALSE(button->isEnabled());
         EXPECT_FALSE(spin->isVisible());
-        if (ready) EXPECT_FALSE(data->isRewardAdReady);
+        if (ready) {
+            EXPECT_FALSE(data->isRewardAdReady);
+        }
     }
 }
 

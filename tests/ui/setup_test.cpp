@@ -385,7 +385,9 @@ TEST_P(DeclinedSavedMatch, TheMatchRunsOnWhatThePopupShowed) {
     EXPECT_EQ(data->gameStyle.gameMode, c.menuTag == 0   ? GAMEMODE_VSCOM
                                         : c.menuTag == 1 ? GAMEMODE_OFFLINE
                                                          : GAMEMODE_BATTLE);
-    if (c.menuTag != 1) EXPECT_EQ(data->gameStyle.isUser, (std::array<bool, 4>{true, false, false, false}));
+    if (c.menuTag != 1) {
+        EXPECT_EQ(data->gameStyle.isUser, (std::array<bool, 4>{true, false, false, false}));
+    }
     if (c.menuTag == 1) {
         // The choices are remembered as shown.
         EXPECT_EQ(data->offlinePlayerNum, 4);

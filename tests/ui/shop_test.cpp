@@ -95,7 +95,9 @@ TEST_P(ShopOpeners, PauseWhileOpenAndCloseByOpener) {
     EXPECT_EQ(Clicks(), 1);
     EXPECT_FALSE(data->isPauseRequest) << "closing the shop drops a pause that happened under it";
     Frame();
-    if (!o.pausedAfterClose) EXPECT_EQ(Count<PausePopup>(), 0u) << "no pause popup from the dropped request";
+    if (!o.pausedAfterClose) {
+        EXPECT_EQ(Count<PausePopup>(), 0u) << "no pause popup from the dropped request";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShopOpeners, ::testing::ValuesIn(kOpeners),
