@@ -13,14 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Init();
     auto& store = engine::KeyValueStore::instance();
     WriteFile(store.filePath(), data, size);
-    store.reload();
+    store.reset();
     const int first = store.getIntegerForKey("isAppFirst", 0);
     const std::string country = store.getStringForKey("GDPR_COUNTRY", "");
     const bool agree = store.getBoolForKey("GDPR_AGREE", false);
     const int next = first == 2 ? 0 : first + 1;
     store.setIntegerForKey("isAppFirst", next);
     Expect(store.flush(), "the store could not be written");
-    store.reload();
+    store.reset();
     Expect(store.getIntegerForKey("isAppFirst", -1) == next, "a flushed value did not come back");
     Expect(store.getStringForKey("GDPR_COUNTRY", "") == AsWrittenAndRead(country),
            "a kept text changed over a restart");

@@ -79,7 +79,7 @@ inline void WipeFiles() {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(Dir(), ec))
         if (e.is_regular_file()) files.removeFile(e.path().string());
-    engine::KeyValueStore::instance().reload();
+    engine::KeyValueStore::instance().reset();
 }
 
 // No scene, nothing pending, the engine running.

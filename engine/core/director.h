@@ -83,7 +83,12 @@ public:
     ActionManager& actionManager() { return actions_; }
     EventDispatcher& eventDispatcher() { return events_; }
 
-    // Frees the running scene and everything pending (tests, shutdown).
+    // Back to the state of a new process as far as the game can tell (tests,
+    // shutdown): the running, pending and fading scenes freed, every action,
+    // scheduled call and listener gone, the pool drained, the texture cache
+    // purged, not paused, the clock and the frame count at 0. What the platform
+    // and the services set stays: the design and frame sizes, the frame
+    // interval and the step observers.
     void reset();
 
 private:

@@ -15,4 +15,8 @@ void AutoreleasePool::drain() {
     }
 }
 
+void AutoreleasePool::reset() {
+    while (!objects_.empty()) drain();
+}
+
 }  // namespace engine

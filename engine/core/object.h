@@ -46,6 +46,9 @@ public:
     void add(Object* object) { objects_.push_back(object); }
     void drain();  // releases everything added so far (objects added while draining wait for the next drain)
     size_t size() const { return objects_.size(); }
+    // Back to the state of a new process: drained until empty (objects freed by
+    // one drain may hand others to the pool).
+    void reset();
 
 private:
     std::vector<Object*> objects_;

@@ -114,6 +114,12 @@ void TextureCache::purge() {
     for (auto& [key, entry] : texts) entry.texture->release();
 }
 
+void TextureCache::reset() {
+    purge();
+    textClock_ = 0;
+    keepPixels_ = true;
+}
+
 Texture* TextureCache::findText(const std::string& key) {
     auto it = texts_.find(key);
     if (it == texts_.end()) return nullptr;

@@ -85,6 +85,10 @@ public:
     Texture* add(const std::string& key, Image image);
     void remove(const std::string& key);
     void purge();
+    // Back to the state of a new process: every picture and text let go
+    // (purge) and pixels kept after upload again. The generation only grows,
+    // so that nobody mistakes a new picture for one looked up before.
+    void reset();
     size_t count() const { return textures_.size(); }
     // Changes whenever a picture is replaced or dropped (add, remove, purge):
     // whoever keeps textures it looked up looks them up again then.

@@ -23,6 +23,11 @@ public:
     virtual bool isMusicPlaying() const = 0;
     virtual void setMusicVolume(float v) = 0;
     virtual void setEffectsVolume(float v) = 0;
+    // Silence and forget what was played (AudioEngine::reset): every effect and the tune stopped.
+    virtual void reset() {
+        stopAllEffects();
+        stopMusic();
+    }
 };
 
 class AudioEngine {
@@ -30,6 +35,11 @@ public:
     static AudioEngine& instance();
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* backend() const { return backend_.get(); }
+    // Back to the state of a new process as far as the game can tell: nothing
+    // playing (the backend reset). The backend stays: the platform installed it.
+    void reset() {
+        if (backend_) backend_->reset();
+    }
 
     // File names are resolved through the search paths.
     void preloadEffect(const std::string& file);
@@ -83,6 +93,10 @@ public:
     bool isMusicPlaying() const override { return playing && !paused; }
     void setMusicVolume(float) override {}
     void setEffectsVolume(float) override {}
+    void reset() override {
+        calls.clear();
+        playing = paused = false;
+    }
 
     std::vector<Call> calls;
     bool playing = false, paused = false;

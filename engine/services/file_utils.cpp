@@ -680,7 +680,7 @@ void FileUtils::setRetryInterval(std::chrono::milliseconds interval) {
     retryMillis_ = interval.count() > 0 ? interval.count() : 1;
 }
 
-FileUtils::~FileUtils() {
+void FileUtils::stopWriter() {
     if (!behind_ || !behind_->thread) return;
     {
         std::lock_guard<std::mutex> lock(behind_->mutex);
@@ -689,6 +689,33 @@ FileUtils::~FileUtils() {
     behind_->wake.notify_one();
     behind_->thread->join();  // the thread finishes the queue before it stops
     delete behind_->thread;
+    behind_->thread = nullptr;
+}
+
+void FileUtils::reset() {
+    stopWriter();
+    if (behind_) {
+        // The record stays (the fork handlers reach it); a later write starts a new thread.
+        Behind& b = *behind_;
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.queue.clear();
+        b.failed.clear();
+        b.triedAtStop = false;
+        b.busy = false;
+        b.busyPath.clear();
+        b.stop = false;
+        b.sleeping = false;
+        b.outstanding = 0;
+        b.counts = {};
+    }
+    writeBehind_ = false;
+    failCountdown_ = 0;
+    retryMillis_ = 3000;
+    setSyncObserver(nullptr);
+}
+
+FileUtils::~FileUtils() {
+    stopWriter();
 }
 
 }  // namespace engine

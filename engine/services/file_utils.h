@@ -129,10 +129,18 @@ public:
     // Test hook: makes the n-th following atomic write fail part-way (1 = the next one); 0 turns it off.
     void failNthWrite(int n) { failCountdown_ = n; }
 
+    // Back to the state of a new process: the queued writes carried out (one
+    // last try of the failed ones) and the writing thread stopped, write-behind
+    // off, the counts, the test hooks and the retry interval as at the start.
+    // Where files are stays (the writable folder and the search paths): the
+    // platform chose them, and a new process on the same device finds the same.
+    void reset();
+
     ~FileUtils();
 
 private:
     FileUtils();
+    void stopWriter();  // finishes the queue and joins the writing thread
     struct Behind;
     bool writeNow(const std::string& fullPath, const std::string& data);
     bool removeNow(const std::string& fullPath, bool* missing = nullptr);

@@ -155,7 +155,7 @@ bool KeyValueStore::flush() {
     });
 }
 
-void KeyValueStore::reload() {
+void KeyValueStore::reset() {
     loaded_ = false;
     values_.clear();
 }

@@ -24,8 +24,9 @@ public:
     void removeKey(const std::string& key);
     bool flush();
 
-    // Forgets the in-memory state so the next access reloads from disk (tests: "restart").
-    void reload();
+    // Back to the state of a new process: the values held in memory are
+    // forgotten, and the next access reads the file again (a test's "restart").
+    void reset();
     std::string filePath();
 
 private:

@@ -15,6 +15,11 @@ Random::Random() {
     gen_.seed(device());
 }
 
+void Random::reset() {
+    std::random_device device;
+    seed(device());
+}
+
 int Random::uniformInt(int lo, int hi) {
     if (!rigged_.empty()) {
         const int v = rigged_.front();

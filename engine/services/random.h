@@ -30,6 +30,9 @@ public:
     void clearRig() { rigged_.clear(); }
     size_t riggedLeft() const { return rigged_.size(); }
 
+    // Back to the state of a new process: seeded from std::random_device, nothing rigged.
+    void reset();
+
 private:
     Random();
     std::mt19937 gen_;

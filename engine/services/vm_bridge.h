@@ -28,6 +28,8 @@ public:
     virtual ~VmBackend() = default;
     // Returns false when the method cannot be found; `result` receives a string return value.
     virtual bool callStatic(const VmCall& call, std::string* result) = 0;
+    // Forgets what the calls left behind (VmBridge::reset); the handlers of a backend stay.
+    virtual void reset() {}
 };
 
 class VmBridge {
@@ -35,6 +37,12 @@ public:
     static VmBridge& instance();
     void setBackend(std::shared_ptr<VmBackend> backend) { backend_ = std::move(backend); }
     VmBackend* backend() const { return backend_.get(); }
+    // Back to the state of a new process as far as the game can tell: the
+    // backend forgets what earlier calls left (a recorder its calls and
+    // answers). The backend stays: the platform installed it.
+    void reset() {
+        if (backend_) backend_->reset();
+    }
 
     void callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
                         std::vector<VmValue> args = {});
@@ -55,6 +63,10 @@ public:
             *result = it != answers.end() ? it->second : std::string();
         }
         return true;
+    }
+    void reset() override {
+        calls.clear();
+        answers.clear();
     }
     std::vector<VmCall> takeCalls() {
         auto c = std::move(calls);

@@ -23,7 +23,7 @@ WebClient::WebClient() {
     observer_ = Director::instance().addStepObserver([this] { deliverCompleted(); });
 }
 
-WebClient::~WebClient() {
+void WebClient::stopWorkers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -32,6 +32,26 @@ WebClient::~WebClient() {
     work_.notify_all();
     for (std::thread& t : workers_)
         if (t.joinable()) t.join();
+    workers_.clear();
+}
+
+void WebClient::reset() {
+    stopWorkers();  // a transfer under way is abandoned
+    std::deque<Finished> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(done_);
+        busy_ = 0;
+        outstanding_ = 0;
+        limits_ = WebLimits{};
+        started_ = 0;
+        stopping_ = false;
+    }
+    // The callbacks go without running (what they hold is let go here, on the main thread).
+}
+
+WebClient::~WebClient() {
+    stopWorkers();
     // The director outlives us (it is never destroyed); its observer must not call a dead client.
     Director::instance().removeStepObserver(observer_);
 }

@@ -82,6 +82,12 @@ public:
     // Total requests started since the program began (for the driver's dumps).
     unsigned long long requestCount() const { return started_.load(); }
 
+    // Back to the state of a new process: queued requests dropped, those under
+    // way abandoned (the workers stopped and joined), finished answers dropped
+    // without their callbacks running, the limits and the request count as at
+    // the start. Main thread only.
+    void reset();
+
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -89,6 +95,7 @@ public:
 private:
     WebClient();
     void workerLoop();
+    void stopWorkers();
 
     struct Job {
         std::string url;

@@ -13,6 +13,10 @@ AppDelegate& AppDelegate::getInstance() {
     return app;
 }
 
+void AppDelegate::reset() {
+    GdprManager::purgeGdprManager();
+}
+
 AppDelegate::~AppDelegate() {
     GdprManager::purgeGdprManager();
 }

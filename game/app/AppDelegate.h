@@ -11,6 +11,10 @@
 class AppDelegate {
 public:
     static AppDelegate& getInstance();
+    // Back to the state of a new process, before its launch: the GDPR manager
+    // the launch made is released (GdprManager::purgeGdprManager); the launch
+    // makes a new one. The object itself holds nothing else.
+    void reset();
     ~AppDelegate();
     // The launch sequence: view, frame rate, design resolution, first scene. Returns true.
     bool applicationDidFinishLaunching();

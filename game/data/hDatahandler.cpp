@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
@@ -195,15 +196,22 @@ struct ProfileReader {
 
 // --- 2. creation and init -----------------------------------------------------------
 
+namespace {
+hDatahandler* gStore = nullptr;
+}
+
 hDatahandler* hDatahandler::getInstance() {
     // The pointer is set before init() runs, so code reached from init (the
     // cloud hand-off of the first save) finds the store under construction.
-    static hDatahandler* instance = nullptr;
-    if (!instance) {
-        instance = new hDatahandler();
-        instance->init();
+    if (!gStore) {
+        gStore = new hDatahandler();
+        gStore->init();
     }
-    return instance;
+    return gStore;
+}
+
+void hDatahandler::reset() {
+    delete std::exchange(gStore, nullptr);
 }
 
 bool hDatahandler::init() {

@@ -17,7 +17,8 @@
 // A profile that exists but cannot be read as a profile object is kept as
 // "zirkdata.json.bad" before a fresh one is written over it.
 //
-// Lifetime: created by the first getInstance() and never destroyed. init() is
+// Lifetime: created by the first getInstance() and never destroyed while the
+// program runs (reset() starts it over, for tests). init() is
 // public and may be called again: it puts every start value back and re-reads
 // the names file and the profile from disk, exactly as at creation.
 // Main thread only; no method throws.
@@ -56,6 +57,12 @@ public:
 
     // The single store; created and init()ed on the first call.
     static hDatahandler* getInstance();
+    // Back to the state of a new process: the store is destroyed, and the next
+    // getInstance() creates it anew (start values, the names file and the
+    // profile read from the writable folder as it is then). Unsaved changes are
+    // lost; nothing may keep the old pointer (test programs call it between cases, through
+    // testsupport::ResetSingletons).
+    static void reset();
 
     // Sets every start value, reads the names file, loads the profile and makes
     // a new identity when the profile has none (then saves). Returns true.

@@ -1,6 +1,8 @@
 // hNetworkMessage: messages to the host activity through the engine's VM bridge.
 #include "game/host/hNetworkMessage.h"
 
+#include <utility>
+
 #include "engine/services/vm_bridge.h"
 #include "game/data/hDatahandler.h"
 
@@ -26,16 +28,20 @@ void Call(const char* method, const char* signature, std::vector<engine::VmValue
 
 }  // namespace
 
+namespace {
+hNetworkMessage* gHost = nullptr;
+}
+
 hNetworkMessage* hNetworkMessage::getInstance() {
-    static hNetworkMessage* instance = nullptr;
-    if (!instance) {
-        instance = new hNetworkMessage();
-        instance->inappList.fill("BUY");
-        instance->verName.clear();
-        instance->verCode = 0;
-        instance->init();
+    if (!gHost) {
+        gHost = new hNetworkMessage();
+        gHost->init();
     }
-    return instance;
+    return gHost;
+}
+
+void hNetworkMessage::reset() {
+    if (hNetworkMessage* old = std::exchange(gHost, nullptr)) old->release();
 }
 
 bool hNetworkMessage::init() {

@@ -9,7 +9,8 @@
 // (game/host/HostCallbacks.h), which update the fields below and the data store.
 //
 // Lifetime: a process-wide singleton node, never placed in a scene, created by
-// the first getInstance() and never destroyed. Main thread only.
+// the first getInstance() and never destroyed while the program runs (reset()
+// starts it over, for tests). Main thread only.
 #pragma once
 
 #include <array>
@@ -24,6 +25,10 @@ public:
     static constexpr const char* kCloudSaveName = "quovantZirkData";
 
     static hNetworkMessage* getInstance();
+    // Back to the state of a new process: the object is released, and the next
+    // getInstance() makes a new one (the shop texts "BUY", no version);
+    // nothing may keep the old pointer (test programs call it between cases, through testsupport::ResetSingletons).
+    static void reset();
     bool init() override;
 
     // --- messages to the host -------------------------------------------------------

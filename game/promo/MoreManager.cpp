@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <utility>
 
 #include "engine/core/render.h"
 #include "engine/services/file_utils.h"
@@ -23,6 +24,10 @@ MoreManager* MoreManager::m_Instance = nullptr;
 MoreManager* MoreManager::getInstance() {
     if (!m_Instance) m_Instance = new MoreManager();
     return m_Instance;
+}
+
+void MoreManager::reset() {
+    if (MoreManager* old = std::exchange(m_Instance, nullptr)) old->release();
 }
 
 // --- 1. helpers ------------------------------------------------------------------------

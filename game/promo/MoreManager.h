@@ -25,8 +25,8 @@
 // the download is written to disk on the web client's worker thread.
 //
 // Lifetime: a process-wide singleton created by the first getInstance() and
-// never destroyed. Main thread only; the web answers arrive on it. Answers that
-// belong to an earlier connect_cdn are ignored.
+// never destroyed while the program runs (reset() starts it over, for tests). Main thread only; the web answers arrive
+// on it. Answers that belong to an earlier connect_cdn are ignored.
 #pragma once
 
 #include <atomic>
@@ -75,6 +75,11 @@ public:
 
     static MoreManager* getInstance();
     static MoreManager* m_Instance;
+    // Back to the state of a new process: the manager is released and the next
+    // getInstance() makes a new one. Its requests hold it: the web client is
+    // reset first (engine::WebClient::reset), so no answer reaches the old one; nothing may keep the old pointer (test
+    // programs call it between cases, through testsupport::ResetSingletons). Files on disk stay.
+    static void reset();
 
     // Starts again from the beginning: forgets the list and the pictures'
     // states, stores the arguments (imageType "webp" or "png") and requests the

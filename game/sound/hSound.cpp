@@ -1,6 +1,8 @@
 // hSound: effects and the menus' background tune on the engine's audio service.
 #include "game/sound/hSound.h"
 
+#include <utility>
+
 #include "engine/services/audio.h"
 #include "game/data/hDatahandler.h"
 
@@ -12,13 +14,20 @@ constexpr const char* kPreloadedEffects[] = {
 };
 }  // namespace
 
+namespace {
+hSound* gPlayer = nullptr;
+}
+
 hSound* hSound::getInstance() {
-    static hSound* instance = nullptr;
-    if (!instance) {
-        instance = new hSound();
-        instance->init();
+    if (!gPlayer) {
+        gPlayer = new hSound();
+        gPlayer->init();
     }
-    return instance;
+    return gPlayer;
+}
+
+void hSound::reset() {
+    if (hSound* old = std::exchange(gPlayer, nullptr)) old->release();
 }
 
 bool hSound::init() {

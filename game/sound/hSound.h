@@ -7,7 +7,8 @@
 // from the beginning. Saves nothing itself.
 //
 // Lifetime: a process-wide singleton created by the first getInstance()
-// (which preloads the sounds) and never destroyed. Main thread only.
+// (which preloads the sounds) and never destroyed while the program runs
+// (reset() starts it over, for tests). Main thread only.
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@
 class hSound : public engine::Object {
 public:
     static hSound* getInstance();
+    // Back to the state of a new process: the player is released, and the next
+    // getInstance() makes a new one (which preloads the sounds again);
+    // nothing may keep the old pointer (test programs call it between cases, through testsupport::ResetSingletons).
+    static void reset();
 
     // Forgets the last tune, preloads the music and the effects, sets the music volume 0.2.
     bool init();

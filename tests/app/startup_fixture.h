@@ -1,9 +1,9 @@
 // A fixture for start-up tests: installations and starts of the app on a
 // device of a given language and country, driven through the headless backend.
 //
-//   fresh install  wipe(): no key-value store, no profile, no GDPR manager
-//   start(device)  a new process on that device: the engine, the GDPR manager
-//                  and the in-memory stores are new, the files stay; the host
+//   fresh install  wipe(): every singleton reset, no key-value store, no profile
+//   start(device)  a new process on that device: every singleton reset
+//                  (tests/support/singletons.h), the files stay; the host
 //                  delivers the language, then the launch runs
 #pragma once
 
@@ -23,6 +23,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/HostCallbacks.h"
+#include "tests/support/singletons.h"
 
 namespace startup_test {
 
@@ -65,7 +66,7 @@ inline std::vector<int> hostMessages() {
 
 // The key-value store as a new process reads it from disk.
 inline void reloadStore() {
-    store().reload();
+    store().reset();
 }
 
 template <class T>
@@ -108,10 +109,6 @@ inline void tapNode(engine::Node* node) {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override { wipe(); }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        GdprManager::purgeGdprManager();
-    }
 
     static engine::Scene* running() { return engine::Director::instance().getRunningScene(); }
     template <class T>
@@ -121,24 +118,17 @@ protected:
 
     // A fresh installation: nothing stored.
     static void wipe() {
-        engine::Director::instance().reset();
-        GdprManager::purgeGdprManager();
+        testsupport::ResetSingletons();
         auto& files = engine::FileUtils::instance();
         files.removeFile(store().filePath());
         files.removeFile(files.getWritablePath() + "zirkdata.json");
-        reloadStore();
-        vm().calls.clear();
-        vm().answers.clear();
     }
 
     // One start of the app on `device`; the files of earlier starts stay.
     static void start(const Device& device) {
-        engine::Director::instance().reset();
-        GdprManager::purgeGdprManager();
-        reloadStore();
-        vm().calls.clear();
+        testsupport::ResetSingletons();
         vm().answers[std::string(GdprManager::kHostClass) + ".gdpr_getCountry"] = device.country;
-        hDatahandler::getInstance()->init();
+        hDatahandler::getInstance();  // made from the files, as at a start
         zirk::host::doneLanguageCode(device.lang);
         AppDelegate::getInstance().applicationDidFinishLaunching();
         engine::Director::instance().applyPendingScene();

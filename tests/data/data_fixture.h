@@ -1,10 +1,14 @@
 // Shared fixture of the data tests: every case runs in its own empty writable
 // folder with its own asset folder, and re-creates the data store from disk
-// through its public init(), exactly as a start of the program does.
+// through its public init(), exactly as a start of the program does. Every
+// singleton is already fresh (the shared main resets them all around each
+// case: tests/support/singletons.h), so the search paths, write-behind and the
+// file hooks a case changes are put back for the next.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,24 +37,20 @@ class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& fu = engine::FileUtils::instance();
-        if (base_.empty()) base_ = fu.getWritablePath();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = base_ + "case-" + info->test_suite_name() + "-" + info->name() + "/";
+        dir = fu.getWritablePath() + "case-" + info->test_suite_name() + "-" + info->name() + "/";
+        for (char& c : dir)
+            if (c == '\\') c = '-';
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);  // a repeated case starts from nothing too
         assets = dir + "assets/";
         ASSERT_TRUE(fu.createDirectory(dir + "w"));
         ASSERT_TRUE(fu.createDirectory(assets + "npc"));
-        savedSearch_ = fu.getSearchPaths();
         fu.setSearchPaths({assets});
         fu.setWritablePath(dir + "w/");
         dir += "w/";
         vm = std::make_shared<engine::RecordingVmBackend>();
         engine::VmBridge::instance().setBackend(vm);
-        engine::Random::instance().clearRig();
-    }
-    void TearDown() override {
-        engine::FileUtils::instance().setSearchPaths(savedSearch_);
-        engine::FileUtils::instance().setWriteBehind(false);
-        engine::FileUtils::instance().failNthWrite(0);
     }
 
     // Re-creates the store from what is on disk now.
@@ -65,10 +65,6 @@ protected:
     std::string dir;     // the writable folder, with its '/'
     std::string assets;  // the only asset folder searched
     std::shared_ptr<engine::RecordingVmBackend> vm;
-
-private:
-    static inline std::string base_;
-    std::vector<std::string> savedSearch_;
 };
 
 }  // namespace datatest

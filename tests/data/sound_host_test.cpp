@@ -18,13 +18,10 @@ class SoundTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        auto backend = std::make_unique<engine::RecordingAudioBackend>();
-        audio = backend.get();
-        engine::AudioEngine::instance().setBackend(std::move(backend));
+        audio = dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
+        ASSERT_NE(audio, nullptr);
         dh = &Start();
         sound = hSound::getInstance();
-        sound->init();
-        hSound::Sound_StopBg();
         audio->calls.clear();
     }
     int Count(const std::string& what) const {

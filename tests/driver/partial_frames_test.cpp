@@ -109,10 +109,7 @@ int RunScript(const std::string& script, std::string& err) {
 class PartialFramesTest : public testing::Test {
 protected:
     void SetUp() override { gComparison = comparison.get(); }
-    void TearDown() override {
-        gComparison = nullptr;
-        engine::Director::instance().reset();
-    }
+    void TearDown() override { gComparison = nullptr; }
     std::unique_ptr<Comparison> comparison = std::make_unique<Comparison>();
 };
 

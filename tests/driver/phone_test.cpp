@@ -128,9 +128,10 @@ public:
         engine::sdl::WindowHooks hooks = zirk::driver::gameWindowHooks();
         engine::Director& director = engine::Director::instance();
         const auto launch = hooks.launch;
+        int observer = 0;
         hooks.launch = [&, launch] {
             launch();
-            director.addStepObserver([&, frameLimit] {
+            observer = director.addStepObserver([&, frameLimit] {
                 while (next_ < steps_.size() && steps_[next_]()) ++next_;
                 if (next_ == steps_.size() || director.frames() > frameLimit) director.end();
             });
@@ -146,7 +147,9 @@ public:
         chain(hooks.enterBackground, extra.enterBackground);
         chain(hooks.enterForeground, extra.enterForeground);
         if (extra.framePresented) hooks.framePresented = extra.framePresented;
-        ASSERT_EQ(engine::sdl::runWindowed(hooks), 0);
+        const int rc = engine::sdl::runWindowed(hooks);
+        director.removeStepObserver(observer);  // it holds this game, which the next case does not have
+        ASSERT_EQ(rc, 0);
         EXPECT_EQ(next_, steps_.size()) << "stuck at step " << next_ << " after " << frameLimit << " frames";
     }
 

@@ -79,7 +79,6 @@ protected:
         engine::Director::instance().runWithScene(scene);
         engine::Director::instance().applyPendingScene();
     }
-    void TearDown() override { engine::Director::instance().reset(); }
 
     // A rectangle that takes touches and remembers where they landed.
     engine::ColorRect* touchable(engine::Node* parent, const std::string& name, engine::Rect r) {

@@ -158,10 +158,6 @@ TEST(DriverScript, ParsesTheCommandLine) {
 class DriverRun : public testing::Test {
 protected:
     void SetUp() override { engine::Director::instance().runWithScene(engine::Scene::create()); }
-    void TearDown() override {
-        engine::Random::instance().clearRig();
-        engine::Director::instance().reset();
-    }
     std::string out, err;
 };
 

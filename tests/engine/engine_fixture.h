@@ -1,5 +1,6 @@
-// Shared fixture of the engine tests: a clean director before and after each
-// case, a running scene, and helpers for solid test nodes and test pictures.
+// Shared fixture of the engine tests: a running scene (every singleton is
+// fresh at the start of a case: tests/support/singletons.h), and helpers for
+// solid test nodes and test pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,11 +34,9 @@ public:
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
         scene = Scene::create();
         Director::instance().runWithScene(scene);
     }
-    void TearDown() override { Director::instance().reset(); }
 
     // A solid square whose lower-left corner sits at (x, y) of its parent.
     static ColorRect* box(Node* parent, float x, float y, float size, int z = 0) {

@@ -1,10 +1,12 @@
 // Shared fixture of the host tests: a fresh writable folder per case, a
-// recording VM bridge, the data store and hNetworkMessage re-initialised from
-// that folder, and a clean director.
+// recording VM bridge, and the data store and hNetworkMessage made anew in
+// that folder (every singleton is fresh at the start of a case:
+// tests/support/singletons.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,25 +41,20 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& fu = engine::FileUtils::instance();
-        if (base_.empty()) base_ = fu.getWritablePath();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = base_ + "case-" + info->test_suite_name() + "-" + info->name() + "/w/";
-        for (char& c : dir)
+        std::string caseDir = fu.getWritablePath() + "case-" + info->test_suite_name() + "-" + info->name();
+        for (char& c : caseDir)
             if (c == '\\') c = '-';
+        std::error_code ec;
+        std::filesystem::remove_all(caseDir, ec);  // a repeated case starts from nothing too (the cloud copy beside)
+        dir = caseDir + "/w/";
         ASSERT_TRUE(fu.createDirectory(dir));
         fu.setWritablePath(dir);
-        engine::Director::instance().reset();
         vm = std::make_shared<engine::RecordingVmBackend>();
         engine::VmBridge::instance().setBackend(vm);
         data = hDatahandler::getInstance();
-        data->init();
         net = hNetworkMessage::getInstance();
-        net->init();
         vm->calls.clear();
-    }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::VmBridge::instance().setBackend(nullptr);
     }
 
     // The recorded calls as "method(arg,arg)" texts, and forget them.
@@ -87,9 +84,6 @@ protected:
     std::shared_ptr<engine::RecordingVmBackend> vm;
     hDatahandler* data = nullptr;
     hNetworkMessage* net = nullptr;
-
-private:
-    static inline std::string base_;
 };
 
 }  // namespace hosttest

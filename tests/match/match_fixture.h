@@ -1,5 +1,6 @@
 // A match scene on the headless backend, set up as a set-up popup would, and
-// driven by taps and time.
+// driven by taps and time. Every singleton is fresh at the start of a case
+// (tests/support/singletons.h); the data store is made in the case's folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/services/random.h"
 #include "game/data/hDatahandler.h"
 #include "game/match/InGame.h"
+#include "tests/support/singletons.h"
 
 struct MatchOptions {
     int mode = GAMEMODE_OFFLINE;
@@ -38,16 +40,11 @@ protected:
                 engine::FileUtils::instance().setWritablePath(ownDir + "/");
             }
         }
-        engine::Director::instance().reset();
-        engine::AutoreleasePool::instance().drain();
         engine::Random::instance().seed(1);
-        hDatahandler::getInstance()->init();
+        hDatahandler::getInstance();  // made in the case's folder before the case draws
     }
     void TearDown() override {
-        if (engine::Director::instance().isPaused()) engine::Director::instance().resume();
-        engine::Director::instance().reset();
-        engine::AutoreleasePool::instance().drain();
-        engine::Random::instance().clearRig();
+        testsupport::ResetSingletons();  // the match and its saves finished before the folder goes
         if (!ownDir.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(ownDir, ec);

@@ -34,7 +34,6 @@ void Picture(const std::string& name, int w, int h, uint8_t shade) {
 class DirtyFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
         Picture("pic/a.webp", 40, 30, 200);
         Picture("pic/b.webp", 20, 20, 100);
         Picture("pic/c.webp", 20, 20, 50);
@@ -62,7 +61,6 @@ protected:
         Director::instance().runWithScene(scene);
         Settle();
     }
-    void TearDown() override { Director::instance().reset(); }
 
     // Draws whatever is pending, so that the next check starts clean.
     void Settle() {

@@ -28,12 +28,11 @@ public:
 class LabelCache : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
         previous_ = textRenderer();
         setTextRenderer(&text);
     }
     void TearDown() override {
-        Director::instance().reset();
+        Director::instance().reset();  // the labels go before their text renderer
         setTextRenderer(previous_);
     }
     static Label* Make(Node* parent, const std::string& s, float size = 24) {

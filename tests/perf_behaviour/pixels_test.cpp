@@ -26,13 +26,7 @@ uint32_t DrawAndRead(Texture* t, int x, int y) {
     return testsupport::DrawAndReadPixel(q, x, y);
 }
 
-class Pixels : public ::testing::Test {
-protected:
-    void TearDown() override {
-        TextureCache::instance().setKeepPixelsAfterUpload(true);
-        TextureCache::instance().purge();
-    }
-};
+class Pixels : public ::testing::Test {};
 
 TEST_F(Pixels, KeptByDefaultLetGoWhenAskedAndDecodedAgainForANewRenderer) {
     TextureCache& cache = TextureCache::instance();

@@ -14,12 +14,6 @@ namespace {
 
 class ScreensAtRest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Director::instance().reset();
-        hDatahandler::getInstance()->init();
-    }
-    void TearDown() override { engine::Director::instance().reset(); }
-
     static int FramesDrawn(int frames) {
         engine::Director& d = engine::Director::instance();
         int drawn = 0;

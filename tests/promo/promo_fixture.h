@@ -39,7 +39,6 @@ public:
         if (HasFatalFailure()) return;
         StartData(7);
         manager = MoreManager::getInstance();
-        manager->installedList.clear();
     }
 
     // --- content -----------------------------------------------------------------------

@@ -24,14 +24,7 @@ namespace {
 
 class WebClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.running());
-        saved = client().limits();
-    }
-    void TearDown() override {
-        client().settle(10);
-        client().setLimits(saved);
-    }
+    void SetUp() override { ASSERT_TRUE(server.running()); }
     static engine::WebClient& client() { return engine::WebClient::instance(); }
 
     // One GET, settled; the answer.
@@ -44,7 +37,6 @@ protected:
     }
 
     HttpServer server;
-    engine::WebLimits saved;
 };
 
 TEST_F(WebClientTest, AnswerArrivesOnTheNextStepNotBefore) {

@@ -158,7 +158,7 @@ TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
 
         // The files of an earlier, healthy run.
         files.setWritablePath(dir);
-        engine::KeyValueStore::instance().reload();
+        engine::KeyValueStore::instance().reset();
         hDatahandler& dh = *hDatahandler::getInstance();
         dh.init();
         dh.SetGold(kGoldBefore);
@@ -173,7 +173,7 @@ TEST(FullDiskTest, SavesFailSilentlyTheOldFilesStayAndTheGamePlaysOn) {
         dh.InGameSave();
         engine::KeyValueStore::instance().setIntegerForKey("isAppFirst", 1);
         ASSERT_TRUE(engine::KeyValueStore::instance().flush());
-        engine::KeyValueStore::instance().reload();
+        engine::KeyValueStore::instance().reset();
         const std::string profileBefore = Slurp(dir + "zirkdata.json");
         const std::string matchBefore = Slurp(dir + "vsComData.json");
         const std::string storeFile = engine::KeyValueStore::instance().filePath();

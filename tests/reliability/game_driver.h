@@ -31,6 +31,7 @@
 #include "game/match/InGame.h"
 #include "tests/reliability/file_checks.h"
 #include "tests/reliability/local_server.h"
+#include "tests/support/singletons.h"
 
 namespace reliability {
 
@@ -115,15 +116,12 @@ public:
     void Launch(uint8_t language, uint8_t country, uint32_t seed) {
         server::ServeSampleContent();
         static const char* kCountries[] = {"US", "KR", "DE", "JP", "FR", "", "BR", "IT"};
-        engine::Director::instance().reset();
-        engine::AutoreleasePool::instance().drain();
-        GdprManager::purgeGdprManager();
-        engine::KeyValueStore::instance().reload();
+        testsupport::ResetSingletons();  // a new process; the files stay
         auto vm = std::make_shared<engine::RecordingVmBackend>();
         vm->answers[std::string(GdprManager::kHostClass) + ".gdpr_getCountry"] = std::string(kCountries[country % 8]);
         engine::VmBridge::instance().setBackend(vm);
         engine::Random::instance().seed(seed);
-        hDatahandler::getInstance()->init();
+        hDatahandler::getInstance();  // made from the files, as at a start
         zirk::host::doneLanguageCode(language % 16);
         AppDelegate::getInstance().applicationDidFinishLaunching();
         engine::Director::instance().applyPendingScene();
@@ -136,7 +134,7 @@ public:
         auto& files = engine::FileUtils::instance();
         const std::string dir = files.getWritablePath();
         for (const std::string& name : ListDir(dir)) files.removeFile(dir + name);
-        engine::KeyValueStore::instance().reload();
+        engine::KeyValueStore::instance().reset();
     }
 
     // One event from the bytes. False once the bytes are used up.

@@ -22,6 +22,7 @@
 #include "engine/services/random.h"
 #include "tests/reliability/file_checks.h"
 #include "tests/reliability/resume_match.h"
+#include "tests/support/singletons.h"
 
 namespace {
 
@@ -55,23 +56,15 @@ protected:
         files.setWritablePath(dir_);
         files.setWriteBehind(true);  // as the game saves
     }
-    void TearDown() override {
-        engine::Director::instance().reset();
-        engine::AutoreleasePool::instance().drain();
-        engine::FileUtils::instance().setWriteBehind(false);
-        engine::FileUtils::instance().setWritablePath(base_);
-    }
 
     // A fresh installation, a match set up as its popup would and saved, the
     // random engine seeded: the same start every time for the same seed.
     InGame* StartMatch(const MatchPlan& p, uint32_t seed) {
         auto& files = engine::FileUtils::instance();
-        engine::Director::instance().reset();
-        engine::AutoreleasePool::instance().drain();
-        files.flushWrites();
+        testsupport::ResetSingletons();  // a new process, the folder emptied: a fresh installation
         for (const std::string& name : reliability::ListDir(dir_)) files.removeFile(dir_ + name);
+        files.setWriteBehind(true);  // as the game saves
         hDatahandler& dh = *hDatahandler::getInstance();
-        dh.init();
         dh.gameStyle.gameMode = p.mode;
         dh.gameStyle.totalPlayer = p.players;
         for (int c = 0; c < 4; ++c) dh.gameStyle.isUser[c] = c == 0 || p.mode == GAMEMODE_OFFLINE;

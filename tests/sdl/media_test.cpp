@@ -75,14 +75,8 @@ std::string WritePng(const std::string& name, Uint32 format) {
 
 class SdlMedia : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sdl::installMedia();
-        TextureCache::instance().purge();
-    }
-    void TearDown() override {
-        sdl::dropPredecodedImages();
-        TextureCache::instance().purge();
-    }
+    void SetUp() override { sdl::installMedia(); }
+    void TearDown() override { sdl::dropPredecodedImages(); }
 };
 
 TEST_F(SdlMedia, EveryPixelLayoutDecodesToStraightRgbaAndDrawsAsSuch) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -44,6 +45,8 @@ bool dirHoldsOnly(const std::string& dir, const std::string& name) {
 
 std::string freshDir(const char* name) {
     std::string dir = FileUtils::instance().getWritablePath() + name + "/";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);  // a repeated case finds nothing of the last run
     EXPECT_TRUE(FileUtils::instance().createDirectory(dir));
     return dir;
 }
@@ -218,10 +221,6 @@ TEST(FileUtils, ReadFileRespectsCap) {
 class WriteBehind : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::instance().setWriteBehind(true); }
-    void TearDown() override {
-        FileUtils::instance().setWriteBehind(false);
-        FileUtils::instance().failNthWrite(0);
-    }
 };
 
 TEST_F(WriteBehind, NewestStateOfEachPathWinsAndReadsSeeIt) {
@@ -294,7 +293,7 @@ TEST_F(WriteBehind, KeyValueStoreFlushWritesTheValuesOfTheCall) {
     kv.setIntegerForKey("behindKey", 2);  // not flushed
     FileUtils::instance().flushWrites();
     EXPECT_NE(slurp(kv.filePath()).find("\"behindKey\" : 1"), std::string::npos);
-    kv.reload();
+    kv.reset();
     EXPECT_EQ(kv.getIntegerForKey("behindKey", 0), 1);
     kv.removeKey("behindKey");
     FileUtils::instance().setWriteBehind(false);
@@ -568,7 +567,7 @@ TEST(KeyValueStore, SurvivesRestart) {
     ASSERT_TRUE(kv.flush());
     kv.setIntegerForKey("notFlushed", 1);
 
-    kv.reload();
+    kv.reset();
     EXPECT_TRUE(kv.getBoolForKey("isAppFirst", false));
     EXPECT_EQ(kv.getIntegerForKey("GDPR_CHECK_ON", 0), -7);
     EXPECT_EQ(kv.getStringForKey("GDPR_COUNTRY"), "de \"quoted\"");
@@ -579,14 +578,14 @@ TEST(KeyValueStore, SurvivesRestart) {
 
     kv.removeKey("isAppFirst");
     ASSERT_TRUE(kv.flush());
-    kv.reload();
+    kv.reset();
     EXPECT_FALSE(kv.hasKey("isAppFirst"));
 }
 
 TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {
     auto& kv = engine::KeyValueStore::instance();
     { std::ofstream(kv.filePath(), std::ios::binary) << "{ not json"; }
-    kv.reload();
+    kv.reset();
     EXPECT_FALSE(kv.hasKey("anything"));
     kv.setIntegerForKey("a", 1);
     ASSERT_TRUE(kv.flush());
@@ -594,7 +593,7 @@ TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {
     kv.setIntegerForKey("a", 2);
     FileUtils::instance().failNthWrite(1);
     EXPECT_FALSE(kv.flush());
-    kv.reload();
+    kv.reset();
     EXPECT_EQ(kv.getIntegerForKey("a"), 1);
 }
 
@@ -619,14 +618,14 @@ TEST(KeyValueStore, ForeignFileIsKeptAsBadBeforeTheFirstFlush) {
         SCOPED_TRACE(c.what);
         std::remove(bad.c_str());
         { std::ofstream(kv.filePath(), std::ios::binary | std::ios::trunc) << c.bytes; }
-        kv.reload();
+        kv.reset();
         kv.setIntegerForKey("isAppFirst", 3);
         ASSERT_TRUE(kv.flush());
         if (c.kept)
             EXPECT_EQ(slurp(bad), c.bytes);
         else
             EXPECT_NE(access(bad.c_str(), F_OK), 0);
-        kv.reload();
+        kv.reset();
         EXPECT_EQ(kv.getIntegerForKey("isAppFirst"), 3);
     }
     std::remove(bad.c_str());

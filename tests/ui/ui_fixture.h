@@ -41,10 +41,7 @@ public:
         if (HasFatalFailure()) return;
         audio = dynamic_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::instance().backend());
         ASSERT_NE(audio, nullptr);
-        audio->playing = audio->paused = false;  // no tune left playing by an earlier case
-        hSound::getInstance()->bgmName.clear();
         StartData(7);
-        hNetworkMessage::getInstance()->init();
         Forget();
     }
 
