@@ -793,8 +793,7 @@ void ActionManager::update(Ticks dt) {
     endStep();
 }
 
-void ActionManager::endStep() {
-    if (deferring_ > 0 && --deferring_ > 0) return;
+void ActionManager::finishStep() {
     compact();
     if (!added_.empty()) {
         for (Entry& e : added_) entries_.push_back(e);

@@ -416,9 +416,13 @@ public:
     size_t runningCount() const;  // actions not paused
     // New actions added between beginStep and endStep first step in the next frame.
     void beginStep() { ++deferring_; }
-    void endStep();
+    void endStep() {
+        if (deferring_ > 0 && --deferring_ > 0) return;
+        if (anyDead_ || !added_.empty()) finishStep();  // most steps neither end nor start an action
+    }
     void clear();  // stops and drops everything (director reset)
 private:
+    void finishStep();
     struct Entry {
         Action* action;
         Node* target;

@@ -80,8 +80,7 @@ bool Director::isInTransition() const {
     return fade_.active;
 }
 
-void Director::applyPendingScene() {
-    if (!pending_) return;
+void Director::switchToPending() {
     Scene* scene = pending_;
     pending_ = nullptr;
     setScene(scene);  // the reference moves to running_
@@ -138,7 +137,7 @@ void Director::step(Ticks dt) {
         std::erase_if(stepObservers_, [](const auto& entry) { return entry.first == 0; });
     }
     applyPendingScene();
-    advanceFade(dt);
+    if (fade_.active) advanceFade(dt);
     if (!paused_ && animating_) {
         scheduler_.update(dt);
         actions_.update(dt);
@@ -146,7 +145,8 @@ void Director::step(Ticks dt) {
     applyPendingScene();
     actions_.endStep();
     scheduler_.endStep();
-    AutoreleasePool::instance().drain();
+    AutoreleasePool& pool = AutoreleasePool::instance();
+    if (pool.size() > 0) pool.drain();
 }
 
 int Director::addStepObserver(std::function<void()> fn) {

@@ -39,7 +39,9 @@ public:
     void replaceSceneWithFade(Scene* scene, float seconds, Color3B color = Color3B::black());
     Scene* getRunningScene() const { return running_; }
     bool isInTransition() const;
-    void applyPendingScene();  // called by backends after each input event
+    void applyPendingScene() {  // called by backends after each input event
+        if (pending_) switchToPending();
+    }
 
     // --- engine state ---
     void pause();  // stops actions, scheduled calls and per-frame updates everywhere
@@ -94,6 +96,7 @@ public:
 private:
     Director();
     void setScene(Scene* scene);
+    void switchToPending();
     void cancelFade();
     void advanceFade(Ticks dt);
 

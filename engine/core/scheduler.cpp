@@ -121,8 +121,7 @@ void Scheduler::update(Ticks dt) {
     endStep();
 }
 
-void Scheduler::endStep() {
-    if (deferring_ > 0 && --deferring_ > 0) return;
+void Scheduler::finishStep() {
     compact();
     if (!newTimers_.empty()) {
         for (Timer& t : newTimers_)

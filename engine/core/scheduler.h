@@ -38,10 +38,14 @@ public:
     // endStep, so whatever is scheduled during a frame first runs in the next one
     // (the director brackets its whole frame; update() brackets itself otherwise).
     void beginStep() { ++deferring_; }
-    void endStep();
+    void endStep() {
+        if (deferring_ > 0 && --deferring_ > 0) return;
+        if (anyDead_ || !newTimers_.empty() || !newUpdates_.empty()) finishStep();
+    }
     void clear();  // drops everything (director reset)
 
 private:
+    void finishStep();
     struct Timer {
         void* target;
         std::string key;
