@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace engine {
 
@@ -55,6 +56,20 @@ void setTextRenderer(TextRenderer* renderer) {
 }
 TextRenderer* textRenderer() {
     return gTextRenderer;
+}
+
+std::string textKey(const TextRenderer* renderer, const TextStyle& s, const std::string& text) {
+    char head[256];
+    std::snprintf(head, sizeof head, "%p|%d|%.3f|%02x%02x%02x%02x|%d|%d|%02x%02x%02x%02x|%.3fx%.3f|%d|%d|",
+                  static_cast<const void*>(renderer), s.fontIsFile ? 1 : 0, s.size, s.color.r, s.color.g, s.color.b,
+                  s.color.a, s.bold ? 1 : 0, s.outline, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b,
+                  s.outlineColor.a, s.dimensions.width, s.dimensions.height, static_cast<int>(s.hAlign),
+                  static_cast<int>(s.vAlign));
+    std::string key = head;
+    key += s.font;
+    key += '\n';
+    key += text;
+    return key;
 }
 
 TextureCache& TextureCache::instance() {
@@ -134,6 +149,15 @@ void TextureCache::addText(const std::string& key, Texture* texture) {
     texts_.emplace(key, Text{texture, bytes, ++textClock_});
     textBytes_ += bytes;
     trimTexts();
+}
+
+void TextureCache::prefetchTexts(const std::vector<TextJob>& texts) {
+    TextRenderer* renderer = textRenderer();
+    if (!renderer) return;
+    std::vector<TextJob> wanted;
+    for (const TextJob& job : texts)
+        if (!job.text.empty() && !texts_.count(textKey(renderer, job.style, job.text))) wanted.push_back(job);
+    if (!wanted.empty()) renderer->prefetch(wanted);
 }
 
 void TextureCache::trimTexts() {

@@ -70,6 +70,8 @@ void setPictureLocator(PictureLocator locator);
 using ImagePrefetcher = void (*)(const std::vector<std::string>& fullPaths);
 void setImagePrefetcher(ImagePrefetcher prefetcher);
 
+struct TextJob;
+
 // Pictures by file name, resolved through FileUtils' search paths. Keeps every
 // texture it loaded until purge().
 class TextureCache {
@@ -101,6 +103,10 @@ public:
     static constexpr size_t kTextBytes = 8u << 20;
     Texture* findText(const std::string& key);
     void addText(const std::string& key, Texture* texture);
+    // The texts a screen about to be shown will draw: those not rendered yet
+    // are rendered ahead off the main thread (when the installed renderer can),
+    // and their labels then only take the pictures.
+    void prefetchTexts(const std::vector<TextJob>& texts);
     size_t textCount() const { return texts_.size(); }
     // Whether pictures keep their decoded pixels after a renderer has its own
     // copy (on by default: headless runs and screenshots read them; the window
@@ -164,7 +170,7 @@ enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
 // Every field is part of the key under which labels share a rendered text
-// (Label::textKey): a field added here must be added there too.
+// (textKey): a field added here must be added there too.
 struct TextStyle {
     std::string font;  // system font name ("Helvetica") or a font file ("fonts/arial.ttf")
     bool fontIsFile = false;
@@ -178,12 +184,25 @@ struct TextStyle {
     TextVAlign vAlign = TextVAlign::Top;
 };
 
+// A text a screen about to be shown will draw, as its label hands it to the renderer.
+struct TextJob {
+    TextStyle style;
+    std::string text;
+};
+
 class TextRenderer {
 public:
     virtual ~TextRenderer() = default;
     virtual bool render(const TextStyle& style, const std::string& utf8, Image& out) = 0;
+    // Starts rendering texts off the calling thread, so that render() hands
+    // them out ready when they are asked for. A renderer that cannot ignores it.
+    virtual void prefetch(const std::vector<TextJob>& texts) { (void)texts; }
 };
 void setTextRenderer(TextRenderer* renderer);
 TextRenderer* textRenderer();
+
+// Everything a rendered text depends on (the renderer, the style, the text):
+// the key under which labels share it (TextureCache::findText).
+std::string textKey(const TextRenderer* renderer, const TextStyle& style, const std::string& text);
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 // Label: lazily rendered text, or cells of a character map.
 #include "engine/nodes/label.h"
 
-#include <cstdio>
-
 namespace engine {
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size, const Size& dimensions,
@@ -120,20 +118,8 @@ const Size& Label::getContentSizeNow() {
     return getContentSize();
 }
 
-// Everything the rendered picture depends on: the renderer, the style and the text.
 std::string Label::textKey(const TextRenderer* renderer) const {
-    const TextStyle& s = style_;
-    char head[256];
-    std::snprintf(head, sizeof head, "%p|%d|%.3f|%02x%02x%02x%02x|%d|%d|%02x%02x%02x%02x|%.3fx%.3f|%d|%d|",
-                  static_cast<const void*>(renderer), s.fontIsFile ? 1 : 0, s.size, s.color.r, s.color.g, s.color.b,
-                  s.color.a, s.bold ? 1 : 0, s.outline, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b,
-                  s.outlineColor.a, s.dimensions.width, s.dimensions.height, static_cast<int>(s.hAlign),
-                  static_cast<int>(s.vAlign));
-    std::string key = head;
-    key += s.font;
-    key += '\n';
-    key += text_;
-    return key;
+    return engine::textKey(renderer, style_, text_);
 }
 
 // Without a largest size the content size is the natural one (the text, or the fixed box even

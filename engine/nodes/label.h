@@ -49,6 +49,8 @@ public:
     void enableOutline(const Color4B& c, int width);
     void enableBold();
     const TextStyle& style() const { return style_; }
+    // What the renderer is asked to draw for this label (see TextureCache::prefetchTexts).
+    TextJob textJob() const { return TextJob{style_, text_}; }
     bool isCharMap() const { return !charMapFile_.empty(); }
 
     // The widest and the tallest the label may be drawn, in its own units; 0 is no limit.

@@ -1,7 +1,7 @@
 // The SDL backend's start-up paths: pictures of every pixel layout decode to
-// straight RGBA and draw as such, pictures decoded ahead on the worker are
-// handed out once with the same pixels, and an audio device opened late still
-// gets the volumes the game set before.
+// straight RGBA and draw as such, pictures decoded and texts rendered ahead
+// on workers are handed out once with the same pixels, and an audio device
+// opened late still gets the volumes the game set before.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/backends/sdl/mixer_audio.h"
 #include "engine/backends/sdl/sdl_app.h"
@@ -226,6 +227,81 @@ TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {
     Texture* afterDrop = TextureCache::instance().get(picture);
     ASSERT_NE(afterDrop, nullptr);
     EXPECT_TRUE(afterDrop->image()->rgba == reference);
+}
+
+// Texts rendered ahead on the worker, with fonts of its own, come out pixel
+// for pixel as this thread renders them, in every kind of style: a system
+// font, bold with an outline, a font file, a file that is no font, wrapped
+// Thai (its dictionary), Devanagari, Chinese and Korean in their fallback
+// faces. Each is handed out once; the next label of the text renders it here.
+TEST_F(SdlMedia, TextsRenderedAheadAreHandedOutOnceWithTheSamePixels) {
+    struct Case {
+        const char* name;
+        TextStyle style;
+        std::string text;
+    };
+    auto style = [](float size) {
+        TextStyle s;
+        s.font = "Helvetica";
+        s.size = size;
+        return s;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"system font", style(35), "Brambleton"});
+    TextStyle outlined = style(30);
+    outlined.bold = true;
+    outlined.outline = 2;
+    outlined.color = Color4B(255, 220, 0, 255);
+    outlined.outlineColor = Color4B(90, 40, 0, 255);
+    cases.push_back({"bold, outlined", outlined, "- 2,147,483,647"});
+    TextStyle file = style(20);
+    file.font = "fonts/arial.ttf";
+    file.fontIsFile = true;
+    cases.push_back({"font file", file, "1000"});
+    TextStyle notAFont = file;
+    notAFont.font = "sound/ogg/1.ogg";
+    cases.push_back({"no font", notAFont, "PLAYER1"});
+    TextStyle wrapped = style(40);
+    wrapped.dimensions = Size(300, 200);
+    wrapped.hAlign = TextHAlign::Center;
+    wrapped.vAlign = TextVAlign::Center;
+    cases.push_back({"wrapped Thai", wrapped,
+                     "\u0e04\u0e38\u0e13\u0e0a\u0e2d\u0e1a\u0e40\u0e01\u0e21\u0e19\u0e35\u0e49"
+                     "\u0e44\u0e2b\u0e21 Zirk?"});
+    cases.push_back({"Devanagari", style(28), "\u0915\u094d\u092f\u093e \u0906\u092a\u0915\u094b"});
+    cases.push_back({"Chinese and Korean", style(28), "\u4f60\u597d \uc548\ub155\ud558\uc138\uc694"});
+
+    TextRenderer* renderer = textRenderer();
+    ASSERT_NE(renderer, nullptr);
+    std::vector<Image> reference(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(renderer->render(cases[i].style, cases[i].text, reference[i]));
+        ASSERT_GT(reference[i].width, 0);
+    }
+
+    std::vector<TextJob> jobs;
+    for (const Case& c : cases) jobs.push_back(TextJob{c.style, c.text});
+    const sdl::TextRenders before = sdl::textRenders();
+    TextureCache::instance().prefetchTexts(jobs);
+    for (int waited = 0; sdl::textRenders().pending > 0 && waited < 30000; ++waited) SDL_Delay(1);
+    ASSERT_EQ(sdl::textRenders().pending, 0u) << "the worker did not finish in 30 s";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Image ahead;
+        ASSERT_TRUE(renderer->render(cases[i].style, cases[i].text, ahead));
+        EXPECT_EQ(ahead.width, reference[i].width);
+        EXPECT_EQ(ahead.height, reference[i].height);
+        EXPECT_TRUE(ahead.rgba == reference[i].rgba);
+    }
+    const sdl::TextRenders after = sdl::textRenders();
+    EXPECT_EQ(after.here, before.here) << "a text rendered ahead was rendered again here";
+    EXPECT_EQ(after.ahead, before.ahead + cases.size());
+
+    Image again;
+    ASSERT_TRUE(renderer->render(cases[0].style, cases[0].text, again));
+    EXPECT_TRUE(again.rgba == reference[0].rgba);
+    EXPECT_EQ(sdl::textRenders().here, after.here + 1) << "handed out once";
 }
 
 // Inside a package SDL_image and SDL_ttf get their files through the

@@ -43,6 +43,17 @@ struct PictureDecodes {
 };
 PictureDecodes pictureDecodes();
 
+// Texts the text renderer handed out since the process started: drawn on
+// the thread that asked (the main thread: a frame paid for it), and taken
+// from the worker that renders texts ahead (TextureCache::prefetchTexts; of
+// which `waited` had to be waited for); `pending`: texts queued or being
+// drawn on the worker now.
+struct TextRenders {
+    uint64_t here = 0, ahead = 0, waited = 0;
+    size_t pending = 0;
+};
+TextRenders textRenders();
+
 // The runs a text is split into for shaping: script tag ("Latn", "Thai",
 // "Deva", "Hang", ...), the font file that draws it, the run's text, and
 // whether that font has a glyph for every character of the run.

@@ -1,14 +1,21 @@
 // Text rasterisation with SDL_ttf and HarfBuzz: the font files and the
 // per-script fallback chain, the open-font cache, runs split by script and
-// face, line breaking inside a width, and compositing the runs into a picture.
+// face, line breaking inside a width, compositing the runs into a picture,
+// and texts rendered ahead on a worker thread.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -49,10 +56,20 @@ struct FontKey {
     }
 };
 
+// Every renderer's fonts come from FreeType's one library, which allows
+// faces on several threads (each face used by one thread at a time) as long
+// as making and freeing them is done one at a time: under this lock.
+std::mutex& faceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The open fonts of one renderer (one thread).
 class FontCache {
 public:
     ~FontCache() { clear(); }
     void clear() {
+        std::lock_guard<std::mutex> lock(faceLock());
         for (auto& [k, f] : fonts_)
             if (f && TTF_WasInit()) TTF_CloseFont(f);
         fonts_.clear();
@@ -62,6 +79,7 @@ public:
         if (it != fonts_.end()) return it->second;
         // The font reads its file as it needs glyphs: the stream stays open with it.
         TTF_Font* font = nullptr;
+        std::lock_guard<std::mutex> lock(faceLock());
         if (!key.path.empty())
             if (SDL_RWops* rw = openAsset(key.path)) font = TTF_OpenFontIndexRW(rw, 1, key.size, 0);
         if (font) {
@@ -107,6 +125,40 @@ std::string faceFile(Face face, bool bold) {
     }
 }
 
+constexpr int kFaces = static_cast<int>(Face::Count);
+
+// The fonts a style draws with, one per face of the fallback chain. Looked up
+// through the file utilities, so on the main thread; a worker is handed them.
+struct FaceFiles {
+    FontKey key[kFaces];
+    FontKey fallback;  // the primary face when the style's own file is no font
+    int outline = 0;
+};
+
+FaceFiles resolveFaces(const TextStyle& style) {
+    FaceFiles files;
+    const int size = std::max(1, static_cast<int>(std::lround(style.size)));
+    files.outline = std::max(0, style.outline);
+    std::string primary;
+    bool synthBold = false;
+    if (style.fontIsFile) {
+        primary = FileUtils::instance().fullPathForFilename(style.font);
+        synthBold = style.bold;
+    }
+    if (primary.empty()) primary = faceFile(Face::Primary, style.bold);
+    for (int f = 0; f < kFaces; ++f) {
+        const auto face = static_cast<Face>(f);
+        const std::string path = face == Face::Primary ? primary : faceFile(face, style.bold);
+        // Faces without a bold file of their own are emboldened by FreeType.
+        const bool synth = face == Face::Primary
+                               ? synthBold
+                               : (style.bold && (face == Face::Thai || face == Face::Devanagari || face == Face::Cjk));
+        files.key[f] = FontKey{path, size, synth, 0};
+    }
+    files.fallback = FontKey{faceFile(Face::Primary, style.bold), size, false, 0};
+    return files;
+}
+
 struct LineSpan {
     size_t from, to;  // characters [from, to), trailing spaces excluded
 };
@@ -119,14 +171,21 @@ struct Run {
     std::string text;
 };
 
+// Draws texts with fonts of its own. The process's renderer (the main
+// thread's) first looks among the texts rendered ahead; the worker that
+// renders them has a renderer of its own.
 class SdlTextRenderer : public TextRenderer {
 public:
     bool render(const TextStyle& style, const std::string& utf8, Image& out) override;
+    void prefetch(const std::vector<TextJob>& texts) override;
+    // Draws the text with the given fonts, on whichever thread owns this renderer.
+    bool draw(const FaceFiles& files, const TextStyle& style, const std::string& utf8, Image& out);
     FontCache fonts;
 
     // Exposed for tests through textRunsProvideGlyphs.
     struct Layout;
-    bool prepare(const TextStyle& style);
+    bool prepare(const TextStyle& style) { return use(resolveFaces(style)); }
+    bool use(const FaceFiles& files);
     void assignFonts(const std::u32string& text, std::vector<int>& faceOf, std::vector<Script>& scriptOf);
     std::vector<Run> makeRuns(const std::u32string& text, const std::vector<int>& faceOf,
                               const std::vector<Script>& scriptOf, size_t from, size_t to, bool withOutline);
@@ -152,8 +211,6 @@ public:
         }
         return outlineFace_[f];
     }
-    static constexpr int kFaces = static_cast<int>(Face::Count);
-    std::string path_[kFaces];
     FontKey key_[kFaces];
     bool loaded_[kFaces] = {}, loadedOutline_[kFaces] = {};
     TTF_Font* face_[kFaces] = {};
@@ -161,33 +218,17 @@ public:
     int outline_ = 0;
 };
 
-bool SdlTextRenderer::prepare(const TextStyle& style) {
+bool SdlTextRenderer::use(const FaceFiles& files) {
     if (!TTF_WasInit() && TTF_Init() != 0) return false;
-    const int size = std::max(1, static_cast<int>(std::lround(style.size)));
-    outline_ = std::max(0, style.outline);
-    std::string primary;
-    bool synthBold = false;
-    if (style.fontIsFile) {
-        primary = FileUtils::instance().fullPathForFilename(style.font);
-        synthBold = style.bold;
-    }
-    if (primary.empty()) primary = faceFile(Face::Primary, style.bold);
-    for (int f = 0; f < static_cast<int>(Face::Count); ++f) {
-        const auto face = static_cast<Face>(f);
-        const std::string path = face == Face::Primary ? primary : faceFile(face, style.bold);
-        // Faces without a bold file of their own are emboldened by FreeType.
-        const bool synth = face == Face::Primary
-                               ? synthBold
-                               : (style.bold && (face == Face::Thai || face == Face::Devanagari || face == Face::Cjk));
-        path_[f] = path;
-        key_[f] = FontKey{path, size, synth, 0};
+    outline_ = files.outline;
+    for (int f = 0; f < kFaces; ++f) {
+        key_[f] = files.key[f];
         loaded_[f] = loadedOutline_[f] = false;
         face_[f] = outlineFace_[f] = nullptr;
     }
     if (!face(0)) {
         // The named file is not a font: fall back to the system face.
-        path_[0] = faceFile(Face::Primary, style.bold);
-        key_[0] = FontKey{path_[0], size, false, 0};
+        key_[0] = files.fallback;
         loaded_[0] = loadedOutline_[0] = false;
     }
     return face(0) != nullptr;
@@ -374,8 +415,8 @@ std::vector<LineSpan> SdlTextRenderer::breakLines(const std::u32string& text, co
     return lines;
 }
 
-bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Image& out) {
-    if (!prepare(style)) return false;
+bool SdlTextRenderer::draw(const FaceFiles& files, const TextStyle& style, const std::string& utf8, Image& out) {
+    if (!use(files)) return false;
     const std::u32string text = decodeUtf8(utf8);
     std::vector<int> faceOf;
     std::vector<Script> scriptOf;
@@ -497,6 +538,210 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// 3. Texts rendered ahead
+// ---------------------------------------------------------------------------
+
+// Texts rendered on a worker thread before their labels ask for them (see
+// TextureCache::prefetchTexts), with the worker's own fonts. The renderer
+// takes a text from here when a label asks for it: waits while the worker is
+// on it, renders it itself when the worker has not started it yet. Texts
+// rendered and not asked for are kept up to kHeldBytes, the oldest let go first.
+class TextAhead {
+public:
+    static constexpr size_t kHeldBytes = 4u << 20;
+
+    static TextAhead& instance() {
+        static TextAhead* t = new TextAhead();  // outlives static destructors that may still render
+        return *t;
+    }
+
+    struct Job {
+        std::string key;
+        TextStyle style;
+        std::string text;
+        FaceFiles files;
+    };
+
+    void start(std::vector<Job> jobs) {
+        // The worker is done before the program's statics it uses (files,
+        // the asset reader) are destroyed at exit.
+        static const bool joinAtExit = [] { return std::atexit([] { instance().drop(); }) == 0; }();
+        (void)joinAtExit;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Job& job : jobs)
+            if (!entries_.count(job.key)) {
+                entries_[job.key].order = ++clock_;
+                queue_.push_back(std::move(job));
+            }
+        unfinished_ = entries_.size();
+        if (running_ || queue_.empty()) return;
+        if (worker_.joinable()) worker_.join();  // it ran out of work: it has ended or is ending
+        if (!renderer_) renderer_ = new SdlTextRenderer();
+        running_ = true;
+        worker_ = std::thread([this] { run(); });
+    }
+
+    // True when the text was rendered ahead (or is being so) and its picture is now in `out`.
+    bool take(const std::string& key, Image& out, bool& ok) {
+        if (unfinished_.load() == 0) return false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return false;
+        if (it->second.state == State::Queued) {
+            // Not started yet: cheaper to render it here than to wait for the others.
+            queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; }));
+            entries_.erase(it);
+            unfinished_ = entries_.size();
+            return false;
+        }
+        if (it->second.state == State::Rendering) ++counts_.waited;
+        done_.wait(lock, [&] {
+            auto e = entries_.find(key);
+            return e == entries_.end() || e->second.state == State::Done;
+        });
+        it = entries_.find(key);
+        if (it == entries_.end()) return false;
+        ok = it->second.ok;
+        if (ok) out = std::move(it->second.image);
+        held_ -= it->second.bytes;
+        entries_.erase(it);
+        unfinished_ = entries_.size();
+        ++counts_.ahead;
+        return true;
+    }
+
+    // Forgets whatever nobody asked for and waits for the worker to finish.
+    void drop() {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.clear();
+            for (auto it = entries_.begin(); it != entries_.end();)
+                if (it->second.state == State::Rendering) {
+                    it->second.dropped = true;  // the worker lets it go
+                    ++it;
+                } else {
+                    it = entries_.erase(it);
+                }
+            held_ = 0;
+            unfinished_ = entries_.size();
+            finished = std::move(worker_);
+        }
+        if (finished.joinable()) finished.join();
+    }
+
+    TextRenders counts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        TextRenders c = counts_;
+        c.pending = 0;
+        for (const auto& [key, e] : entries_) c.pending += e.state != State::Done;
+        return c;
+    }
+    void countHere() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.here;
+    }
+
+private:
+    enum class State { Queued, Rendering, Done };
+    struct Entry {
+        State state = State::Queued;
+        bool ok = false, dropped = false;
+        Image image;
+        size_t bytes = 0;
+        uint64_t order = 0;
+    };
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (queue_.empty()) {
+                    running_ = false;
+                    break;
+                }
+                job = std::move(queue_.front());
+                queue_.pop_front();
+                entries_.at(job.key).state = State::Rendering;
+            }
+            Image image;
+            const bool ok =
+                renderer_->draw(job.files, job.style, job.text, image) && image.width > 0 && image.height > 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto it = entries_.find(job.key);
+                if (it != entries_.end() && it->second.dropped) {
+                    entries_.erase(it);
+                } else if (it != entries_.end()) {
+                    Entry& e = it->second;
+                    e.ok = ok;
+                    e.bytes = image.rgba.size();
+                    e.image = std::move(image);
+                    e.state = State::Done;
+                    held_ += e.bytes;
+                    trimLocked();
+                }
+                unfinished_ = entries_.size();
+            }
+            done_.notify_all();
+        }
+        // SDL keeps an error message per thread (a font that fails sets one);
+        // a thread SDL did not start frees it here.
+        SDL_TLSCleanup();
+    }
+
+    // The oldest texts nobody asked for go while over the limit.
+    void trimLocked() {
+        while (held_ > kHeldBytes) {
+            auto oldest = entries_.end();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->second.state == State::Done &&
+                    (oldest == entries_.end() || it->second.order < oldest->second.order))
+                    oldest = it;
+            if (oldest == entries_.end()) return;
+            held_ -= oldest->second.bytes;
+            entries_.erase(oldest);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::map<std::string, Entry> entries_;
+    std::deque<Job> queue_;
+    std::thread worker_;
+    bool running_ = false;
+    SdlTextRenderer* renderer_ = nullptr;  // the worker's, with fonts of its own
+    size_t held_ = 0;
+    uint64_t clock_ = 0;
+    std::atomic<size_t> unfinished_{0};  // entries, read without the lock
+    TextRenders counts_;
+};
+
+// The key of a text among those rendered ahead: the same for every renderer.
+std::string aheadKey(const TextStyle& style, const std::string& utf8) {
+    return textKey(nullptr, style, utf8);
+}
+
+bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Image& out) {
+    bool ok = false;
+    if (TextAhead::instance().take(aheadKey(style, utf8), out, ok)) return ok;
+    TextAhead::instance().countHere();
+    return draw(resolveFaces(style), style, utf8, out);
+}
+
+void SdlTextRenderer::prefetch(const std::vector<TextJob>& texts) {
+    std::vector<TextAhead::Job> jobs;
+    for (const TextJob& t : texts) {
+        if (t.text.empty()) continue;
+        // Thai is broken into lines with a dictionary, loaded (through the file utilities) here.
+        if (t.style.dimensions.width > 0 && text::containsThai(decodeUtf8(t.text))) text::prepareThaiWordBreaks();
+        jobs.push_back(TextAhead::Job{aheadKey(t.style, t.text), t.style, t.text, resolveFaces(t.style)});
+    }
+    if (!jobs.empty()) TextAhead::instance().start(std::move(jobs));
+}
+
 SdlTextRenderer* gTextRenderer = nullptr;
 
 SdlTextRenderer& textRendererInstance() {
@@ -506,6 +751,10 @@ SdlTextRenderer& textRendererInstance() {
 }
 
 }  // namespace
+
+TextRenders textRenders() {
+    return TextAhead::instance().counts();
+}
 
 TextRenderer* sdlTextRenderer() {
     return &textRendererInstance();
@@ -523,7 +772,7 @@ std::vector<TextRun> describeTextRuns(const TextStyle& style, const std::string&
     for (const Run& r : tr.makeRuns(text, faceOf, scriptOf, 0, text.size(), false)) {
         TextRun info;
         info.script = r.script;
-        info.fontFile = tr.path_[r.face];
+        info.fontFile = tr.key_[r.face].path;
         info.text = r.text;
         info.allGlyphsProvided = r.font != nullptr;
         for (char32_t c : decodeUtf8(r.text))

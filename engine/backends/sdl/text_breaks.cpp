@@ -16,6 +16,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,14 @@ void useThaiWordBreaks(const std::u32string& text, std::vector<char>& breakable)
 }
 
 }  // namespace
+
+bool containsThai(const std::u32string& text) {
+    return std::any_of(text.begin(), text.end(), isThaiChar);
+}
+
+void prepareThaiWordBreaks() {
+    (void)ThaiWordBreaker::get();
+}
 
 const char* scriptTag(Script s) {
     switch (s) {

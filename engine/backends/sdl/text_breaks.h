@@ -26,7 +26,13 @@ std::u32string decodeUtf8(const std::string& s);
 bool continuesCluster(const std::u32string& text, size_t i);
 
 // breakable[i] allows a line to end before text[i] (size text.size() + 1).
+// Safe on any thread, once prepareThaiWordBreaks has run for Thai text.
 std::vector<char> findBreakOpportunities(const std::u32string& text);
+// Whether the text has Thai letters (whose word breaks come from a dictionary).
+bool containsThai(const std::u32string& text);
+// Loads the Thai dictionary (through the file utilities: on the main thread)
+// if it is not loaded yet.
+void prepareThaiWordBreaks();
 
 // A Chinese or Japanese paragraph end of one character (and its closing
 // punctuation) in text[from, to), which readers do not want alone on a line.
