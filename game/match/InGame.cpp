@@ -50,8 +50,9 @@ bool InGame::init() {
     Dir().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     hDatahandler& dh = Data();
-    // The result popup's pictures are decoded while the match runs.
+    // The result popup's pictures are decoded, and its texts rendered, while the match runs.
     engine::TextureCache::instance().prefetch(ResultPopup::Pictures());
+    engine::TextureCache::instance().prefetchTexts(ResultPopup::Texts());
     // 2. back-key flags: only the match screen is armed
     for (int i = 0; i < BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = false;
     dh.backKeyEnable[BACKKEY_MATCH] = true;

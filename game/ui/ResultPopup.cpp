@@ -9,6 +9,7 @@
 #include "game/data/Saturating.h"
 #include "game/data/hDatahandler.h"
 #include "game/host/HostMessages.h"
+#include "game/ui/ReviewPopup.h"
 #include "game/ui/ShopPopup.h"
 
 using popup::Data;
@@ -42,6 +43,14 @@ bool VsComReward(int players, int& win, int& loss) {
         default:
             return false;
     }
+}
+
+// A player's name in the standings, and the fee a battle's retry costs.
+engine::Label* NameLabel(const std::string& name) {
+    return popup::SystemLabel(name, 35);
+}
+engine::Label* FeeLabel(int cost) {
+    return popup::SystemLabel("- " + std::to_string(cost), 30);
 }
 
 const std::vector<float>& BoxRows(int players) {
@@ -91,6 +100,21 @@ std::vector<std::string> ResultPopup::Pictures() {
     for (int rank = 1; rank <= 4; ++rank) files.push_back("result/rank" + std::to_string(rank) + ".webp");
     for (int frame = 0; frame <= 7; ++frame) files.push_back("spine/reward_" + std::to_string(frame) + ".webp");
     return files;
+}
+
+std::vector<engine::TextJob> ResultPopup::Texts() {
+    const auto& data = Data();
+    const auto& style = data.gameStyle;
+    std::vector<engine::TextJob> texts;
+    // The standings show every colour in play, in an order only the end knows.
+    for (int c = 0; c < 4; ++c)
+        if (rules::IsColorInPlay(style.totalPlayer, c))
+            if (engine::Label* name = NameLabel(style.nameArray[c])) texts.push_back(name->textJob());
+    if (style.gameMode == GAMEMODE_BATTLE)
+        if (engine::Label* fee = FeeLabel(data.gameCost)) texts.push_back(fee->textJob());
+    if (data.GetReviewScore() <= 1)
+        for (engine::TextJob& text : ReviewPopup::Texts()) texts.push_back(std::move(text));
+    return texts;
 }
 
 bool ResultPopup::init() {
@@ -189,7 +213,7 @@ void ResultPopup::UISet() {
         auto* rank = engine::Sprite::create("result/rank" + std::to_string(m + 1) + ".webp");
         rank->setPosition(0, 0.5f * bs.height);
         box->addChild(rank);
-        auto* name = popup::SystemLabel(style.rankNameArray[m], 35);
+        auto* name = NameLabel(style.rankNameArray[m]);
         name->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         name->setMaxWidth(0.68f * bs.width);  // from beside the icon at 0.17 to the right end at 0.95
         popup::Place(name, box, 0.95f, 0.5f);
@@ -203,7 +227,7 @@ void ResultPopup::UISet() {
         fee->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         fee->setScale(0.8f);
         popup::Place(fee, retry, 0.5f, 1.05f);
-        popup::Place(popup::SystemLabel("- " + std::to_string(data.gameCost), 30), fee, 0.6f, 0.51f);
+        popup::Place(FeeLabel(data.gameCost), fee, 0.6f, 0.51f);
     }
     if (auto* share = MakeButton("result/button_share.webp", TAG_SHARE)) {
         share->setPosition(ps.width - 0.4f * share->getContentSize().width, 0.115f * ps.height);

@@ -18,6 +18,8 @@ public:
     // The pictures the popup and the review question before it show (decoded
     // ahead while the match runs).
     static std::vector<std::string> Pictures();
+    // The texts they draw, as far as the match knows them (rendered ahead too).
+    static std::vector<engine::TextJob> Texts();
     bool init() override;
     void UISet();
     void CheckLeaderBoardAndAchieve();

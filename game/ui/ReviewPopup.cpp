@@ -10,7 +10,16 @@ namespace {
 constexpr int kLevel = BACKKEY_REVIEW;
 constexpr int TAG_YES = 0;
 constexpr int TAG_NO = 1;
+engine::Label* Question() {
+    return popup::TitleLabel(Data().TransLanguage(TRANS_REVIEW));
+}
 }  // namespace
+
+std::vector<engine::TextJob> ReviewPopup::Texts() {
+    std::vector<engine::TextJob> texts;
+    if (engine::Label* question = Question()) texts.push_back(question->textJob());
+    return texts;
+}
 
 ReviewPopup* ReviewPopup::create() {
     return engine::makeAutoreleased<ReviewPopup>();
@@ -28,7 +37,7 @@ bool ReviewPopup::init() {
 void ReviewPopup::UISet() {
     AddDimmingLayer();
     auto* picture = AddPopupPicture("etc/popup.webp", 0.5f, 0.4f);
-    popup::Place(popup::TitleLabel(Data().TransLanguage(TRANS_REVIEW)), picture, 0.5f, 0.7f);
+    popup::Place(Question(), picture, 0.5f, 0.7f);
     AddButton(picture, "etc/button_yes.webp", 0.75f, 0.23f, TAG_YES);
     AddButton(picture, "etc/button_no.webp", 0.25f, 0.23f, TAG_NO);
 }

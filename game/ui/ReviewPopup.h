@@ -4,11 +4,15 @@
 // So a user who declines is asked after two finished matches. Back-key level 12.
 #pragma once
 
+#include <vector>
+
 #include "game/ui/PopupBase.h"
 
 class ReviewPopup : public PopupBase {
 public:
     [[nodiscard]] static ReviewPopup* create();
+    // The texts it draws (rendered ahead while the match runs).
+    static std::vector<engine::TextJob> Texts();
     bool init() override;
     void UISet();
     void BtListener(engine::Object* sender, engine::TouchEventType type) override;

@@ -1,6 +1,6 @@
 // Pictures are decoded on worker threads before their screen is shown: the
 // main menu's while the intro stands, a match's while its set-up popup does,
-// the result popup's while the match runs. Once the workers have had the time
+// the result popup's (and its texts) while the match runs. Once the workers have had the time
 // a player gives them, showing the screen decodes nothing on the main thread,
 // from the first frame of the first match of the process to its result.
 #include <gtest/gtest.h>
@@ -33,12 +33,27 @@ ZIRK_DRIVER_COMMAND("decodes", [](const std::vector<std::string>&) {
     const engine::sdl::PictureDecodes c = engine::sdl::pictureDecodes();
     return CommandResult::print(std::to_string(c.here) + " " + std::to_string(c.ahead));
 });
+// The same two for texts: `texts-ready` and `texts` (rendered here, rendered ahead).
+ZIRK_DRIVER_COMMAND("texts-ready", [](const std::vector<std::string>&) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (engine::sdl::textRenders().pending > 0) {
+        if (std::chrono::steady_clock::now() > until) return CommandResult::fail("texts still pending after 30 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return CommandResult{};
+});
+ZIRK_DRIVER_COMMAND("texts", [](const std::vector<std::string>&) {
+    const engine::sdl::TextRenders c = engine::sdl::textRenders();
+    return CommandResult::print(std::to_string(c.here) + " " + std::to_string(c.ahead));
+});
 
 TEST(PicturePrefetch, ScreensAfterTheirPrefetchDecodeNothingOnTheMainThread) {
     AppDelegate::getInstance().applicationDidFinishLaunching();
     engine::Director::instance().applyPendingScene();
     // Each `decodes` line follows a screen's arrival: main-thread decodes, worker decodes.
+    // Seeded: a match of four computers takes longer than 900 s about one time in sixty.
     const std::string script = R"(
+seed 1
 decodes
 pictures-ready
 advance 4
@@ -79,6 +94,47 @@ decodes
     EXPECT_EQ(here[3], here[2]) << "the match decoded pictures on the main thread";
     EXPECT_EQ(here[4], here[2]) << "the result popup decoded pictures on the main thread";
     EXPECT_GT(ahead[4], ahead[2] + 40) << "the match and the result took their pictures from the workers";
+}
+
+// The result popup's texts (the standings' names, the review question) are
+// rendered on the worker while the match runs: the frame that shows the
+// popup takes them all ready.
+TEST(PicturePrefetch, TheResultPopupTakesItsTextsRenderedAhead) {
+    AppDelegate::getInstance().applicationDidFinishLaunching();
+    engine::Director::instance().applyPendingScene();
+    const std::string script = R"(
+seed 1
+advance 4
+tap picture=mainmenu/menu_computer.webp
+tap picture=setup/button_start.webp
+advance 1
+dump
+texts-ready
+texts
+tap picture=ingame/auto_off.webp
+advance 900
+match
+dump
+texts
+)";
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ASSERT_EQ(runScript(in, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    long here[2]{}, ahead[2]{};
+    std::string matchTree, matchState, resultTree;
+    std::getline(lines, matchTree);  // drawn: every label of the match is rendered
+    lines >> here[0] >> ahead[0] >> std::ws;
+    std::getline(lines, matchState);
+    std::getline(lines, resultTree);
+    lines >> here[1] >> ahead[1];
+    EXPECT_NE(matchState.find("\"gameOver\":true"), std::string::npos) << matchState;
+    EXPECT_NE(resultTree.find("result/button_menu"), std::string::npos);
+    EXPECT_NE(resultTree.find("etc/button_no"), std::string::npos) << "the review question stands over the result";
+    // Four names (the set-up popup's first choice is three computers) and the question.
+    EXPECT_EQ(ahead[1] - ahead[0], 5);
+    // The one text rendered here: the match's own gold, which shows the reward.
+    EXPECT_EQ(here[1] - here[0], 1);
 }
 
 }  // namespace
