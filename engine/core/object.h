@@ -75,6 +75,13 @@ public:
     ~Retained() {
         if (object_) object_->release();
     }
+    // Takes over a reference the caller already owns (a `new` object's first
+    // one), without retaining again.
+    [[nodiscard]] static Retained adopt(T* object) {
+        Retained held;
+        held.object_ = object;
+        return held;
+    }
     Retained(const Retained& other) : Retained(other.object_) {}
     Retained(Retained&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     Retained& operator=(const Retained& other) {

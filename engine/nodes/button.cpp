@@ -22,9 +22,8 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     Node::addChild(disabled_);
     loadTextures(normal, pressed, disabled);
 
-    listener_ = TouchListener::create();
+    listener_.reset(TouchListener::create());
     if (!listener_) return false;
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event*) {
         if (!enabled_ || !hitTest(t->getLocation())) return false;
@@ -56,9 +55,7 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     return true;
 }
 
-Button::~Button() {
-    if (listener_) listener_->release();
-}
+Button::~Button() = default;
 
 void Button::onEnter() {
     Node::onEnter();

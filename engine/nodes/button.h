@@ -60,7 +60,7 @@ protected:
     Sprite* disabled_ = nullptr;
     std::string normalFile_;
     Callback callback_;
-    TouchListener* listener_ = nullptr;
+    Retained<TouchListener> listener_;
     bool enabled_ = true, highlighted_ = false, zoomOnPress_ = false;
     float zoomScale_ = 0.1f;
 };

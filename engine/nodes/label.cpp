@@ -40,9 +40,7 @@ bool Label::init() {
     return true;
 }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-}
+Label::~Label() = default;
 
 void Label::setString(const std::string& text) {
     if (text == text_) return;
@@ -139,13 +137,9 @@ void Label::fitContent(const Size& natural, const Size& drawn) {
 
 void Label::refresh() {
     stale_ = false;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    texture_.reset();
     if (isCharMap()) {
-        texture_ = TextureCache::instance().get(charMapFile_);
-        if (texture_) texture_->retain();
+        texture_.reset(TextureCache::instance().get(charMapFile_));
         const Size cells(static_cast<float>(text_.size()) * static_cast<float>(itemW_), static_cast<float>(itemH_));
         fitContent(cells, cells);
         return;
@@ -155,14 +149,14 @@ void Label::refresh() {
     if (!text_.empty() && renderer) {
         const std::string key = textKey(renderer);
         if (Texture* cached = TextureCache::instance().findText(key)) {
-            texture_ = cached;
-            texture_->retain();
+            texture_.reset(cached);
         } else {
             Image image;
             const bool ok = renderer->render(style_, text_, image) && image.width > 0 && image.height > 0 &&
                             image.rgba.size() >= static_cast<size_t>(image.width) * image.height * 4;
             if (ok) {
-                texture_ = new Texture("label:" + text_, std::make_shared<Image>(std::move(image)));
+                texture_ =
+                    Retained<Texture>::adopt(new Texture("label:" + text_, std::make_shared<Image>(std::move(image))));
                 TextureCache::instance().addText(key, texture_);
             }
         }

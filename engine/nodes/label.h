@@ -75,7 +75,7 @@ protected:
     int itemW_ = 0, itemH_ = 0, startChar_ = '0';
     Size maxSize_;
     float fit_ = 1.0f;
-    Texture* texture_ = nullptr;  // retained: the text picture or the character map
+    Retained<Texture> texture_;  // the text picture or the character map
     bool stale_ = true;
 };
 

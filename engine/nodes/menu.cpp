@@ -130,9 +130,7 @@ bool MenuItemToggle::init(Callback cb, const std::vector<MenuItem*>& items) {
     return true;
 }
 
-MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* item : items_) item->release();
-}
+MenuItemToggle::~MenuItemToggle() = default;
 
 std::string MenuItemToggle::pictureFile() const {
     MenuItem* item = getSelectedItem();
@@ -141,14 +139,13 @@ std::string MenuItemToggle::pictureFile() const {
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
     if (!item) return;
-    item->retain();
-    items_.push_back(item);
+    items_.emplace_back(item);
 }
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (index >= items_.size()) return;
     for (MenuItem* item : items_)
-        if (item->getParent() == this && item != items_[index]) removeChild(item, false);
+        if (item->getParent() == this && item != items_[index].get()) removeChild(item, false);
     index_ = index;
     MenuItem* item = items_[index];
     if (item->getParent() != this) addChild(item);
@@ -158,7 +155,7 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
 }
 
 MenuItem* MenuItemToggle::getSelectedItem() const {
-    return items_.empty() ? nullptr : items_[index_];
+    return items_.empty() ? nullptr : items_[index_].get();
 }
 
 void MenuItemToggle::activate() {
@@ -203,16 +200,14 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
     for (MenuItem* item : items)
         if (item) addChild(item);
 
-    listener_ = TouchListener::create();
+    listener_.reset(TouchListener::create());
     if (!listener_) return false;
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event*) {
         if (!enabled_ || selectedItem_) return false;
         MenuItem* item = itemAt(t->getLocation());
         if (!item) return false;
-        item->retain();
-        selectedItem_ = item;
+        selectedItem_.reset(item);
         item->selected();
         return true;
     };
@@ -227,29 +222,21 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         }
     };
     listener_->onTouchEnded = [this](Touch* t, Event*) {
-        MenuItem* item = selectedItem_;
+        const Retained<MenuItem> item = std::move(selectedItem_);
         if (!item) return;
-        selectedItem_ = nullptr;
         RetainGuard<Menu> keep(this);
         item->unselected();
         if (item->getParent() == this && itemAt(t->getLocation()) == item) item->activate();
-        item->release();
     };
     listener_->onTouchCancelled = [this](Touch*, Event*) {
-        MenuItem* item = selectedItem_;
-        if (!item) return;
-        selectedItem_ = nullptr;
-        item->unselected();
-        item->release();
+        const Retained<MenuItem> item = std::move(selectedItem_);
+        if (item) item->unselected();
     };
     Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
     return true;
 }
 
-Menu::~Menu() {
-    if (selectedItem_) selectedItem_->release();
-    if (listener_) listener_->release();
-}
+Menu::~Menu() = default;
 
 void Menu::onEnter() {
     Node::onEnter();

@@ -88,14 +88,14 @@ public:
     void setSelectedIndex(unsigned index);
     unsigned getSelectedIndex() const { return index_; }
     MenuItem* getSelectedItem() const;
-    const std::vector<MenuItem*>& getSubItems() const { return items_; }
+    const std::vector<Retained<MenuItem>>& getSubItems() const { return items_; }
     void activate() override;
     void selected() override;
     void unselected() override;
     void setEnabled(bool on) override;
 
 private:
-    std::vector<MenuItem*> items_;  // retained
+    std::vector<Retained<MenuItem>> items_;  // the shown one is also a child
     unsigned index_ = 0;
 };
 
@@ -115,8 +115,8 @@ public:
     MenuItem* itemAt(const Vec2& world) const;
 
 private:
-    TouchListener* listener_ = nullptr;
-    MenuItem* selectedItem_ = nullptr;
+    Retained<TouchListener> listener_;
+    Retained<MenuItem> selectedItem_;  // the item a touch holds, until it ends
     bool enabled_ = true;
 };
 

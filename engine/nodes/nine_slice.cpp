@@ -14,17 +14,12 @@ bool NineSlice::init(const std::string& file, Insets caps) {
     setAnchorPoint({0.5f, 0.5f});
     file_ = file;
     caps_ = caps;
-    texture_ = TextureCache::instance().get(file);
-    if (texture_) {
-        texture_->retain();
-        setContentSize(texture_->size());
-    }
+    texture_.reset(TextureCache::instance().get(file));
+    if (texture_) setContentSize(texture_->size());
     return true;
 }
 
-NineSlice::~NineSlice() {
-    if (texture_) texture_->release();
-}
+NineSlice::~NineSlice() = default;
 
 void NineSlice::draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) {
     if (!texture_) return;

@@ -22,7 +22,7 @@ public:
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
 
 private:
-    Texture* texture_ = nullptr;
+    Retained<Texture> texture_;
     std::string file_;
     Insets caps_;
 };

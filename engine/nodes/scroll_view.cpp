@@ -18,9 +18,8 @@ bool ScrollView::init() {
     if (!inner_) return false;
     Node::addChild(inner_, 0);
 
-    listener_ = TouchListener::create();
+    listener_.reset(TouchListener::create());
     if (!listener_) return false;
-    listener_->retain();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* t, Event*) {
         const Vec2 p = convertToNodeSpace(t->getLocation());
@@ -36,9 +35,7 @@ bool ScrollView::init() {
     return true;
 }
 
-ScrollView::~ScrollView() {
-    if (listener_) listener_->release();
-}
+ScrollView::~ScrollView() = default;
 
 void ScrollView::onEnter() {
     Node::onEnter();

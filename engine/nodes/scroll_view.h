@@ -37,7 +37,7 @@ public:
 private:
     void clamp();
     Node* inner_ = nullptr;
-    TouchListener* listener_ = nullptr;
+    Retained<TouchListener> listener_;
 };
 
 // False when `world` lies outside the view of a scroll view that contains

@@ -25,9 +25,7 @@ bool Sprite::initWithFile(const std::string& file) {
     return true;  // a missing picture leaves an empty sprite
 }
 
-Sprite::~Sprite() {
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 namespace {
 Rect fullRect(const Texture* t) {
@@ -51,9 +49,7 @@ void Sprite::setTexture(const std::string& file, Texture* t) {
     lookedUpAt_ = kNotLookedUp;
     const Rect full = fullRect(t);
     if (t == texture_ && file == file_ && full == rect_) return;  // the same picture: nothing to draw anew
-    if (t) t->retain();
-    if (texture_) texture_->release();
-    texture_ = t;
+    texture_.reset(t);
     file_ = file;
     rect_ = full;
     setContentSize(rect_.size);

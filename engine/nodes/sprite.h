@@ -48,7 +48,7 @@ public:
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;
 
 protected:
-    Texture* texture_ = nullptr;  // retained
+    Retained<Texture> texture_;
     // The texture cache's generation when texture_ was looked up by file_
     // (kNotLookedUp otherwise): until the cache changes, showing file_ again
     // needs no lookup.
