@@ -2,6 +2,7 @@
 #include "engine/core/director.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -9,15 +10,14 @@ Director::Director() = default;
 
 // --- scenes -------------------------------------------------------------------
 
-void Director::setScene(Scene* scene) {
-    Scene* old = running_;
-    running_ = scene;
+void Director::setScene(Retained<Scene> scene) {
+    // Let go at the end: frees the old tree unless somebody else holds it.
+    const Retained<Scene> old = std::exchange(running_, std::move(scene));
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanupTree();
     }
-    if (scene && !scene->isRunning()) scene->onEnter();
-    if (old) old->release();  // frees the old tree unless somebody else holds it
+    if (running_ && !running_->isRunning()) running_->onEnter();
     Node::frameDirty_ = true;
 }
 
@@ -27,16 +27,13 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
-    setScene(scene);
+    setScene(Retained<Scene>(scene));
 }
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
     cancelFade();
-    scene->retain();
-    if (pending_) pending_->release();
-    pending_ = scene;
+    pending_.reset(scene);
 }
 
 void Director::replaceSceneWithFade(Scene* scene, float seconds, Color3B color) {
@@ -47,18 +44,13 @@ void Director::replaceSceneWithFade(Scene* scene, float seconds, Color3B color) 
         return;
     }
     cancelFade();
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
-    scene->retain();
-    fade_ = Fade{scene, color, total, 0, true, false};
+    pending_.reset();
+    fade_ = Fade{Retained<Scene>(scene), color, total, 0, true, false};
     Node::frameDirty_ = true;
 }
 
 void Director::cancelFade() {
     if (!fade_.active) return;
-    if (!fade_.swapped && fade_.incoming) fade_.incoming->release();
     fade_ = Fade{};
     Node::frameDirty_ = true;
 }
@@ -68,9 +60,7 @@ void Director::advanceFade(Ticks dt) {
     fade_.elapsed = std::min(fade_.total, fade_.elapsed + std::max<Ticks>(dt, 0));
     if (!fade_.swapped && fade_.elapsed >= fade_.total / 2) {
         fade_.swapped = true;
-        Scene* incoming = fade_.incoming;
-        fade_.incoming = nullptr;
-        setScene(incoming);  // the reference moves to running_
+        setScene(std::move(fade_.incoming));
     }
     if (fade_.elapsed >= fade_.total) fade_ = Fade{};
     Node::frameDirty_ = true;
@@ -81,9 +71,7 @@ bool Director::isInTransition() const {
 }
 
 void Director::switchToPending() {
-    Scene* scene = pending_;
-    pending_ = nullptr;
-    setScene(scene);  // the reference moves to running_
+    setScene(std::move(pending_));
 }
 
 // --- engine state ----------------------------------------------------------------
@@ -190,16 +178,10 @@ void Director::buildDrawList(RenderQueue& queue) {
 
 void Director::reset() {
     cancelFade();
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
-    if (running_) {
-        Scene* s = running_;
-        running_ = nullptr;
+    pending_.reset();
+    if (const Retained<Scene> s = std::move(running_)) {
         if (s->isRunning()) s->onExit();
         s->cleanupTree();
-        s->release();
     }
     actions_.clear();
     scheduler_.clear();

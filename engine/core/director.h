@@ -95,20 +95,20 @@ public:
 
 private:
     Director();
-    void setScene(Scene* scene);
+    void setScene(Retained<Scene> scene);
     void switchToPending();
     void cancelFade();
     void advanceFade(Ticks dt);
 
     struct Fade {
-        Scene* incoming = nullptr;  // retained until it becomes the running scene
+        Retained<Scene> incoming;  // until it becomes the running scene
         Color3B color;
         Ticks total = 0, elapsed = 0;
         bool active = false, swapped = false;
     };
 
-    Scene* running_ = nullptr;
-    Scene* pending_ = nullptr;
+    Retained<Scene> running_;
+    Retained<Scene> pending_;
     Fade fade_;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -25,16 +25,11 @@ bool hears(const Node* node) {
 // Keeps the listeners of one dispatch alive while their callbacks run.
 class ListenerSnapshot {
 public:
-    explicit ListenerSnapshot(const std::vector<EventListener*>& list) : list_(list) {
-        for (EventListener* l : list_) l->retain();
-    }
-    ~ListenerSnapshot() {
-        for (EventListener* l : list_) l->release();
-    }
-    const std::vector<EventListener*>& list() const { return list_; }
+    explicit ListenerSnapshot(const std::vector<EventListener*>& list) : list_(list.begin(), list.end()) {}
+    const std::vector<Retained<EventListener>>& list() const { return list_; }
 
 private:
-    std::vector<EventListener*> list_;
+    std::vector<Retained<EventListener>> list_;
 };
 
 bool inputBlocked() {
@@ -52,12 +47,11 @@ KeyListener* KeyListener::create() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
-    listener->retain();
     listener->target_ = node;
     node->mayHaveListeners_ = true;
     listener->registered_ = true;
     listener->generation_ = generation_;  // not heard by a dispatch already under way
-    listeners_.push_back(listener);
+    listeners_.emplace_back(listener);
     orderDirty_ = true;
 }
 
@@ -65,11 +59,11 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->registered_) return;
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
+    const Retained<EventListener> gone = std::move(*it);  // let go when this returns
     listeners_.erase(it);
     listener->registered_ = false;
     if (auto* t = dynamic_cast<TouchListener*>(listener)) t->claimed_ = false;
     orderDirty_ = true;
-    listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
@@ -80,12 +74,10 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
             break;
         }
     if (!found) return;
-    std::vector<EventListener*> doomed;
+    std::vector<Retained<EventListener>> doomed;
     for (EventListener* l : listeners_)
-        if (l->target_ == node) doomed.push_back(l);
-    for (EventListener* l : doomed) {
-        removeEventListener(l);
-    }
+        if (l->target_ == node) doomed.emplace_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
 }
 
 bool EventDispatcher::hasListenersForTarget(const Node* node) const {
@@ -121,10 +113,10 @@ const std::vector<EventListener*>& EventDispatcher::orderedListeners(bool touch)
         // Newest first, then a stable sort by drawing order, topmost first: ties
         // (listeners of one node) go to the one added last.
         for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
-            if (dynamic_cast<TouchListener*>(*it))
-                touchOrder_.push_back(*it);
-            else if (dynamic_cast<KeyListener*>(*it))
-                keyOrder_.push_back(*it);
+            if (dynamic_cast<TouchListener*>(it->get()))
+                touchOrder_.push_back(it->get());
+            else if (dynamic_cast<KeyListener*>(it->get()))
+                keyOrder_.push_back(it->get());
         }
         // Nodes outside the running scene keep an old number; they do not hear anyway.
         auto above = [](const EventListener* a, const EventListener* b) {
@@ -156,8 +148,7 @@ bool EventDispatcher::touchBegan(Vec2 location) {
         const bool took = t->onTouchBegan(&touch_, &event);
         if (took && t->registered_) {
             t->claimed_ = true;
-            t->retain();
-            claimed_.push_back(t);
+            claimed_.emplace_back(t);
             heard = true;
             if (t->swallow_) break;
         }
@@ -168,10 +159,9 @@ bool EventDispatcher::touchBegan(Vec2 location) {
 }
 
 bool EventDispatcher::deliverTouchPhase(int phase) {
-    std::vector<TouchListener*> claimed;
+    std::vector<Retained<TouchListener>> claimed;  // alive while their callbacks run
     if (phase == 1) {
         claimed = claimed_;
-        for (TouchListener* t : claimed) t->retain();
     } else {
         claimed.swap(claimed_);  // the touch is over: the claims go with it
         touchActive_ = false;
@@ -189,7 +179,6 @@ bool EventDispatcher::deliverTouchPhase(int phase) {
         }
         if (phase != 1) t->claimed_ = false;
     }
-    for (TouchListener* t : claimed) t->release();
     return heard;
 }
 
@@ -247,18 +236,12 @@ bool EventDispatcher::keyReleased(KeyCode code) {
 }
 
 void EventDispatcher::removeAll() {
-    for (TouchListener* t : claimed_) {
-        t->claimed_ = false;
-        t->release();
-    }
+    for (TouchListener* t : claimed_) t->claimed_ = false;
     claimed_.clear();
     touchActive_ = false;
-    std::vector<EventListener*> all;
+    std::vector<Retained<EventListener>> all;
     all.swap(listeners_);
-    for (EventListener* l : all) {
-        l->registered_ = false;
-        l->release();
-    }
+    for (EventListener* l : all) l->registered_ = false;
     touchOrder_.clear();
     keyOrder_.clear();
     orderDirty_ = true;

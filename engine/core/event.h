@@ -103,10 +103,10 @@ public:
 private:
     // Listeners topmost first; rebuilt only when the tree or the listeners changed.
     const std::vector<EventListener*>& orderedListeners(bool touch);
-    bool deliverTouchPhase(int phase);       // 1 moved, 2 ended, 3 cancelled
-    std::vector<EventListener*> listeners_;  // retained, in registration order
-    std::vector<EventListener*> touchOrder_, keyOrder_;
-    std::vector<TouchListener*> claimed_;  // retained while they hold the touch
+    bool deliverTouchPhase(int phase);                   // 1 moved, 2 ended, 3 cancelled
+    std::vector<Retained<EventListener>> listeners_;     // in registration order
+    std::vector<EventListener*> touchOrder_, keyOrder_;  // of listeners_, rebuilt from it
+    std::vector<Retained<TouchListener>> claimed_;       // while they hold the touch
     uint64_t orderTreeGeneration_ = 0;
     const void* orderScene_ = nullptr;
     bool orderDirty_ = true;
