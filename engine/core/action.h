@@ -70,7 +70,7 @@ public:
     // Resets elapsed time; called by sequences and repeats before each run.
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return done_; }
+    bool isDone() const final { return done_; }  // final: composites ask their parts without a virtual call
     Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
     virtual void update(float t) { (void)t; }  // t in 0..1
     // False for actions made of others, whose next event may lie before their end.
