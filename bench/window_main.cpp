@@ -12,8 +12,11 @@
 // it is measured: main_menu (after the intro), shop, tutorial_hand (the first
 // match against the computer, waiting for the first throw), match_waiting (a
 // new match after the first was left, waiting for a throw), match_auto (auto
-// play on), result_popup (the same match played to its end at once, the
-// review question declined). Ends with status 1 when a screen cannot be reached.
+// play on), then the same match played to its end at once and the review
+// question declined: result_popup when the player won (the popup's two glows
+// turn), result_popup_lost when not (no glows). Whichever came first, the match
+// is played again (retry, auto play on) until the other one came too, up to 6
+// matches. Ends with status 1 when a screen cannot be reached.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,10 +76,23 @@ bool PlayToTheEnd() {
     return false;
 }
 
+// Whether the result popup shows its glows (the player won).
+bool ResultGlows() {
+    std::vector<zirk::driver::SelectorPart> selector;
+    std::string error;
+    if (!zirk::driver::parseSelector({"picture=result/shine1.webp"}, selector, error)) return false;
+    for (engine::Node* node : zirk::driver::matchNodes(selector))
+        if (zirk::driver::isVisibleInTree(node)) return true;
+    return false;
+}
+
 struct Stage {
     const char* screen;                // measured under this name; null: only steps to the next
     std::vector<std::string> actions;  // driver commands, 0.5 s apart
     std::function<bool()> then;        // run after the actions (may be empty)
+    // A result popup: named after what it shows, measured once a name; a
+    // stage that only plays again is left out once both were measured.
+    bool result = false, again = false;
 };
 
 class Plan {
@@ -97,6 +114,10 @@ public:
                 if (since >= 6.0) next(Phase::Actions);
                 break;
             case Phase::Actions:
+                if (stage.again && bothResults()) {
+                    next(Phase::Advance);
+                    break;
+                }
                 if (since < 0.5 * static_cast<double>(action_ + 1)) break;
                 if (action_ < stage.actions.size()) {
                     const std::string& a = stage.actions[action_];
@@ -112,6 +133,14 @@ public:
                 break;
             case Phase::Settle:
                 if (since < 2.0) break;
+                name_ = stage.screen;
+                if (stage.result) {
+                    name_ = ResultGlows() ? "result_popup" : "result_popup_lost";
+                    if (!measuredResults_.insert(name_).second) {
+                        next(Phase::Advance);
+                        break;
+                    }
+                }
                 cpu0_ = ProcessCpuSeconds();
                 frames_ = 0;
                 next(Phase::Measure);
@@ -119,8 +148,8 @@ public:
             case Phase::Measure:
                 if (since < measure_) break;
                 std::printf(
-                    "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n",
-                    stage.screen, 100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
+                    "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n", name_,
+                    100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
                 std::fflush(stdout);
                 next(Phase::Advance);
                 break;
@@ -141,6 +170,7 @@ public:
 
 private:
     enum class Phase { Intro, Actions, Settle, Measure, Advance };
+    bool bothResults() const { return measuredResults_.size() == 2; }
     void next(Phase p) {
         phase_ = p;
         phaseStart_ = Clock::now();
@@ -157,6 +187,8 @@ private:
     Phase phase_ = Phase::Intro;
     Clock::time_point phaseStart_;
     double measure_ = 5, cpu0_ = 0;
+    const char* name_ = nullptr;
+    std::set<std::string> measuredResults_;
     long frames_ = 0;
     bool done_ = false, failed_ = false;
 };
@@ -172,7 +204,7 @@ int main(int argc, char** argv) {
     }
     zirk::driver::prepareLaunch(options);
 
-    Plan plan({
+    std::vector<Stage> stages = {
         {"main_menu", {}, {}},
         {"shop", {"tap picture=mainmenu/menu_shop.webp"}, {}},
         {"tutorial_hand",
@@ -189,8 +221,17 @@ int main(int argc, char** argv) {
         {"match_auto", {"tap picture=ingame/auto_off.webp"}, {}},
         {nullptr, {}, [] { return PlayToTheEnd(); }},
         // The question whether to review the game stands over the result: declined.
-        {"result_popup", {"?tap picture=etc/button_no.webp"}, {}},
-    });
+        {"result_popup", {"?tap picture=etc/button_no.webp"}, {}, true},
+    };
+    for (int i = 0; i < 5; ++i) {
+        stages.push_back({nullptr,
+                          {"tap picture=result/button_retry.webp", "?tap picture=ingame/auto_off.webp"},
+                          [] { return PlayToTheEnd(); },
+                          false,
+                          true});
+        stages.push_back({"result_popup", {"?tap picture=etc/button_no.webp"}, {}, true, true});
+    }
+    Plan plan(std::move(stages));
 
     engine::sdl::WindowHooks hooks = zirk::driver::gameWindowHooks();  // the program's own
     hooks.framePresented = [&plan] { plan.tick(true); };

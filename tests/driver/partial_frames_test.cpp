@@ -8,11 +8,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/backends/headless/headless.h"
 #include "engine/backends/sdl/sdl_frames.h"
@@ -23,6 +26,17 @@
 #include "engine/services/random.h"
 #include "game/app/AppDelegate.h"
 #include "platform/desktop/driver.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZIRK_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIRK_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ZIRK_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace zirk::driver {
 namespace {
@@ -41,7 +55,13 @@ struct Canvas {
     }
 };
 
-struct Comparison {
+// What the `frames` command compares after each drawn frame.
+struct FrameCheck {
+    virtual ~FrameCheck() = default;
+    virtual void compare(const std::string& where) = 0;
+};
+
+struct Comparison : FrameCheck {
     Canvas whole, onOutput, throughTexture;
     engine::sdl::PartialFrames outputFrames{onOutput.renderer, engine::sdl::PartialFrames::Target::Output};
     engine::sdl::PartialFrames textureFrames{throughTexture.renderer, engine::sdl::PartialFrames::Target::Texture};
@@ -50,7 +70,7 @@ struct Comparison {
     std::string firstDifference;
 
     // Draws the running frame the three ways and compares them.
-    void compare(const std::string& where) {
+    void compare(const std::string& where) override {
         engine::Director::instance().buildDrawList(queue);
         SDL_SetRenderDrawColor(whole.renderer, 0, 0, 0, 255);
         SDL_RenderClear(whole.renderer);
@@ -82,7 +102,7 @@ struct Comparison {
     }
 };
 
-Comparison* gComparison = nullptr;
+FrameCheck* gComparison = nullptr;
 std::string gWhere;
 
 ZIRK_DRIVER_COMMAND("frames", [](const std::vector<std::string>& args) {
@@ -106,18 +126,9 @@ int RunScript(const std::string& script, std::string& err) {
     return rc;
 }
 
-class PartialFramesTest : public testing::Test {
-protected:
-    void SetUp() override { gComparison = comparison.get(); }
-    void TearDown() override { gComparison = nullptr; }
-    std::unique_ptr<Comparison> comparison = std::make_unique<Comparison>();
-};
-
-TEST_F(PartialFramesTest, EveryScreenDrawnInPartIsTheWholeFrame) {
-    AppDelegate::getInstance().applicationDidFinishLaunching();
-    engine::Director::instance().applyPendingScene();
-    engine::Random::instance().seed(3);
-    const std::string script = R"(
+// Walks every screen as a player would, comparing frames at each.
+std::string ScreensScript() {
+    return R"(
 frames 30 intro
 advance 4
 host doneVerCode 12 1.2.0
@@ -169,6 +180,20 @@ frames 40 review
 tap picture=etc/button_no.webp
 frames 90 result
 )";
+}
+
+class PartialFramesTest : public testing::Test {
+protected:
+    void SetUp() override { gComparison = comparison.get(); }
+    void TearDown() override { gComparison = nullptr; }
+    std::unique_ptr<Comparison> comparison = std::make_unique<Comparison>();
+};
+
+TEST_F(PartialFramesTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+    AppDelegate::getInstance().applicationDidFinishLaunching();
+    engine::Director::instance().applyPendingScene();
+    engine::Random::instance().seed(3);
+    const std::string script = ScreensScript();
     std::string err;
     ASSERT_EQ(RunScript(script, err), 0) << err;
     EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
@@ -245,7 +270,7 @@ TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
         board->addChild(piece);
     }
     auto* mark = engine::Sprite::create("ingame/auto_circle.webp");
-    mark->setPosition(100, 650);
+    mark->setPosition(100, 760);  // just over the popup's top edge, seen through the dimming layer
     board->addChild(mark);
     auto* dim = engine::ColorRect::create(engine::Color4B{0, 0, 0, 200}, 720, 1280);
     dim->setAnchorPoint({0, 0});
@@ -295,6 +320,131 @@ TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
         EXPECT_LT(c.pixels / c.partial, 300000u);
     }
 }
+
+// The same walk through an OpenGL renderer, the path a GPU takes: on SDL's
+// offscreen video driver (EGL, no display needed; Mesa's software rasteriser
+// where there is no GPU), the whole frame drawn into a texture and read back,
+// the frames drawn in part as the window draws them (into their texture, then
+// copied to the output) and read back from the output, filtered as the window
+// filters them.
+class GlComparison : public FrameCheck {
+    // Mesa keeps some of what its drivers allocate until the process ends, in
+    // libraries it unloads at the end (the leak checker cannot name them): the
+    // OpenGL calls are left out of leak checking. The same drawing code is
+    // checked for leaks in the software renderer's tests.
+    struct DriverCalls {
+#ifdef ZIRK_LEAK_CHECKS
+        DriverCalls() {
+            __lsan_disable();
+        }
+        ~DriverCalls() {
+            __lsan_enable();
+        }
+#endif
+    };
+
+public:
+    // Empty when the renderer is there; else why not.
+    std::string open(const char* driver) {
+        DriverCalls calls;
+        // Mesa's software rasteriser on two threads: the tests run side by side.
+        setenv("LP_NUM_THREADS", "2", 0);
+        if (SDL_VideoInit("offscreen") != 0) return std::string("no offscreen video: ") + SDL_GetError();
+        videoUp_ = true;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        window_ = SDL_CreateWindow("frames", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!window_) return std::string("no OpenGL window: ") + SDL_GetError();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info{};
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, driver) != 0)
+            return std::string("no ") + driver + " renderer: " + SDL_GetError();
+        whole_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 720, 1280);
+        if (!whole_) return std::string("no target texture: ") + SDL_GetError();
+        frames_ = std::make_unique<engine::sdl::PartialFrames>(renderer_);
+        wholePixels_.resize(720 * 1280);
+        shown_.resize(720 * 1280);
+        return {};
+    }
+    ~GlComparison() override {
+        DriverCalls calls;
+        frames_.reset();
+        if (renderer_) {
+            engine::sdl::releaseRenderer(renderer_);
+            if (whole_) SDL_DestroyTexture(whole_);
+            SDL_DestroyRenderer(renderer_);
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoUp_) SDL_VideoQuit();
+    }
+
+    void compare(const std::string& where) override {
+        engine::Director::instance().buildDrawList(queue_);
+        DriverCalls calls;
+        SDL_SetRenderTarget(renderer_, whole_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        engine::sdl::renderQueue(renderer_, queue_, 720, 1280, true);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, wholePixels_.data(), 720 * 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        // A frame not drawn leaves the one shown before.
+        if (frames_->draw(queue_, 720, 1280, true))
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shown_.data(), 720 * 4);
+        ++frames;
+        for (size_t i = 0; i < wholePixels_.size(); ++i)
+            if ((wholePixels_[i] & 0xFFFFFFu) != (shown_[i] & 0xFFFFFFu)) {
+                if (firstDifference.empty()) {
+                    char text[160];
+                    std::snprintf(text, sizeof text, "%s, frame %ld: pixel (%zu, %zu) %06X drawn as %06X",
+                                  where.c_str(), frames, i % 720, i / 720, wholePixels_[i] & 0xFFFFFFu,
+                                  shown_[i] & 0xFFFFFFu);
+                    firstDifference = text;
+                }
+                ++differing;
+                break;
+            }
+    }
+    const engine::sdl::PartialFrames& partialFrames() const {
+        return *frames_;
+    }
+
+    long frames = 0, differing = 0;
+    std::string firstDifference;
+
+private:
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* whole_ = nullptr;
+    std::unique_ptr<engine::sdl::PartialFrames> frames_;
+    engine::RenderQueue queue_;
+    std::vector<uint32_t> wholePixels_, shown_;
+};
+
+class PartialFramesGlTest : public testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { gComparison = nullptr; }
+};
+
+TEST_P(PartialFramesGlTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+    GlComparison gl;
+    const std::string why = gl.open(GetParam());
+    if (!why.empty()) GTEST_SKIP() << "The GPU path is not compared here: " << why;
+    gComparison = &gl;
+    AppDelegate::getInstance().applicationDidFinishLaunching();
+    engine::Director::instance().applyPendingScene();
+    engine::Random::instance().seed(3);
+    std::string err;
+    ASSERT_EQ(RunScript(ScreensScript(), err), 0) << err;
+    gComparison = nullptr;
+    EXPECT_EQ(gl.differing, 0) << gl.firstDifference;
+    const auto& c = gl.partialFrames().counts();
+    EXPECT_GT(c.partial, 4 * c.whole) << "frames " << gl.frames;
+    EXPECT_GT(c.upperCopies, 0u);
+    EXPECT_GT(c.layerMends, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PartialFramesGlTest, testing::Values("opengl", "opengles2"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
 }  // namespace zirk::driver
