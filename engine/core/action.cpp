@@ -366,29 +366,20 @@ Animation* Animation::create(const std::vector<std::string>& files, float delayP
 }
 bool Animation::init(const std::vector<std::string>& files, float delayPerUnit, unsigned loops) {
     frames_ = files;
-    textures_.assign(frames_.size(), nullptr);
+    textures_.assign(frames_.size(), Retained<Texture>());
     delay_ = std::max(delayPerUnit, 0.0f);
     loops_ = std::max(loops, 1u);
     return true;
 }
-Animation::~Animation() {
-    for (Texture* t : textures_)
-        if (t) t->release();
-}
+Animation::~Animation() = default;
 Texture* Animation::frameTexture(size_t i) const {
     if (i >= textures_.size()) return nullptr;
     TextureCache& cache = TextureCache::instance();
     if (generation_ != cache.generation()) {  // a picture was replaced or dropped since
-        for (Texture*& t : textures_) {
-            if (t) t->release();
-            t = nullptr;
-        }
+        for (Retained<Texture>& t : textures_) t.reset();
         generation_ = cache.generation();
     }
-    if (!textures_[i] && !frames_[i].empty()) {
-        textures_[i] = cache.get(frames_[i]);
-        if (textures_[i]) textures_[i]->retain();
-    }
+    if (!textures_[i] && !frames_[i].empty()) textures_[i].reset(cache.get(frames_[i]));
     return textures_[i];
 }
 
@@ -397,15 +388,12 @@ Animate* Animate::create(Animation* animation) {
 }
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
-    animation_ = animation;
-    animation_->retain();
+    animation_.reset(animation);
     duration_ =
         durationOf(animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops()));
     return true;
 }
-Animate::~Animate() {
-    if (animation_) animation_->release();
-}
+Animate::~Animate() = default;
 void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     shown_ = -1;
@@ -498,15 +486,12 @@ void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         FiniteTimeAction* a = actions[i];
         if (!a) continue;
-        a->retain();
         actions_.push_back(a);
         duration_ += a->getDurationTicks();
         instantPart_ = instantPart_ || a->hasInstantPart();
     }
 }
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     current_ = 0;
@@ -560,16 +545,13 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     duration_ = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        a->retain();
         actions_.push_back(a);
         duration_ = std::max(duration_, a->getDurationTicks());
         instantPart_ = instantPart_ || a->hasInstantPart();
     }
     return true;
 }
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 void Spawn::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
@@ -613,15 +595,12 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) return false;
-    inner_ = action;
-    inner_->retain();
+    inner_.reset(action);
     times_ = times;
     duration_ = action->getDurationTicks() * static_cast<Ticks>(times);
     return true;
 }
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
+Repeat::~Repeat() = default;
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     count_ = 0;
@@ -654,13 +633,10 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 }
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
-    inner_ = action;
-    inner_->retain();
+    inner_.reset(action);
     return true;
 }
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
-}
+RepeatForever::~RepeatForever() = default;
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);

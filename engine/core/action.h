@@ -238,8 +238,8 @@ public:
 
 private:
     std::vector<std::string> frames_;
-    mutable std::vector<Texture*> textures_;  // retained; null until found
-    mutable uint64_t generation_ = 0;         // of the texture cache they came from
+    mutable std::vector<Retained<Texture>> textures_;  // null until found
+    mutable uint64_t generation_ = 0;                  // of the texture cache they came from
     float delay_ = 0.1f;
     unsigned loops_ = 1;
     bool restore_ = false;
@@ -256,7 +256,7 @@ public:
     void stop() override;
 
 protected:
-    Animation* animation_ = nullptr;
+    Retained<Animation> animation_;
     Node* framed_ = nullptr;  // the target, when it shows frames (a sprite)
     int shown_ = -1;
     std::string original_;
@@ -295,17 +295,20 @@ public:
     void update(float t) override;
 };
 
-// The parts of a composite action: up to four inline, more on the heap.
+// The parts of a composite action: up to four inline, more on the heap. The
+// list holds one reference to each part (taken by push_back, let go with it).
 class ActionList {
 public:
     ActionList() = default;
     ActionList(const ActionList&) = delete;
     ActionList& operator=(const ActionList&) = delete;
     ~ActionList() {
+        for (size_t i = 0; i < size_; ++i) data_[i]->release();
         if (data_ != inline_) delete[] data_;
     }
     void push_back(FiniteTimeAction* action) {
         if (size_ == capacity_) grow();
+        action->retain();
         data_[size_++] = action;
     }
     size_t size() const { return size_; }
@@ -376,7 +379,7 @@ public:
     void stop() override;
 
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    Retained<FiniteTimeAction> inner_;
     unsigned times_ = 1, count_ = 0;
 };
 
@@ -397,7 +400,7 @@ public:
     void stop() override;
 
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    Retained<FiniteTimeAction> inner_;
 };
 
 // Runs the actions of every target; pauses with its target and with the director.
