@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 
@@ -87,7 +88,7 @@ Texture* TextureCache::get(const std::string& file) {
     auto image = std::make_shared<Image>();
     if (!gDecoder(full, *image) || image->width <= 0 || image->height <= 0) return nullptr;
     auto* t = new Texture(file, std::move(image), full);
-    textures_.emplace(file, t);
+    textures_.emplace(file, Retained<Texture>::adopt(t));
     return t;
 }
 
@@ -105,7 +106,7 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
 Texture* TextureCache::add(const std::string& key, Image image) {
     remove(key);
     auto* t = new Texture(key, std::make_shared<Image>(std::move(image)));
-    textures_.emplace(key, t);
+    textures_.emplace(key, Retained<Texture>::adopt(t));
     return t;
 }
 
@@ -113,20 +114,18 @@ void TextureCache::remove(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return;
     ++generation_;
-    Texture* t = it->second;
+    const Retained<Texture> gone = std::move(it->second);  // let go once out of the map
     textures_.erase(it);
-    t->release();
 }
 
 void TextureCache::purge() {
     ++generation_;
-    auto all = std::move(textures_);
+    // Let go once the maps are empty (a texture's end may reach the cache).
+    const auto all = std::move(textures_);
     textures_.clear();
-    for (auto& [key, t] : all) t->release();
-    auto texts = std::move(texts_);
+    const auto texts = std::move(texts_);
     texts_.clear();
     textBytes_ = 0;
-    for (auto& [key, entry] : texts) entry.texture->release();
 }
 
 void TextureCache::reset() {
@@ -144,9 +143,8 @@ Texture* TextureCache::findText(const std::string& key) {
 
 void TextureCache::addText(const std::string& key, Texture* texture) {
     if (!texture || texts_.count(key)) return;
-    texture->retain();
     const size_t bytes = static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4;
-    texts_.emplace(key, Text{texture, bytes, ++textClock_});
+    texts_.emplace(key, Text{Retained<Texture>(texture), bytes, ++textClock_});
     textBytes_ += bytes;
     trimTexts();
 }
@@ -169,9 +167,8 @@ void TextureCache::trimTexts() {
                 oldest = it;
         if (oldest == texts_.end()) return;  // every text is on screen somewhere
         textBytes_ -= oldest->second.bytes;
-        Texture* t = oldest->second.texture;
+        const Retained<Texture> gone = std::move(oldest->second.texture);  // let go once out of the map
         texts_.erase(oldest);
-        t->release();
     }
 }
 

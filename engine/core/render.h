@@ -116,12 +116,12 @@ public:
 
 private:
     struct Text {
-        Texture* texture;
+        Retained<Texture> texture;
         size_t bytes;
         uint64_t lastUse;
     };
     void trimTexts();
-    std::unordered_map<std::string, Texture*> textures_;
+    std::unordered_map<std::string, Retained<Texture>> textures_;
     std::unordered_map<std::string, Text> texts_;
     size_t textBytes_ = 0;
     uint64_t textClock_ = 0;
