@@ -304,6 +304,37 @@ TEST_F(SdlMedia, TextsRenderedAheadAreHandedOutOnceWithTheSamePixels) {
     EXPECT_EQ(sdl::textRenders().here, after.here + 1) << "handed out once";
 }
 
+// The worker hands the fonts it opened over to this thread: a text that only
+// this thread knows, in a style the worker drew, opens no font again.
+TEST_F(SdlMedia, FontsOpenedForTextsAheadServeTheTextsRenderedHere) {
+    const std::string assets = FileUtils::instance().getSearchPaths().front();
+    auto owned = std::make_unique<testsupport::PackageReader>();
+    testsupport::PackageReader& package = *owned;
+    package.addFromDisk(assets, "fonts/arial.ttf");
+    const auto saved = FileUtils::instance().getSearchPaths();
+    setAssetReader(std::move(owned));
+    FileUtils::instance().setSearchPaths({""});
+    auto opens = [&package] { return std::count(package.opened.begin(), package.opened.end(), "fonts/arial.ttf"); };
+
+    TextStyle style;
+    style.font = "fonts/arial.ttf";
+    style.fontIsFile = true;
+    style.size = 37;
+    TextureCache::instance().prefetchTexts({TextJob{style, "PLAYER1"}});
+    for (int waited = 0; sdl::textRenders().pending > 0 && waited < 30000; ++waited) SDL_Delay(1);
+    EXPECT_EQ(opens(), 1) << "the worker opens the font";
+    const uint64_t here = sdl::textRenders().here;
+    Image later;
+    EXPECT_TRUE(textRenderer()->render(style, "Brambleton", later));
+    EXPECT_GT(later.width, 100);
+    EXPECT_EQ(sdl::textRenders().here, here + 1);
+    EXPECT_EQ(opens(), 1) << "the font was opened again for a text drawn here";
+
+    TextureCache::instance().purge();
+    FileUtils::instance().setSearchPaths(saved);
+    setAssetReader(nullptr);
+}
+
 // Inside a package SDL_image and SDL_ttf get their files through the
 // engine's reader, as SDL_RWops: a picture and a label come out as they do
 // from the asset folder.

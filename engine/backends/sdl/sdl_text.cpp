@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/sdl/media_internal.h"
@@ -90,6 +91,18 @@ public:
         }
         fonts_[key] = font;  // remember failures too
         return font;
+    }
+
+    // Hands every open font over to another renderer (that of another thread).
+    std::map<FontKey, TTF_Font*> release() { return std::exchange(fonts_, {}); }
+    // Takes fonts another renderer opened (and warmed: glyphs, shaping plans);
+    // one this cache has already is closed.
+    void adopt(std::map<FontKey, TTF_Font*> fonts) {
+        for (auto& [key, font] : fonts) {
+            if (!font || fonts_.emplace(key, font).second) continue;
+            std::lock_guard<std::mutex> lock(faceLock());
+            if (TTF_WasInit()) TTF_CloseFont(font);
+        }
     }
 
 private:
@@ -547,6 +560,10 @@ bool SdlTextRenderer::draw(const FaceFiles& files, const TextStyle& style, const
 // takes a text from here when a label asks for it: waits while the worker is
 // on it, renders it itself when the worker has not started it yet. Texts
 // rendered and not asked for are kept up to kHeldBytes, the oldest let go first.
+// When the worker runs out of texts it hands the fonts it opened over to the
+// main thread's renderer, which takes them before it next draws: the texts it
+// draws itself in those fonts (names only known at a match's start) find
+// their glyphs loaded and their shaping prepared.
 class TextAhead {
 public:
     static constexpr size_t kHeldBytes = 4u << 20;
@@ -642,6 +659,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         ++counts_.here;
     }
+    // The fonts the worker handed over go to `into` (the main thread's renderer's).
+    void adoptFonts(FontCache& into) {
+        if (!fontsWaiting_.load()) return;
+        std::map<FontKey, TTF_Font*> fonts;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            fonts.swap(handover_);
+            fontsWaiting_ = false;
+        }
+        into.adopt(std::move(fonts));
+    }
 
 private:
     enum class State { Queued, Rendering, Done };
@@ -659,6 +687,12 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (queue_.empty()) {
+                    for (auto& [key, font] : renderer_->fonts.release()) {
+                        if (!font || handover_.emplace(key, font).second) continue;
+                        std::lock_guard<std::mutex> faces(faceLock());
+                        TTF_CloseFont(font);  // the main thread has not taken the earlier one yet
+                    }
+                    fontsWaiting_ = !handover_.empty();
                     running_ = false;
                     break;
                 }
@@ -715,7 +749,9 @@ private:
     SdlTextRenderer* renderer_ = nullptr;  // the worker's, with fonts of its own
     size_t held_ = 0;
     uint64_t clock_ = 0;
-    std::atomic<size_t> unfinished_{0};  // entries, read without the lock
+    std::atomic<size_t> unfinished_{0};      // entries, read without the lock
+    std::map<FontKey, TTF_Font*> handover_;  // the worker's fonts, for the main thread
+    std::atomic<bool> fontsWaiting_{false};
     TextRenders counts_;
 };
 
@@ -728,6 +764,7 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
     bool ok = false;
     if (TextAhead::instance().take(aheadKey(style, utf8), out, ok)) return ok;
     TextAhead::instance().countHere();
+    TextAhead::instance().adoptFonts(fonts);
     return draw(resolveFaces(style), style, utf8, out);
 }
 
