@@ -46,6 +46,10 @@ std::vector<std::string> MatchPictures() {
     return InGame::Pictures();
 }
 
+std::vector<engine::TextJob> MatchTexts(const std::vector<std::string>& names) {
+    return InGame::Texts(names);
+}
+
 engine::Scene* SceneWith(engine::Layer* layer) {
     if (!layer) return nullptr;
     engine::Scene* scene = engine::Scene::create();

@@ -58,6 +58,10 @@ public:
     // The pictures a match shows, on every board (decoded ahead while a
     // set-up popup stands).
     static std::vector<std::string> Pictures();
+    // The texts a match will show that can be told before it starts (rendered
+    // ahead while a set-up popup stands): the user's name, the gold, the
+    // items' price, and the other players' `names`.
+    static std::vector<engine::TextJob> Texts(const std::vector<std::string>& names);
     bool init() override;
     ~InGame() override;
     const char* typeName() const override { return "InGame"; }

@@ -36,6 +36,24 @@ engine::MenuItemSprite* GreyPressedItem(const std::string& file, engine::MenuIte
     return engine::MenuItemSprite::create(normal, pressed, nullptr, std::move(cb));
 }
 
+// The texts of the board and the top bar: a player's name, the gold, an item's price.
+engine::Label* NameLabel(const std::string& text) {
+    engine::Label* label = engine::Label::createWithSystemFont(text, "Helvetica", 28);
+    label->setTextColor(engine::Color4B(255, 255, 255, 255));
+    label->enableBold();
+    return label;
+}
+engine::Label* GoldLabel(int gold, const std::string& text) {
+    engine::Label* label = engine::Label::createWithSystemFont(text, "Helvetica", gold >= 100000 ? 25 : 28);
+    label->setTextColor(engine::Color4B(255, 255, 255, 255));
+    return label;
+}
+engine::Label* PriceLabel() {
+    engine::Label* label = engine::Label::createWithTTF("1000", "fonts/arial.ttf", 20);
+    label->setTextColor(engine::Color4B(255, 255, 255, 255));
+    return label;
+}
+
 engine::Menu* OneItemMenu(engine::MenuItem* item) {
     engine::Menu* menu = engine::Menu::create({item});
     menu->setPosition(0, 0);
@@ -44,6 +62,16 @@ engine::Menu* OneItemMenu(engine::MenuItem* item) {
 }
 
 }  // namespace
+
+std::vector<engine::TextJob> InGame::Texts(const std::vector<std::string>& names) {
+    hDatahandler& dh = Data();
+    const int gold = dh.GetGold();
+    std::vector<engine::TextJob> texts = {NameLabel(dh.userName)->textJob(),
+                                          GoldLabel(gold, dh.CreateNumToCommaStr(gold))->textJob(),
+                                          PriceLabel()->textJob()};
+    for (const std::string& name : names) texts.push_back(NameLabel(name)->textJob());
+    return texts;
+}
 
 void InGame::UISet() {
     hDatahandler& dh = Data();
@@ -97,9 +125,7 @@ void InGame::UISet() {
     engine::Label* names[4] = {nullptr, nullptr, nullptr, nullptr};
     for (int c = 0; c < 4; ++c) {
         const std::string text = c == COLOR_RED ? dh.userName : dh.gameStyle.nameArray[c];
-        engine::Label* label = engine::Label::createWithSystemFont(text, "Helvetica", 28);
-        label->setTextColor(engine::Color4B(255, 255, 255, 255));
-        label->enableBold();
+        engine::Label* label = NameLabel(text);
         // a long name shrinks to the width of its yard's name plate (less the portrait's room in a battle)
         label->setMaxWidth((mode == GAMEMODE_BATTLE ? 0.22f : 0.28f) * boardImage->getContentSize().width);
         label->setPosition(At(boardImage, isShort ? kNameShort[c] : kNameWide[c]));
@@ -165,8 +191,7 @@ void InGame::UISet() {
     bar->addChild(goldMenu);
     const int gold = dh.GetGold();
     goldText = dh.CreateNumToCommaStr(gold);
-    goldLabel = engine::Label::createWithSystemFont(goldText, "Helvetica", gold >= 100000 ? 25 : 28);
-    goldLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
+    goldLabel = GoldLabel(gold, goldText);
     goldLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
     goldLabel->setMaxWidth(popup::kGoldDisplayTextWidth * goldItem->getContentSize().width);
     goldLabel->setPosition(At(goldItem, {0.75f, 0.5f}));
@@ -207,8 +232,7 @@ void InGame::UISet() {
         bt->setTag(k);
         bt->setPosition(At(turnUi, {0.25f + 0.25f * k, 1.4f}));
         bt->addTouchEventListener([this](engine::Object* s, engine::TouchEventType t) { ItemBtListener(s, t); });
-        engine::Label* price = engine::Label::createWithTTF("1000", "fonts/arial.ttf", 20);
-        price->setTextColor(engine::Color4B(255, 255, 255, 255));
+        engine::Label* price = PriceLabel();
         price->setPosition(At(bt, {0.56f, 0.34f}));
         if (k == 2) price->setName("price");
         bt->addChild(price);

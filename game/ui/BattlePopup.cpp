@@ -27,8 +27,10 @@ bool BattlePopup::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
-    // The match's pictures are decoded while the player chooses.
+    // The match's pictures are decoded, and the texts it will show rendered
+    // (the opponents' names are drawn at the start), while the player chooses.
     engine::TextureCache::instance().prefetch(scenes::MatchPictures());
+    engine::TextureCache::instance().prefetchTexts(scenes::MatchTexts({}));
     return true;
 }
 

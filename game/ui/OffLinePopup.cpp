@@ -22,6 +22,10 @@ int& OffLinePopup::StoredMap() const {
     return Data().offlineMapNum;
 }
 
+MatchSetup OffLinePopup::SetupFor(int count) const {
+    return OfflineSetup(StoredMatchSetup(Data()), count, StoredMap());
+}
+
 void OffLinePopup::StartMatch() {
     auto& data = Data();
     // A profile value outside the choices starts what the popup shows for it

@@ -15,6 +15,7 @@ protected:
     int FirstCount() const override { return 2; }
     int& StoredCount() const override;
     int& StoredMap() const override;
+    MatchSetup SetupFor(int count) const override;
     // Writes the set-up of an offline match, saves the profile and starts the match.
     void StartMatch() override;
 };

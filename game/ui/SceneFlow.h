@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/core/render.h"
 #include "engine/core/scene.h"
 
 struct MatchSetup;
@@ -38,6 +39,9 @@ std::vector<std::string> FirstScreenPictures();
 // ahead (engine::TextureCache::prefetch) while the screen before them stands.
 std::vector<std::string> MainMenuPictures();
 std::vector<std::string> MatchPictures();
+// The texts a match will show that the store tells already, with the other
+// players' `names` (for engine::TextureCache::prefetchTexts).
+std::vector<engine::TextJob> MatchTexts(const std::vector<std::string>& names);
 
 // A new scene holding `layer` scaled by the screen scale (null when layer is null).
 engine::Scene* SceneWith(engine::Layer* layer);

@@ -27,8 +27,15 @@ bool SetupPopupBase::init() {
     if (!PopupBase::init()) return false;
     InitBackKey(kLevel);
     UISet();
-    // The match's pictures are decoded while the player chooses.
+    // The match's pictures are decoded, and the texts it will show rendered, while the player chooses.
     engine::TextureCache::instance().prefetch(scenes::MatchPictures());
+    std::vector<std::string> names;
+    for (int count = FirstCount(); count < FirstCount() + 3; ++count) {
+        const MatchSetup setup = SetupFor(count);
+        for (int c = 1; c < 4; ++c)
+            if (rules::IsColorInPlay(setup.totalPlayer, c)) names.push_back(setup.nameArray[c]);
+    }
+    engine::TextureCache::instance().prefetchTexts(scenes::MatchTexts(names));
     auto& data = Data();
     if (data.IsSavedGameExist(Mode())) {
         // Offer only a match that can be read back; what was read stays with the

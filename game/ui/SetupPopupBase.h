@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/data/GameTypes.h"
+#include "game/match/MatchSetup.h"
 #include "game/ui/PopupBase.h"
 
 class SetupPopupBase : public PopupBase {
@@ -37,6 +38,8 @@ protected:
     virtual int& StoredCount() const = 0;
     virtual int& StoredMap() const = 0;
     virtual void StartMatch() = 0;
+    // The set-up Start would make with `count` on the count buttons.
+    virtual MatchSetup SetupFor(int count) const = 0;
 
     void BackKeyAction() override;
     void MovePlayerFrame(float fx);

@@ -23,6 +23,10 @@ int& VSCOMPopup::StoredMap() const {
     return Data().vsComMapNum;
 }
 
+MatchSetup VSCOMPopup::SetupFor(int count) const {
+    return VsComSetup(StoredMatchSetup(Data()), count, StoredMap(), Data().aiLevel);
+}
+
 void VSCOMPopup::StartMatch() {
     auto& data = Data();
     // A profile value outside the choices starts what the popup shows for it

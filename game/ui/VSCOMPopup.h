@@ -15,6 +15,7 @@ protected:
     int FirstCount() const override { return 1; }
     int& StoredCount() const override;
     int& StoredMap() const override;
+    MatchSetup SetupFor(int count) const override;
     // Writes the set-up of a vs-computer match, saves the profile and starts the match.
     void StartMatch() override;
 };

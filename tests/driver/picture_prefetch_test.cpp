@@ -96,16 +96,20 @@ decodes
     EXPECT_GT(ahead[4], ahead[2] + 40) << "the match and the result took their pictures from the workers";
 }
 
-// The result popup's texts (the standings' names, the review question) are
-// rendered on the worker while the match runs: the frame that shows the
-// popup takes them all ready.
-TEST(PicturePrefetch, TheResultPopupTakesItsTextsRenderedAhead) {
+// The texts of a match that the set-up popup can tell (the players' names,
+// the items' price) are rendered on the worker while the popup stands, and
+// the result popup's (the standings' names, the review question) while the
+// match runs: the frames that show them take them all ready.
+TEST(PicturePrefetch, TheMatchAndItsResultTakeTheirTextsRenderedAhead) {
     AppDelegate::getInstance().applicationDidFinishLaunching();
     engine::Director::instance().applyPendingScene();
     const std::string script = R"(
 seed 1
 advance 4
+dump
+texts
 tap picture=mainmenu/menu_computer.webp
+texts-ready
 tap picture=setup/button_start.webp
 advance 1
 dump
@@ -121,20 +125,26 @@ texts
     std::ostringstream out, err;
     ASSERT_EQ(runScript(in, out, err), 0) << err.str();
     std::istringstream lines(out.str());
-    long here[2]{}, ahead[2]{};
-    std::string matchTree, matchState, resultTree;
-    std::getline(lines, matchTree);  // drawn: every label of the match is rendered
+    long here[3]{}, ahead[3]{};
+    std::string menuTree, matchTree, matchState, resultTree;
+    std::getline(lines, menuTree);  // drawn: every label on screen is rendered
     lines >> here[0] >> ahead[0] >> std::ws;
+    std::getline(lines, matchTree);
+    lines >> here[1] >> ahead[1] >> std::ws;
     std::getline(lines, matchState);
     std::getline(lines, resultTree);
-    lines >> here[1] >> ahead[1];
+    lines >> here[2] >> ahead[2];
+    EXPECT_NE(matchTree.find("COMPUTER3"), std::string::npos) << "the set-up popup's first choice is three computers";
     EXPECT_NE(matchState.find("\"gameOver\":true"), std::string::npos) << matchState;
     EXPECT_NE(resultTree.find("result/button_menu"), std::string::npos);
     EXPECT_NE(resultTree.find("etc/button_no"), std::string::npos) << "the review question stands over the result";
-    // Four names (the set-up popup's first choice is three computers) and the question.
+    // The match: four names and the items' price (the gold is the menu's text).
     EXPECT_EQ(ahead[1] - ahead[0], 5);
-    // The one text rendered here: the match's own gold, which shows the reward.
-    EXPECT_EQ(here[1] - here[0], 1);
+    EXPECT_EQ(here[1], here[0]) << "the match's first frame rendered texts itself";
+    // The result: four names and the question; the one text rendered here is
+    // the match's own gold, which shows the reward.
+    EXPECT_EQ(ahead[2] - ahead[1], 5);
+    EXPECT_EQ(here[2] - here[1], 1);
 }
 
 }  // namespace
