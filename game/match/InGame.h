@@ -224,6 +224,8 @@ private:
     // while it was decided.
     std::vector<engine::Vec2> shineMarks;
     unsigned shineErasures = 0;
+    // The pictures MalOverlapAction shows side by side on the cell it settles.
+    std::vector<engine::Sprite*> overlapShown;
     // The die's jump every 4.5 s while a turn waits for its throw (the die's
     // place in turnUi is the same in every turn).
     engine::Retained<engine::Action> diceJump;

@@ -83,7 +83,8 @@ void InGame::MalOverlapAction(int cell) {
     }
     rec->isUse = true;
     int kinds = 0;
-    std::vector<engine::Sprite*> shown;
+    std::vector<engine::Sprite*>& shown = overlapShown;  // kept: no list made per landing
+    shown.clear();
     for (int k = 0; k < 4; ++k) {
         const int c = kOverlapSlotColor[k];
         const std::string& file = MalPicture(c, count[c] > 0 ? count[c] : 1);

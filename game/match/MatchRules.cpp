@@ -96,12 +96,6 @@ int ProgressTotal(const std::array<int, 4>& roads, int goal) {
     return total;
 }
 
-int BoardView::Cell(int color, int k) const {
-    if (!roads || color < 0 || color > 3) return 0;
-    const std::vector<int>& road = (*roads)[color];
-    return (k >= 0 && k < static_cast<int>(road.size())) ? road[k] : 0;
-}
-
 int RandomPick(const std::array<int, 4>& roads, int goal, int d) {
     std::array<int, 4> legal{};
     int n = 0;

@@ -72,7 +72,11 @@ struct BoardView {
     const std::array<std::vector<int>, 4>* roads = nullptr;
     int goal = 0;
     // Cell index of entry k of colour c's road (0 when out of range).
-    int Cell(int color, int k) const;
+    int Cell(int color, int k) const {
+        if (!roads || color < 0 || color > 3) return 0;
+        const std::vector<int>& road = (*roads)[color];
+        return (k >= 0 && k < static_cast<int>(road.size())) ? road[k] : 0;
+    }
 };
 
 struct AiChoice {
