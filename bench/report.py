@@ -469,7 +469,7 @@ What the game cannot go below here, whatever it does.
    renderer, then a whole match played with a frame drawn every second; VmHWM.
 6. `BM_SaveData`, `BM_InGameSave`: each call timed alone; folder in /dev/shm or {disk}; `behind:0` the call
    writes the file itself (the budgets), `behind:1` as the game calls it, handing the save to the writing
-   thread (each call's write finishes before the next call, outside the timed part; 2,000 calls a repetition).
+   thread (each call's write finishes before the next call, outside the timed part; 1,000 calls a repetition).
 7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
 8. `zirk-bench-window`: the real window under Xvfb on a fresh profile, driven to each screen with the
    driver's commands (the match played to its end at once for the result popup), 2 s to settle, then

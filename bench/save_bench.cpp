@@ -91,7 +91,7 @@ BENCHMARK(BM_AtomicWriteFloor)->Arg(0)->Arg(1)->ArgName("disk")->UseManualTime()
 // finished outside the timed part, so reaching the minimum time would take some
 // 100,000 writes (minutes, with the fsyncs on the disk): a fixed count of calls
 // a repetition instead, plenty for the median and the worst.
-constexpr int kBehindCalls = 2000;
+constexpr int kBehindCalls = 1000;
 BENCHMARK(BM_SaveData)
     ->ArgsProduct({{0, 1}, {0}})
     ->ArgNames({"disk", "behind"})
