@@ -427,7 +427,7 @@ public:
 private:
     void finishStep();
     struct Entry {
-        Action* action;
+        Action* action;  // one reference: taken by addAction, let go by compact once it is dead
         Node* target;
         bool paused;
         bool dead;

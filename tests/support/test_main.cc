@@ -3,10 +3,12 @@
 // Every case starts and ends as a new process would: every singleton reset
 // (testsupport::ResetSingletons), then the program's own set-up again (its
 // writable folder and search paths, a recording audio backend and VM bridge,
-// the design size), so no state of one case reaches another, whatever their order.
+// the design size), and it starts on an empty writable folder, as on a new
+// device: no state of one case reaches another, whatever their order.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,9 +38,20 @@ void ProgramSetUp() {
     AppDelegate::setDesignSize();
 }
 
+// Empties the program's folder (what an earlier case wrote there).
+void EmptyProgramFolder() {
+    if (gProgramFolder.empty()) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(gProgramFolder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
 class FreshProcess : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { Fresh(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { Fresh(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        Fresh();
+        EmptyProgramFolder();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { Fresh(); }  // the files stay for a look
     static void Fresh() {
         testsupport::ResetSingletons();
         ProgramSetUp();
