@@ -266,7 +266,7 @@ TEST(DriverWindow, LowMemoryDropsTheCachesAndTheNextFrameIsTheSame) {
     engine::TextureCache& cache = engine::TextureCache::instance();
     std::vector<uint32_t> before, after;
     size_t picturesBefore = 0, textsBefore = 0, picturesAfterDrop = 99, textsAfterDrop = 99;
-    int frame = 0;
+    int frame = 0, observer = 0;
     engine::sdl::WindowHooks hooks;
     auto grab = [](std::vector<uint32_t>& into) {
         SDL_Surface* s = SDL_GetWindowSurface(firstWindow());
@@ -305,7 +305,7 @@ TEST(DriverWindow, LowMemoryDropsTheCachesAndTheNextFrameIsTheSame) {
             e.type = SDL_APP_LOWMEMORY;
             SDL_PushEvent(&e);
             // Seen by the loop before the next frame: the caches are empty then.
-            director.addStepObserver([&] {
+            observer = director.addStepObserver([&] {
                 if (picturesAfterDrop == 99) {
                     picturesAfterDrop = cache.count();
                     textsAfterDrop = cache.textCount();
@@ -315,7 +315,9 @@ TEST(DriverWindow, LowMemoryDropsTheCachesAndTheNextFrameIsTheSame) {
             grab(after);
         }
     };
-    ASSERT_EQ(engine::sdl::runWindowed(hooks), 0);
+    const int rc = engine::sdl::runWindowed(hooks);
+    director.removeStepObserver(observer);  // it holds this case's locals
+    ASSERT_EQ(rc, 0);
     EXPECT_GE(picturesBefore, 1u);
     EXPECT_GE(textsBefore, 1u);
     EXPECT_EQ(picturesAfterDrop, 0u);

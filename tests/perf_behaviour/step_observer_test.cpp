@@ -14,7 +14,6 @@ using engine::Director;
 
 TEST(StepObservers, AddAndRemoveWhileBeingCalled) {
     Director& d = Director::instance();
-    d.reset();
     std::vector<std::string> calls;
     int a = 0, b = 0, c = 0, late = 0;
     a = d.addStepObserver([&] {
