@@ -317,7 +317,8 @@ row("7. idle: desktop window on the main menu, 10 s", idle, "% of a core", "unde
 # 8. the window at rest, per screen (every screen the benchmark reports, the known ones first)
 SCREENS = [("main_menu", "main menu"), ("shop", "shop"), ("tutorial_hand", "tutorial hand (first match, waiting)"),
            ("match_waiting", "match waiting for a throw"), ("match_auto", "match on auto play"),
-           ("result_popup", "result popup (rotating glows)")]
+           ("result_popup", "result popup of a won match (rotating glows)"),
+           ("result_popup_lost", "result popup of a lost match (no glows)")]
 seen = [s.get("screen") for s in window.get("screens", []) if s.get("screen")]
 for key in seen:
     if key not in [k for k, _ in SCREENS]:
@@ -472,7 +473,7 @@ What the game cannot go below here, whatever it does.
    thread (each call's write finishes before the next call, outside the timed part; 1,000 calls a repetition).
 7. `zirk` started under Xvfb, 6 s to reach the main menu, then utime + stime over 10 s.
 8. `zirk-bench-window`: the real window under Xvfb on a fresh profile, driven to each screen with the
-   driver's commands (the match played to its end at once for the result popup), 2 s to settle, then
+   driver's commands (the match played to its end at once for the result popup, won and lost), 2 s to settle, then
    user + system time of every thread over 4 s; three runs. The X server and the scripts run on the other
    cores.
 
