@@ -255,6 +255,9 @@ void prepareLaunch(const LaunchOptions& options) {
         engine::FileUtils::instance().setWritablePath(dir);
     }
     if (options.seed) engine::Random::instance().seed(*options.seed);
+    // The window's start-up saves (the profile rewritten as it is read) go to
+    // the disk from the writing thread, not between the start and the first frame.
+    if (!options.headless) engine::FileUtils::instance().setWriteBehind(true);
     runLaunchHooks(options);
 }
 

@@ -315,6 +315,7 @@ void Window::drawFrame() {
     if (hooks_.framePresented) hooks_.framePresented();
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
+        holdPrefetchedImages(false);
         if (audio_) audio_->open();
     }
 }
@@ -384,6 +385,8 @@ int Window::run() {
     SDL_AddEventWatch(flushWritesOnLifecycle, nullptr);
 
     Director& director = Director::instance();
+    // What the first screen asks ahead for the screens after it waits for its first frame.
+    holdPrefetchedImages(true);
     if (hooks_.launch) hooks_.launch();
     director.applyPendingScene();
     AutoreleasePool::instance().drain();
@@ -432,6 +435,7 @@ int Window::run() {
     if (ownAudio) AudioEngine::instance().setBackend(nullptr);
     audio_ = nullptr;
     dropPredecodedImages();
+    holdPrefetchedImages(false);  // nothing left to start: only the hold ends
     TextureCache::instance().setKeepPixelsAfterUpload(true);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     return 0;

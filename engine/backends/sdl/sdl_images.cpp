@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/sdl/media_internal.h"
@@ -74,6 +75,34 @@ public:
         static const bool joinAtExit = [] { return std::atexit([] { instance().drop(true); }) == 0; }();
         (void)joinAtExit;
         std::lock_guard<std::mutex> lock(mutex_);
+        startLocked(fullPaths, workers);
+    }
+
+    // While held, pictures asked ahead wait in a list of their own (the decoder
+    // does not know them: asked for meanwhile, they are decoded by the caller);
+    // released, they are started as if asked for then.
+    void hold(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = on;
+        if (on || heldPaths_.empty()) return;
+        std::vector<std::string> paths = std::move(heldPaths_);
+        heldPaths_.clear();
+        startLocked(paths, std::exchange(heldWorkers_, 0u));
+    }
+    void holdLater(const std::vector<std::string>& fullPaths, unsigned workers) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (holding_) {
+                heldPaths_.insert(heldPaths_.end(), fullPaths.begin(), fullPaths.end());
+                heldWorkers_ = std::max(heldWorkers_, workers);
+                return;
+            }
+        }
+        start(fullPaths, workers);
+    }
+
+private:
+    void startLocked(const std::vector<std::string>& fullPaths, unsigned workers) {
         reapLocked();
         for (const std::string& path : fullPaths)
             if (!path.empty() && !entries_.count(path)) {
@@ -88,6 +117,7 @@ public:
         }
     }
 
+public:
     // True when `fullPath` was predecoded (or being so) and its pixels are now in `out`.
     bool take(const std::string& fullPath, Image& out, bool& decoded) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -120,6 +150,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.clear();
+            heldPaths_.clear();
+            heldWorkers_ = 0;
             for (auto it = entries_.begin(); it != entries_.end();)
                 if (it->second.state == State::Decoding) {
                     it->second.dropped = true;  // its worker lets it go
@@ -229,6 +261,9 @@ private:
     std::deque<std::string> queue_;
     std::list<Worker> workers_;
     size_t running_ = 0, held_ = 0;
+    bool holding_ = false;
+    std::vector<std::string> heldPaths_;
+    unsigned heldWorkers_ = 0;
     uint64_t clock_ = 0;
     PictureDecodes counts_;
 };
@@ -271,7 +306,11 @@ void prefetchImages(const std::vector<std::string>& fullPaths) {
     // even on one processor. Two where there are processors to spare.
     static const unsigned workers = usableProcessors() >= 3 ? 2 : 1;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
-    Predecoder::instance().start(fullPaths, workers);
+    Predecoder::instance().holdLater(fullPaths, workers);
+}
+
+void holdPrefetchedImages(bool hold) {
+    Predecoder::instance().hold(hold);
 }
 
 void dropPredecodedImages() {

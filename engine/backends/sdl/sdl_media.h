@@ -30,6 +30,11 @@ void predecodeImages(const std::vector<std::string>& fullPaths);
 // engine's picture prefetcher, see TextureCache::prefetch): one or two worker
 // threads, also on one processor.
 void prefetchImages(const std::vector<std::string>& fullPaths);
+// While `hold` is on, pictures asked ahead with prefetchImages are only noted;
+// turned off, they are started. The window holds them until its first frame
+// is shown: that frame's own pictures and the display come first (on one
+// processor a worker would take turns with them).
+void holdPrefetchedImages(bool hold);
 // Waits for the workers and forgets the predecoded pictures nobody asked for.
 void dropPredecodedImages();
 
