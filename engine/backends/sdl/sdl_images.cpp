@@ -1,5 +1,5 @@
-// Pictures: decoding files with SDL_image into straight RGBA, and decoding
-// ahead on a worker thread the pictures a screen will ask for soon.
+// Pictures: decoding files (the game's PNGs with decodeSimplePng, the rest with SDL_image) into straight RGBA, and
+// decoding ahead on a worker thread the pictures a screen will ask for soon.
 #include <SDL.h>
 #include <SDL_image.h>
 #ifdef __linux__
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/media_internal.h"
+#include "engine/backends/sdl/png_decode.h"
 #include "engine/backends/sdl/sdl_media.h"
 
 namespace engine::sdl {
@@ -29,10 +30,45 @@ namespace engine::sdl {
 
 namespace {
 
-// Decodes straight into `out`: one copy of the pixels out of SDL_image's
-// surface, converted on the way when it is not RGBA already.
+// The whole file (through the asset reader); empty when it cannot be read.
+std::vector<uint8_t> readWhole(const std::string& fullPath) {
+    std::vector<uint8_t> bytes;
+    SDL_RWops* file = openAsset(fullPath);
+    if (!file) return bytes;
+    const Sint64 size = SDL_RWsize(file);
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : size_t{64} << 10);
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            // Full: at the end (the usual case, the size was right), or there is more.
+            uint8_t probe = 0;
+            if (SDL_RWread(file, &probe, 1, 1) == 0) break;
+            bytes.resize(bytes.size() * 2);
+            bytes[got++] = probe;
+        }
+        const size_t n = SDL_RWread(file, bytes.data() + got, 1, bytes.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    SDL_RWclose(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+// Decodes straight into `out`: the game's PNGs by decodeSimplePng, anything
+// else with one copy of the pixels out of SDL_image's surface, converted on
+// the way when it is not RGBA already.
 bool decodeFile(const std::string& fullPath, Image& out) {
-    SDL_Surface* loaded = IMG_Load_RW(openAsset(fullPath), 1);
+    const std::vector<uint8_t> bytes = readWhole(fullPath);
+    if (bytes.empty()) return false;
+    // The game's own PNG layout first; everything else through SDL_image.
+    int w = 0, h = 0;
+    if (decodeSimplePng(bytes.data(), bytes.size(), w, h, out.rgba)) {
+        out.width = w;
+        out.height = h;
+        return true;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) return false;
     SDL_Surface* src = loaded;
     if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_ISPIXELFORMAT_FOURCC(loaded->format->format)) {
@@ -41,7 +77,8 @@ bool decodeFile(const std::string& fullPath, Image& out) {
         SDL_FreeSurface(loaded);
         if (!src) return false;
     }
-    const int w = src->w, h = src->h;
+    w = src->w;
+    h = src->h;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     SDL_LockSurface(src);
     const int ok = SDL_ConvertPixels(w, h, src->format->format, src->pixels, src->pitch, SDL_PIXELFORMAT_RGBA32,
