@@ -21,7 +21,8 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
-// Undoes one row's filter in place; `prev` is the row above, already undone (null for the first).
+// Undoes one row's filter in place; `prev` is the row above, already undone
+// (a row of zeros for the first). The first pixel has no left neighbour.
 bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t bytes, size_t bpp) {
     switch (type) {
         case 0:
@@ -30,21 +31,18 @@ bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t bytes, siz
             for (size_t i = bpp; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
             return true;
         case 2:
-            if (prev)
-                for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+            for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
             return true;
         case 3:
-            for (size_t i = 0; i < bytes; ++i) {
-                const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-                row[i] = static_cast<uint8_t>(row[i] + ((left + up) >> 1));
-            }
+            for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + (prev[i] >> 1));
+            for (size_t i = bpp; i < bytes; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + ((row[i - bpp] + prev[i]) >> 1));
             return true;
         case 4:
-            for (size_t i = 0; i < bytes; ++i) {
-                const int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-                const int upLeft = prev && i >= bpp ? prev[i - bpp] : 0;
-                row[i] = static_cast<uint8_t>(row[i] + paeth(left, up, upLeft));
-            }
+            // With no left neighbour the predictor is the byte above.
+            for (size_t i = 0; i < bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+            for (size_t i = bpp; i < bytes; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
             return true;
         default:
             return false;
@@ -121,7 +119,8 @@ bool decodeSimplePng(const uint8_t* data, size_t size, int& width, int& height, 
     if (channels == 3) rgb.swap(raw);
     std::vector<uint8_t>& src = channels == 4 ? raw : rgb;
     if (channels == 3) raw.resize(outStride * h);
-    const uint8_t* prev = nullptr;
+    const std::vector<uint8_t> zeros(stride, 0);
+    const uint8_t* prev = zeros.data();
     for (uint32_t y = 0; y < h; ++y) {
         uint8_t* row = src.data() + y * (stride + 1);
         if (!unfilter(row[0], row + 1, prev, stride, channels)) return false;
