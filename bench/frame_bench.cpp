@@ -135,9 +135,9 @@ BENCHMARK(BM_MatchFrames)->Arg(0)->Arg(1)->ArgName("disk")->Iterations(1)->Unit(
 
 // The first match of a fresh process, its pictures not decoded yet, started as
 // a player starts it: the main menu, then the set-up popup, which has the
-// match's pictures decoded on worker threads. With `ahead:1` the popup stands
-// until they are done (at most 5 s; a player takes longer to choose), with
-// `ahead:0` the match starts at once. Every frame of the match is then timed as
+// match's pictures decoded and its texts rendered on worker threads. With
+// `ahead:1` the popup stands until they are done (at most 5 s; a player takes
+// longer to choose), with `ahead:0` the match starts at once. Every frame of the match is then timed as
 // in BM_MatchFrames, the first being the one that builds the match scene.
 // Meant to run alone in a fresh process (bench/run does): in a process that
 // already showed a match the pictures are loaded.
@@ -165,7 +165,8 @@ void BM_FirstMatchFrames(benchmark::State& state) {
         const uint64_t popupOwn = engine::sdl::pictureDecodes().here - before;
         if (ahead) {
             const auto until = bench::Clock::now() + std::chrono::seconds(5);
-            while (engine::sdl::pictureDecodes().pending > 0 && bench::Clock::now() < until)
+            while ((engine::sdl::pictureDecodes().pending > 0 || engine::sdl::textRenders().working) &&
+                   bench::Clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         bench::SetUpMatch();

@@ -33,10 +33,11 @@ ZIRK_DRIVER_COMMAND("decodes", [](const std::vector<std::string>&) {
     const engine::sdl::PictureDecodes c = engine::sdl::pictureDecodes();
     return CommandResult::print(std::to_string(c.here) + " " + std::to_string(c.ahead));
 });
-// The same two for texts: `texts-ready` and `texts` (rendered here, rendered ahead).
+// The same two for texts: `texts-ready` (the worker is done, its fonts handed
+// over) and `texts` (rendered here, rendered ahead).
 ZIRK_DRIVER_COMMAND("texts-ready", [](const std::vector<std::string>&) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (engine::sdl::textRenders().pending > 0) {
+    while (engine::sdl::textRenders().pending > 0 || engine::sdl::textRenders().working) {
         if (std::chrono::steady_clock::now() > until) return CommandResult::fail("texts still pending after 30 s");
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

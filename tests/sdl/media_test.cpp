@@ -284,8 +284,8 @@ TEST_F(SdlMedia, TextsRenderedAheadAreHandedOutOnceWithTheSamePixels) {
     for (const Case& c : cases) jobs.push_back(TextJob{c.style, c.text});
     const sdl::TextRenders before = sdl::textRenders();
     TextureCache::instance().prefetchTexts(jobs);
-    for (int waited = 0; sdl::textRenders().pending > 0 && waited < 30000; ++waited) SDL_Delay(1);
-    ASSERT_EQ(sdl::textRenders().pending, 0u) << "the worker did not finish in 30 s";
+    for (int waited = 0; sdl::textRenders().working && waited < 30000; ++waited) SDL_Delay(1);
+    ASSERT_FALSE(sdl::textRenders().working) << "the worker did not finish in 30 s";
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         Image ahead;
@@ -304,8 +304,9 @@ TEST_F(SdlMedia, TextsRenderedAheadAreHandedOutOnceWithTheSamePixels) {
     EXPECT_EQ(sdl::textRenders().here, after.here + 1) << "handed out once";
 }
 
-// The worker hands the fonts it opened over to this thread: a text that only
-// this thread knows, in a style the worker drew, opens no font again.
+// The worker hands the fonts it opened (and loaded with the Latin letters)
+// over to this thread: a text that only this thread knows, in a style the
+// worker drew, opens no font again and comes out as from a font just opened.
 TEST_F(SdlMedia, FontsOpenedForTextsAheadServeTheTextsRenderedHere) {
     const std::string assets = FileUtils::instance().getSearchPaths().front();
     auto owned = std::make_unique<testsupport::PackageReader>();
@@ -321,7 +322,7 @@ TEST_F(SdlMedia, FontsOpenedForTextsAheadServeTheTextsRenderedHere) {
     style.fontIsFile = true;
     style.size = 37;
     TextureCache::instance().prefetchTexts({TextJob{style, "PLAYER1"}});
-    for (int waited = 0; sdl::textRenders().pending > 0 && waited < 30000; ++waited) SDL_Delay(1);
+    for (int waited = 0; sdl::textRenders().working && waited < 30000; ++waited) SDL_Delay(1);
     EXPECT_EQ(opens(), 1) << "the worker opens the font";
     const uint64_t here = sdl::textRenders().here;
     Image later;
@@ -329,6 +330,17 @@ TEST_F(SdlMedia, FontsOpenedForTextsAheadServeTheTextsRenderedHere) {
     EXPECT_GT(later.width, 100);
     EXPECT_EQ(sdl::textRenders().here, here + 1);
     EXPECT_EQ(opens(), 1) << "the font was opened again for a text drawn here";
+
+    // The worker, its fonts handed over, opens the font anew for the same text.
+    TextureCache::instance().prefetchTexts({TextJob{style, "Brambleton"}});
+    for (int waited = 0; sdl::textRenders().working && waited < 30000; ++waited) SDL_Delay(1);
+    EXPECT_EQ(opens(), 2);
+    Image fresh;
+    EXPECT_TRUE(textRenderer()->render(style, "Brambleton", fresh));
+    EXPECT_EQ(sdl::textRenders().here, here + 1);
+    EXPECT_EQ(fresh.width, later.width);
+    EXPECT_EQ(fresh.height, later.height);
+    EXPECT_TRUE(fresh.rgba == later.rgba);
 
     TextureCache::instance().purge();
     FileUtils::instance().setSearchPaths(saved);

@@ -52,10 +52,12 @@ PictureDecodes pictureDecodes();
 // the thread that asked (the main thread: a frame paid for it), and taken
 // from the worker that renders texts ahead (TextureCache::prefetchTexts; of
 // which `waited` had to be waited for); `pending`: texts queued or being
-// drawn on the worker now.
+// drawn on the worker now; `working`: the worker runs (on texts, or on the
+// fonts it hands over to the main thread when it has done them).
 struct TextRenders {
     uint64_t here = 0, ahead = 0, waited = 0;
     size_t pending = 0;
+    bool working = false;
 };
 TextRenders textRenders();
 

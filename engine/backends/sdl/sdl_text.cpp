@@ -93,6 +93,17 @@ public:
         return font;
     }
 
+    // Loads the glyphs of the Latin letters and digits into every open font
+    // that has them, so that a text drawn in it later finds them ready.
+    void warmLatin() {
+        static const char kSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (auto& [key, font] : fonts_) {
+            if (!font || !TTF_GlyphIsProvided32(font, 'a')) continue;
+            TTF_SetFontScriptName(font, "Latn");
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, kSample, SDL_Color{255, 255, 255, 255}))
+                SDL_FreeSurface(s);
+        }
+    }
     // Hands every open font over to another renderer (that of another thread).
     std::map<FontKey, TTF_Font*> release() { return std::exchange(fonts_, {}); }
     // Takes fonts another renderer opened (and warmed: glyphs, shaping plans);
@@ -560,10 +571,11 @@ bool SdlTextRenderer::draw(const FaceFiles& files, const TextStyle& style, const
 // takes a text from here when a label asks for it: waits while the worker is
 // on it, renders it itself when the worker has not started it yet. Texts
 // rendered and not asked for are kept up to kHeldBytes, the oldest let go first.
-// When the worker runs out of texts it hands the fonts it opened over to the
-// main thread's renderer, which takes them before it next draws: the texts it
-// draws itself in those fonts (names only known at a match's start) find
-// their glyphs loaded and their shaping prepared.
+// When the worker runs out of texts it loads the Latin letters and digits
+// into the fonts it opened and hands them over to the main thread's renderer,
+// which takes them before it next draws: the texts it draws itself in those
+// fonts (names only known at a match's start) find their glyphs loaded and
+// their shaping prepared.
 class TextAhead {
 public:
     static constexpr size_t kHeldBytes = 4u << 20;
@@ -653,6 +665,7 @@ public:
         TextRenders c = counts_;
         c.pending = 0;
         for (const auto& [key, e] : entries_) c.pending += e.state != State::Done;
+        c.working = running_;
         return c;
     }
     void countHere() {
@@ -682,24 +695,30 @@ private:
     };
 
     void run() {
+        bool warmed = false;  // the fonts have their Latin glyphs since the last text
         for (;;) {
             Job job;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (queue_.empty()) {
-                    for (auto& [key, font] : renderer_->fonts.release()) {
-                        if (!font || handover_.emplace(key, font).second) continue;
-                        std::lock_guard<std::mutex> faces(faceLock());
-                        TTF_CloseFont(font);  // the main thread has not taken the earlier one yet
-                    }
-                    fontsWaiting_ = !handover_.empty();
+                if (queue_.empty() && warmed) {
+                    handOverLocked();
                     running_ = false;
                     break;
                 }
-                job = std::move(queue_.front());
-                queue_.pop_front();
-                entries_.at(job.key).state = State::Rendering;
+                if (!queue_.empty()) {
+                    job = std::move(queue_.front());
+                    queue_.pop_front();
+                    entries_.at(job.key).state = State::Rendering;
+                }
             }
+            if (job.key.empty()) {
+                // Out of texts: before the fonts are handed over they get the
+                // glyphs of the names the main thread will draw in them.
+                renderer_->fonts.warmLatin();
+                warmed = true;
+                continue;
+            }
+            warmed = false;
             Image image;
             const bool ok =
                 renderer_->draw(job.files, job.style, job.text, image) && image.width > 0 && image.height > 0;
@@ -724,6 +743,16 @@ private:
         // SDL keeps an error message per thread (a font that fails sets one);
         // a thread SDL did not start frees it here.
         SDL_TLSCleanup();
+    }
+
+    // The worker's fonts go to the main thread's renderer (see adoptFonts).
+    void handOverLocked() {
+        for (auto& [key, font] : renderer_->fonts.release()) {
+            if (!font || handover_.emplace(key, font).second) continue;
+            std::lock_guard<std::mutex> faces(faceLock());
+            TTF_CloseFont(font);  // the main thread has not taken the earlier one yet
+        }
+        fontsWaiting_ = !handover_.empty();
     }
 
     // The oldest texts nobody asked for go while over the limit.
