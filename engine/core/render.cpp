@@ -129,6 +129,7 @@ void TextureCache::purge() {
 }
 
 void TextureCache::reset() {
+    if (TextRenderer* renderer = textRenderer()) renderer->dropPrefetched();
     purge();
     textClock_ = 0;
     keepPixels_ = true;

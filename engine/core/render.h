@@ -197,6 +197,9 @@ public:
     // Starts rendering texts off the calling thread, so that render() hands
     // them out ready when they are asked for. A renderer that cannot ignores it.
     virtual void prefetch(const std::vector<TextJob>& texts) { (void)texts; }
+    // Forgets the texts prefetched and not yet asked for, and waits for any
+    // rendering still under way off the calling thread.
+    virtual void dropPrefetched() {}
 };
 void setTextRenderer(TextRenderer* renderer);
 TextRenderer* textRenderer();

@@ -346,7 +346,7 @@ class GlComparison : public FrameCheck {
 public:
     // Empty when the renderer is there; else why not.
     std::string open(const char* driver) {
-        DriverCalls calls;
+        [[maybe_unused]] DriverCalls calls;
         // Mesa's software rasteriser on two threads: the tests run side by side.
         setenv("LP_NUM_THREADS", "2", 0);
         if (SDL_VideoInit("offscreen") != 0) return std::string("no offscreen video: ") + SDL_GetError();
@@ -366,7 +366,7 @@ public:
         return {};
     }
     ~GlComparison() override {
-        DriverCalls calls;
+        [[maybe_unused]] DriverCalls calls;
         frames_.reset();
         if (renderer_) {
             engine::sdl::releaseRenderer(renderer_);
@@ -379,7 +379,7 @@ public:
 
     void compare(const std::string& where) override {
         engine::Director::instance().buildDrawList(queue_);
-        DriverCalls calls;
+        [[maybe_unused]] DriverCalls calls;
         SDL_SetRenderTarget(renderer_, whole_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);

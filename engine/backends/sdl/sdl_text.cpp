@@ -202,6 +202,7 @@ class SdlTextRenderer : public TextRenderer {
 public:
     bool render(const TextStyle& style, const std::string& utf8, Image& out) override;
     void prefetch(const std::vector<TextJob>& texts) override;
+    void dropPrefetched() override;
     // Draws the text with the given fonts, on whichever thread owns this renderer.
     bool draw(const FaceFiles& files, const TextStyle& style, const std::string& utf8, Image& out);
     FontCache fonts;
@@ -594,8 +595,12 @@ public:
 
     void start(std::vector<Job> jobs) {
         // The worker is done before the program's statics it uses (files,
-        // the asset reader) are destroyed at exit.
-        static const bool joinAtExit = [] { return std::atexit([] { instance().drop(); }) == 0; }();
+        // the asset reader, the Unicode tables) are destroyed at exit: they
+        // exist before the join is registered, so it runs before they go.
+        static const bool joinAtExit = [] {
+            text::prepareUnicode();
+            return std::atexit([] { instance().drop(); }) == 0;
+        }();
         (void)joinAtExit;
         std::lock_guard<std::mutex> lock(mutex_);
         for (Job& job : jobs)
@@ -795,6 +800,10 @@ bool SdlTextRenderer::render(const TextStyle& style, const std::string& utf8, Im
     TextAhead::instance().countHere();
     TextAhead::instance().adoptFonts(fonts);
     return draw(resolveFaces(style), style, utf8, out);
+}
+
+void SdlTextRenderer::dropPrefetched() {
+    TextAhead::instance().drop();
 }
 
 void SdlTextRenderer::prefetch(const std::vector<TextJob>& texts) {

@@ -31,6 +31,14 @@ hb_unicode_funcs_t* unicodeFuncs() {
     return funcs;
 }
 
+}  // namespace
+
+void prepareUnicode() {
+    (void)unicodeFuncs();
+}
+
+namespace {
+
 bool isMarkCategory(hb_unicode_general_category_t gc) {
     return gc == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || gc == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            gc == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;

@@ -34,6 +34,12 @@ bool containsThai(const std::u32string& text);
 // if it is not loaded yet.
 void prepareThaiWordBreaks();
 
+// Makes the Unicode tables the breaks read. Called on the main thread before
+// any other thread breaks text: the library frees them at exit, in the reverse
+// order of first use, and a worker that is joined at exit must have been
+// registered after them.
+void prepareUnicode();
+
 // A Chinese or Japanese paragraph end of one character (and its closing
 // punctuation) in text[from, to), which readers do not want alone on a line.
 bool isLoneIdeographicTail(const std::u32string& text, size_t from, size_t to);
