@@ -615,7 +615,12 @@ void FileUtils::runWriter(Behind& b) {
             }
             if (ok) ok = writeNow(job.path, job.data);
         }
-        if (ok) job = Behind::Job();  // freed while still busy, outside the lock
+        if (ok) {
+            // Freed while still busy, outside the lock. Moved out, not assigned an
+            // empty job: an assigned string keeps its buffer, which would outlive
+            // the idle signal (and, in a child forked at that moment, be lost).
+            Behind::Job done(std::move(job));
+        }
         lock.lock();
         b.busy = false;
         b.busyPath.clear();
