@@ -40,15 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string why = reliability::CheckProfileText(first, &root, /*allowNegativeGold=*/true);
     Expect(why.empty(), "the profile after a start is not whole: " + why);
     Expect(root["currentgold"].asInt() == dh.GetGold(), "the profile on disk holds other gold than the store");
-    // The identity is kept when the file holds a short one, else made anew.
+    // The identity is kept when the file holds a short one, else made anew. It
+    // is read as jsoncpp reads a string: a number or true is its text, while
+    // null, an array or an object holds none.
     Json::Value input;
     std::string ignored;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const bool parsed = reliability::ParseObject(bytes, input, ignored);
     const Json::Value* kept = parsed ? input.find("shortuuid", "shortuuid" + 9) : nullptr;
-    if (kept && kept->isString() && !kept->asString().empty()) {
-        Expect(root["shortuuid"].asString() == AsWrittenAndRead(kept->asString()),
-               "a start changed a stored identity: " + Printable(kept->asString()) + " became " +
+    std::string keptText;
+    if (kept && !kept->isArray() && !kept->isObject()) keptText = kept->asString();
+    if (!keptText.empty()) {
+        Expect(root["shortuuid"].asString() == AsWrittenAndRead(keptText),
+               "a start changed a stored identity: " + Printable(keptText) + " became " +
                    Printable(root["shortuuid"].asString()));
     } else {
         const std::string uuid = root["uuid"].asString();
