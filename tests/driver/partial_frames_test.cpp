@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -425,7 +426,19 @@ protected:
     void TearDown() override { gComparison = nullptr; }
 };
 
+// Under qemu-user the process bears the emulator's name. (tests/support/emulation.h
+// says the same, but its namespace zirk::testing would hide ::testing in here.)
+bool UnderQemu() {
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name.rfind("qemu-", 0) == 0;
+}
+
 TEST_P(PartialFramesGlTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+    // Mesa's software rasteriser emulated instruction by instruction takes over
+    // ten minutes a renderer; the drawing code is the same on every processor.
+    if (UnderQemu()) GTEST_SKIP() << "the OpenGL comparison runs natively, not under qemu-user";
     GlComparison gl;
     const std::string why = gl.open(GetParam());
     if (!why.empty()) GTEST_SKIP() << "The GPU path is not compared here: " << why;
