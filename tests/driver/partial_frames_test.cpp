@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -27,6 +26,7 @@
 #include "engine/services/random.h"
 #include "game/app/AppDelegate.h"
 #include "platform/desktop/driver.h"
+#include "tests/support/emulation.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZIRK_LEAK_CHECKS 1
@@ -426,19 +426,11 @@ protected:
     void TearDown() override { gComparison = nullptr; }
 };
 
-// Under qemu-user the process bears the emulator's name. (tests/support/emulation.h
-// says the same, but its namespace zirk::testing would hide ::testing in here.)
-bool UnderQemu() {
-    std::ifstream comm("/proc/self/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name.rfind("qemu-", 0) == 0;
-}
-
 TEST_P(PartialFramesGlTest, EveryScreenDrawnInPartIsTheWholeFrame) {
     // Mesa's software rasteriser emulated instruction by instruction takes over
     // ten minutes a renderer; the drawing code is the same on every processor.
-    if (UnderQemu()) GTEST_SKIP() << "the OpenGL comparison runs natively, not under qemu-user";
+    if (testsupport::underUserModeEmulation())
+        GTEST_SKIP() << "the OpenGL comparison runs natively, not under qemu-user";
     GlComparison gl;
     const std::string why = gl.open(GetParam());
     if (!why.empty()) GTEST_SKIP() << "The GPU path is not compared here: " << why;

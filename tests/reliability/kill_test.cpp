@@ -188,7 +188,7 @@ TEST_P(KillTest, EveryKillLeavesWholeFilesAndNoGrowingTemporaries) {
     // Under emulation the code between the writes is slowed many times, the
     // writes themselves (system calls) are not, and a child may be killed
     // before it gets far: what the run could not show is reported as skipped.
-    if (zirk::testing::underUserModeEmulation() &&
+    if (testsupport::underUserModeEmulation() &&
         (killsWithFiles <= kills / 2 || lastProfile <= 1 || killsMidWrite == 0))
         GTEST_SKIP() << "under emulation the kills did not reach far enough: " << killsWithFiles
                      << " kills with files, final state " << lastProfile << ", " << killsMidWrite

@@ -471,7 +471,7 @@ TEST_F(WriteBehind, WorkLandsInTheOrderItWasAskedForAndRemovalsAreSynced) {
 }
 
 TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
-    if (zirk::testing::underUserModeEmulation())
+    if (testsupport::underUserModeEmulation())
         GTEST_SKIP() << "qemu-user 7.2 aborts on a thread started in the forked child of a threaded process";
     auto& files = FileUtils::instance();
     const std::string dir = freshDir("behind-exit");

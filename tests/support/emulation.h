@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace zirk::testing {
+namespace testsupport {
 
 inline bool underUserModeEmulation() {
     std::ifstream comm("/proc/self/comm");
@@ -15,4 +15,4 @@ inline bool underUserModeEmulation() {
     return name.rfind("qemu-", 0) == 0;
 }
 
-}  // namespace zirk::testing
+}  // namespace testsupport
