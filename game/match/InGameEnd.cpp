@@ -10,6 +10,9 @@ void InGame::GameEnd() {
     if (gameOver) return;
     gameOver = true;
     if (diceMenu) diceMenu->stopAllActions();
+    // Auto play ends with the match: the scene under the popups stands still.
+    for (engine::Button* bt : autoButtons)
+        if (engine::Node* circle = bt ? bt->getChildByName("autocircle") : nullptr) circle->stopAllActions();
     hDatahandler& dh = Data();
     const std::array<int, 4> ranked = rules::Standings(dh.gameStyle.gameMode, TotalPlayer(), position.road, Goal(),
                                                        position.teamRank, dh.gameStyle.isUser);

@@ -253,9 +253,10 @@ TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) 
 // popup: the screen under the mark stays in the base layer, the dimming layer
 // and the popup in the upper one, which is mended around the mark; the frames
 // are the whole frame's, and far fewer pixels are drawn.
-TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
+void PlayKeptLayers(FrameCheck& check) {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::instance().runWithScene(scene);
+    engine::Director::instance().applyPendingScene();  // in place of a screen shown before
     auto* back = engine::Sprite::create("mainmenu/bg.webp");
     ASSERT_NE(back, nullptr);
     back->setAnchorPoint({0, 0});
@@ -309,8 +310,12 @@ TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
             over->removeFromParent();
             over = nullptr;
         }
-        comparison->compare(gWhere + " " + std::to_string(frame));
+        check.compare(gWhere + " " + std::to_string(frame));
     }
+}
+
+TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
+    PlayKeptLayers(*comparison);
     EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
     for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
         const auto& c = f->counts();
@@ -441,6 +446,8 @@ TEST_P(PartialFramesGlTest, EveryScreenDrawnInPartIsTheWholeFrame) {
     std::string err;
     ASSERT_EQ(RunScript(ScreensScript(), err), 0) << err;
     gComparison = nullptr;
+    // The match's leftovers stand still under the result popup: the mends are shown here.
+    PlayKeptLayers(gl);
     EXPECT_EQ(gl.differing, 0) << gl.firstDifference;
     const auto& c = gl.partialFrames().counts();
     EXPECT_GT(c.partial, 4 * c.whole) << "frames " << gl.frames;

@@ -1,5 +1,9 @@
 // Whole matches played by the program through the real scene, on every board
 // and player count: each ends, and the standings agree with the board.
+#include <functional>
+
+#include "game/ui/ResultPopup.h"
+#include "game/ui/ReviewPopup.h"
 #include "tests/match/match_fixture.h"
 
 namespace {
@@ -44,6 +48,16 @@ TEST_P(FullMatch, EndsWithStandingsThatMatchTheBoard) {
         EXPECT_FALSE(rules::IsColorInPlay(fc.players, rank[m]));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(game->mal[rank[m]][i].roadIndex, 0);
     }
+    // The scene under the popups stands still once the last walk has settled: no auto circle
+    // turns, no die jumps (what still moves draws a frame in the window every 1/60 s).
+    engine::headless::advanceSeconds(2);
+    std::function<int(engine::Node*)> running = [&](engine::Node* n) {
+        if (dynamic_cast<ResultPopup*>(n) || dynamic_cast<ReviewPopup*>(n)) return 0;
+        int k = static_cast<int>(n->getNumberOfRunningActions());
+        for (engine::Node* child : n->getChildren()) k += running(child);
+        return k;
+    };
+    EXPECT_EQ(running(game), 0);
     // Every piece stands where its road index says.
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 4; ++i) {
