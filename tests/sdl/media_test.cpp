@@ -6,6 +6,9 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -227,6 +230,42 @@ TEST_F(SdlMedia, PredecodedPicturesAreHandedOutOnceWithTheSamePixels) {
     Texture* afterDrop = TextureCache::instance().get(picture);
     ASSERT_NE(afterDrop, nullptr);
     EXPECT_TRUE(afterDrop->image()->rgba == reference);
+}
+
+// On one processor the worker runs in the idle class: it still decodes ahead,
+// while the asking thread waits (as the window's thread does on the display).
+TEST_F(SdlMedia, OnOneProcessorPicturesAreStillDecodedAheadWhileTheCallerWaits) {
+#ifndef __linux__
+    GTEST_SKIP() << "needs sched_setaffinity";
+#else
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &saved)) ++cpu;
+    ASSERT_LT(cpu, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // this thread, and the worker it starts
+    struct Restore {
+        cpu_set_t set;
+        ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+    } restore{saved};
+
+    const std::string picture = WritePng("one-processor.png", SDL_PIXELFORMAT_RGBA32);
+    ASSERT_FALSE(picture.empty());
+    const sdl::PictureDecodes before = sdl::pictureDecodes();
+    sdl::predecodeImages({picture});
+    for (int i = 0; i < 1000 && sdl::pictureDecodes().pending > 0; ++i) SDL_Delay(10);
+    Texture* t = TextureCache::instance().get(picture);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->image()->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+    const sdl::PictureDecodes after = sdl::pictureDecodes();
+    EXPECT_EQ(after.ahead, before.ahead + 1) << "decoded by the worker";
+    EXPECT_EQ(after.here, before.here);
+    TextureCache::instance().purge();
+#endif
 }
 
 // Texts rendered ahead on the worker, with fonts of its own, come out pixel

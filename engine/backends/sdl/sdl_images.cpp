@@ -95,24 +95,28 @@ bool decodeFile(const std::string& fullPath, Image& out) {
 // Pictures decoded ahead on worker threads (see prefetchImages and
 // predecodeImages). The decoder takes a picture from here when it is asked
 // for it: waits while a worker is on it, decodes it itself when no worker has
-// started it yet. Pictures decoded and not asked for are kept up to kHeldBytes,
-// the oldest let go first.
+// started it yet. A worker of the idle class (Priority::Idle) runs only while
+// the process's other threads wait: a picture it is still on is decoded by
+// the caller too, as nothing says when the worker will next get the processor.
+// Pictures decoded and not asked for are kept up to kHeldBytes, the oldest let
+// go first.
 class Predecoder {
 public:
     static constexpr size_t kHeldBytes = 48u << 20;
+    enum class Priority { Normal, Idle };
 
     static Predecoder& instance() {
         static Predecoder* p = new Predecoder();  // outlives static destructors that may still decode
         return *p;
     }
 
-    void start(const std::vector<std::string>& fullPaths, unsigned workers) {
+    void start(const std::vector<std::string>& fullPaths, unsigned workers, Priority priority = Priority::Normal) {
         // The workers are done before the program's statics they use (files,
         // the asset reader) are destroyed at exit.
         static const bool joinAtExit = [] { return std::atexit([] { instance().drop(true); }) == 0; }();
         (void)joinAtExit;
         std::lock_guard<std::mutex> lock(mutex_);
-        startLocked(fullPaths, workers);
+        startLocked(fullPaths, workers, priority);
     }
 
     // While held, pictures asked ahead wait in a list of their own (the decoder
@@ -139,7 +143,8 @@ public:
     }
 
 private:
-    void startLocked(const std::vector<std::string>& fullPaths, unsigned workers) {
+    void startLocked(const std::vector<std::string>& fullPaths, unsigned workers,
+                     Priority priority = Priority::Normal) {
         reapLocked();
         for (const std::string& path : fullPaths)
             if (!path.empty() && !entries_.count(path)) {
@@ -150,6 +155,7 @@ private:
             ++running_;
             workers_.emplace_back();
             Worker& w = workers_.back();
+            w.idle = priority == Priority::Idle;
             w.thread = std::thread([this, &w] { run(w); });
         }
     }
@@ -164,6 +170,11 @@ public:
             // Not started yet: cheaper to decode it here than to wait for the others.
             queue_.erase(std::find(queue_.begin(), queue_.end(), fullPath));
             entries_.erase(it);
+            return false;
+        }
+        if (it->second.state == State::Decoding && it->second.idleWorker) {
+            // Its worker lets it go when done; meanwhile the caller decodes it.
+            it->second.dropped = true;
             return false;
         }
         if (it->second.state == State::Decoding) ++counts_.waited;
@@ -220,16 +231,36 @@ private:
     struct Entry {
         State state = State::Queued;
         bool ok = false, dropped = false;
+        bool idleWorker = false;  // being decoded by a worker of the idle class
         Image image;
         size_t bytes = 0;
         uint64_t order = 0;
     };
     struct Worker {
         std::thread thread;
+        bool idle = false;
         bool finished = false;
     };
 
+    // Puts the calling thread in the idle scheduling class; false where there is none.
+    static bool becomeIdle() {
+#if defined(__linux__) && defined(SCHED_IDLE)
+        sched_param param{};
+        param.sched_priority = 0;
+        return sched_setscheduler(0, SCHED_IDLE, &param) == 0;
+#else
+        return false;
+#endif
+    }
+
     void run(Worker& self) {
+        // A worker that cannot keep out of the others' way decodes nothing: the pictures stay queued, for the callers.
+        if (self.idle && !becomeIdle()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --running_;
+            self.finished = true;
+            return;
+        }
         for (;;) {
             std::string path;
             {
@@ -241,7 +272,9 @@ private:
                 }
                 path = queue_.front();
                 queue_.pop_front();
-                entries_.at(path).state = State::Decoding;
+                Entry& e = entries_.at(path);
+                e.state = State::Decoding;
+                e.idleWorker = self.idle;
             }
             Image image;
             const bool ok = decodeFile(path, image);
@@ -328,14 +361,14 @@ unsigned usableProcessors() {
 }  // namespace
 
 void predecodeImages(const std::vector<std::string>& fullPaths) {
-    // With one processor the worker would only take turns with the thread
-    // that opens the window (and slow its many short waits on the display):
-    // the pictures are then decoded when asked for.
-    static const bool worthIt = usableProcessors() >= 2;
-    if (!worthIt) return;
+    // With one processor a worker of normal priority would take turns with
+    // the thread that opens the window (and slow its many short waits on the
+    // display); one of the idle class only takes the processor while that
+    // thread waits, and gives it back the moment it wakes.
+    const bool shared = usableProcessors() < 2;
     // SDL_image sets itself up for a format on first use: done here, not on two threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
-    Predecoder::instance().start(fullPaths, 1);
+    Predecoder::instance().start(fullPaths, 1, shared ? Predecoder::Priority::Idle : Predecoder::Priority::Normal);
 }
 
 void prefetchImages(const std::vector<std::string>& fullPaths) {

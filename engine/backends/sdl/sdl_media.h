@@ -24,7 +24,10 @@ headless::Media headlessMedia();
 // that will be asked for soon (the first screen's, while the window opens).
 // The image decoder hands out a predecoded picture once, in place of decoding
 // the file again; a picture the worker has not started yet is decoded by the
-// caller as usual. Does nothing when the process may use one processor only.
+// caller as usual. When the process may use one processor only, the worker
+// runs in the idle scheduling class (only while the other threads wait, as
+// the window's does on the display); a picture asked for while it is still
+// on it is then decoded by the caller.
 void predecodeImages(const std::vector<std::string>& fullPaths);
 // The same for pictures a screen about to come will show (installed as the
 // engine's picture prefetcher, see TextureCache::prefetch): one or two worker
