@@ -634,6 +634,7 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
     inner_.reset(action);
+    onlyMoves_ = action->getDurationTicks() > 0 && !action->hasInstantPart();
     return true;
 }
 RepeatForever::~RepeatForever() = default;
@@ -657,9 +658,9 @@ Ticks RepeatForever::nextEventIn() const {
 }
 Ticks RepeatForever::nextEventInAlone() const {
     Ticks in = inner_->nextEventInAlone();
-    const Ticks round = inner_->getDurationTicks();
-    if (in == kNoEvent || round <= 0 || inner_->hasInstantPart()) return in;
+    if (in == kNoEvent || !onlyMoves_) return in;
     // Only moves, round after round: `in` is the end of this round.
+    const Ticks round = inner_->getDurationTicks();
     if (in < kQuietHorizon) in += (kQuietHorizon - in + round - 1) / round * round;
     return in;
 }

@@ -401,6 +401,7 @@ public:
 
 private:
     Retained<FiniteTimeAction> inner_;
+    bool onlyMoves_ = false;  // the body lasts and has no instant part (fixed at init)
 };
 
 // Runs the actions of every target; pauses with its target and with the director.

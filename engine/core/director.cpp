@@ -115,7 +115,7 @@ void Director::step(Ticks dt) {
     // The clock first: callbacks of this step see the time at its end, which is
     // the same whether the step is one frame or a jump over many.
     now_ += dt;
-    frames_ += static_cast<uint64_t>(std::max<Ticks>(1, (dt + kTicksPerFrame - 1) / kTicksPerFrame));
+    frames_ += dt <= kTicksPerFrame ? 1 : static_cast<uint64_t>((dt + kTicksPerFrame - 1) / kTicksPerFrame);
     if (!stepObservers_.empty() && !callingObservers_) {
         // No copy per frame: an observer may add or remove observers (itself too).
         callingObservers_ = true;

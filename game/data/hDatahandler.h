@@ -189,4 +189,9 @@ public:
 
 protected:
     hDatahandler() = default;
+
+private:
+    // writablePath and the saved-match file of the last per-turn save, kept so
+    // that a save at every turn builds no path.
+    std::string savePath;
 };

@@ -38,8 +38,8 @@ void hDatahandler::InGameSave() {
     // turns write-behind on, so the frame that opens a turn neither builds
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
-    engine::FileUtils::instance().writeLater(writablePath + file,
-                                             [v = SavedGameOfStore()] { return savedgame::Text(v); });
+    savePath.assign(writablePath).append(file);
+    engine::FileUtils::instance().writeLater(savePath, [v = SavedGameOfStore()] { return savedgame::Text(v); });
 }
 
 void hDatahandler::InGameLoad(int mode) {

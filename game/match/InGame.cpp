@@ -1,6 +1,7 @@
 // InGame creation and the start-up routine.
 #include "game/match/InGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/action.h"
@@ -159,22 +160,26 @@ std::vector<std::string> InGame::Pictures() {
     return files;
 }
 
+namespace {
+// "ingame/object_<colour><n>.webp" for every colour and count, made once.
+std::array<std::array<std::string, 4>, 4> MakeMalFiles() {
+    static const char* kStems[4] = {"red", "green", "blue", "yellow"};
+    std::array<std::array<std::string, 4>, 4> files;
+    for (int c = 0; c < 4; ++c)
+        for (int n = 1; n <= 4; ++n) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "ingame/object_%s%d.webp", kStems[c], n);
+            files[c][n - 1] = buf;
+        }
+    return files;
+}
+}  // namespace
+
 const std::string& InGame::MalPicture(int color, int number) {
-    static const std::array<std::array<std::string, 4>, 4> kFiles = [] {
-        static const char* kStems[4] = {"red", "green", "blue", "yellow"};
-        std::array<std::array<std::string, 4>, 4> files;
-        for (int c = 0; c < 4; ++c)
-            for (int n = 1; n <= 4; ++n) {
-                char buf[48];
-                std::snprintf(buf, sizeof buf, "ingame/object_%s%d.webp", kStems[c], n);
-                files[c][n - 1] = buf;
-            }
-        return files;
-    }();
-    if (color < 0 || color > 3) color = 0;
-    if (number < 1) number = 1;
-    if (number > 4) number = 4;
-    return kFiles[color][number - 1];
+    static const std::array<std::array<std::string, 4>, 4> kFiles = MakeMalFiles();
+    const size_t c = color < 0 || color > 3 ? 0 : static_cast<size_t>(color);
+    const size_t n = static_cast<size_t>(std::clamp(number, 1, 4) - 1);
+    return kFiles[c][n];
 }
 
 void InGame::SetMalPicture(stMal& m, int number) {

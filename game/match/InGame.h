@@ -223,6 +223,7 @@ private:
     // (EraseSelectCircle): a throw puts them on only if nothing cleared them
     // while it was decided.
     std::vector<engine::Vec2> shineMarks;
+    std::vector<int> shineCells;  // the shared cells among them
     unsigned shineErasures = 0;
     // The pictures MalOverlapAction shows side by side on the cell it settles.
     std::vector<engine::Sprite*> overlapShown;

@@ -36,7 +36,8 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
     if (!m.menu) return;
     const engine::Vec2 here = m.menu->getPosition();
     for (stOverlapImg& rec : overlapImgs) {
-        if (GetDistance(rec.cellPos, here) > 0.001f) continue;
+        // A record not in use shows nothing (its pictures were hidden when it was let go).
+        if (!rec.isUse || GetDistance(rec.cellPos, here) > 0.001f) continue;
         for (engine::Sprite* img : rec.malImg) {
             if (!img) continue;
             img->stopAllActions();
@@ -103,7 +104,7 @@ void InGame::MalOverlapAction(int cell) {
 
 void InGame::MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos) {
     if (k <= 1) return;
-    const std::vector<float> xs = rules::SpreadOffsets(k);
+    const std::vector<float>& xs = rules::SpreadOffsets(k);
     for (size_t i = 0; i < imgs.size() && i < xs.size(); ++i) {
         engine::Sprite* img = imgs[i];
         if (!img) continue;

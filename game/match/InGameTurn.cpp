@@ -141,7 +141,7 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             const int kinds = rec.kindCount;
             if (kinds < 2 || kinds > 4) continue;
             // The spread's places from the right, the rightmost on top.
-            const std::vector<float> xs = rules::SpreadOffsets(kinds);
+            const std::vector<float>& xs = rules::SpreadOffsets(kinds);
             auto place = [&](engine::Sprite* img, int fromRight) {
                 img->setPosition(rec.cellPos.x + xs[kinds - 1 - fromRight], rec.cellPos.y);
                 img->setLocalZOrder(101 + kinds - 1 - fromRight);
@@ -260,7 +260,8 @@ void InGame::DiceThrowEnd() {
 
     // Shine markers: first the shared-cell pictures of this colour, then lone pieces.
     shineMarks.clear();
-    std::vector<int> markedCells;
+    std::vector<int>& markedCells = shineCells;  // kept: no list made per throw
+    markedCells.clear();
     bool markedPiece[4] = {false, false, false, false};
     for (const stOverlapImg& rec : overlapImgs) {
         engine::Sprite* img = rec.malImg[OverlapSlotOf(c)];

@@ -483,17 +483,9 @@ MatchPosition ResumedPosition(const MatchPosition& saved, int goal, int totalPla
     return pos;
 }
 
-std::vector<float> SpreadOffsets(int k) {
-    switch (k) {
-        case 2:
-            return {-5, 5};
-        case 3:
-            return {-10, 0, 10};
-        case 4:
-            return {-12, -4, 4, 12};
-        default:
-            return {};
-    }
+const std::vector<float>& SpreadOffsets(int k) {
+    static const std::vector<float> kSpreads[5] = {{}, {}, {-5, 5}, {-10, 0, 10}, {-12, -4, 4, 12}};
+    return kSpreads[k >= 2 && k <= 4 ? k : 0];
 }
 
 }  // namespace rules

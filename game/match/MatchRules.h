@@ -227,7 +227,8 @@ LandOutcome Land(MatchPosition& pos, const Setting& s, int color, int piece, int
 // finishing order as saved.
 MatchPosition ResumedPosition(const MatchPosition& saved, int goal, int totalPlayer);
 
-// x offsets of the side-by-side pictures of k colours on one cell (k = 2..4).
-std::vector<float> SpreadOffsets(int k);
+// x offsets of the side-by-side pictures of k colours on one cell (k = 2..4;
+// empty otherwise). Fixed tables: a landing reads them without making a list.
+const std::vector<float>& SpreadOffsets(int k);
 
 }  // namespace rules
