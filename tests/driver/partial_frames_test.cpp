@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,17 +70,18 @@ struct Comparison : FrameCheck {
     engine::RenderQueue queue;
     long frames = 0, differing = 0;
     std::string firstDifference;
+    bool smooth = false;  // true: filtered as the window draws
 
     // Draws the running frame the three ways and compares them.
     void compare(const std::string& where) override {
         engine::Director::instance().buildDrawList(queue);
         SDL_SetRenderDrawColor(whole.renderer, 0, 0, 0, 255);
         SDL_RenderClear(whole.renderer);
-        engine::sdl::renderQueue(whole.renderer, queue, 720, 1280);
+        engine::sdl::renderQueue(whole.renderer, queue, 720, 1280, smooth);
         SDL_RenderPresent(whole.renderer);
-        outputFrames.draw(queue, 720, 1280, false);
+        outputFrames.draw(queue, 720, 1280, smooth);
         SDL_RenderPresent(onOutput.renderer);
-        if (textureFrames.draw(queue, 720, 1280, false)) SDL_RenderPresent(throughTexture.renderer);
+        if (textureFrames.draw(queue, 720, 1280, smooth)) SDL_RenderPresent(throughTexture.renderer);
         ++frames;
         for (const Canvas* c : {&onOutput, &throughTexture}) {
             for (int y = 0; y < 1280; ++y) {
@@ -190,20 +192,32 @@ protected:
     std::unique_ptr<Comparison> comparison = std::make_unique<Comparison>();
 };
 
-TEST_F(PartialFramesTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+// The walk with the screenshots' drawing (every texel as it is) and with the
+// window's (scaled pictures filtered; turned ones through the software
+// renderer's own sampler either way).
+void WalkEveryScreen(Comparison& comparison) {
     AppDelegate::getInstance().applicationDidFinishLaunching();
     engine::Director::instance().applyPendingScene();
     engine::Random::instance().seed(3);
     const std::string script = ScreensScript();
     std::string err;
     ASSERT_EQ(RunScript(script, err), 0) << err;
-    EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
+    EXPECT_EQ(comparison.differing, 0) << comparison.firstDifference;
     // Both ways drew most animated frames in part, and kept the screen under
     // the result popup in a texture.
-    for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
-        EXPECT_GT(f->counts().partial, 4 * f->counts().whole) << "frames " << comparison->frames;
+    for (const engine::sdl::PartialFrames* f : {&comparison.outputFrames, &comparison.textureFrames}) {
+        EXPECT_GT(f->counts().partial, 4 * f->counts().whole) << "frames " << comparison.frames;
         EXPECT_GT(f->counts().layerCopies, 0u);
     }
+}
+
+TEST_F(PartialFramesTest, EveryScreenDrawnInPartIsTheWholeFrame) {
+    WalkEveryScreen(*comparison);
+}
+
+TEST_F(PartialFramesTest, EveryScreenDrawnInPartAsTheWindowDrawsIsTheWholeFrame) {
+    comparison->smooth = true;
+    WalkEveryScreen(*comparison);
 }
 
 // Small cases the screens may not show: a node appears, moves off the frame,
@@ -315,15 +329,21 @@ void PlayKeptLayers(FrameCheck& check) {
 }
 
 TEST_F(PartialFramesTest, ChangesUnderAKeptLayerMendItAndMatchTheWholeFrame) {
-    PlayKeptLayers(*comparison);
-    EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
-    for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
-        const auto& c = f->counts();
-        EXPECT_EQ(c.whole, 1u);
-        EXPECT_GT(c.upperCopies, 40u);
-        EXPECT_GT(c.layerMends, 40u);
-        // The glow's square and the mark's, not the frame's 921,600 pixels.
-        EXPECT_LT(c.pixels / c.partial, 300000u);
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "filtered" : "every texel as it is");
+        comparison = std::make_unique<Comparison>();
+        comparison->smooth = smooth;
+        gComparison = comparison.get();
+        PlayKeptLayers(*comparison);
+        EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
+        for (const engine::sdl::PartialFrames* f : {&comparison->outputFrames, &comparison->textureFrames}) {
+            const auto& c = f->counts();
+            EXPECT_EQ(c.whole, 1u);
+            EXPECT_GT(c.upperCopies, 40u);
+            EXPECT_GT(c.layerMends, 40u);
+            // The glow's square and the mark's, not the frame's 921,600 pixels.
+            EXPECT_LT(c.pixels / std::max<uint64_t>(c.partial, 1), 300000u);
+        }
     }
 }
 

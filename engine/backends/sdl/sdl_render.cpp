@@ -15,6 +15,7 @@
 
 #include "engine/backends/sdl/media_internal.h"
 #include "engine/backends/sdl/sdl_media.h"
+#include "engine/backends/sdl/sdl_render_turned.h"
 #include "engine/core/director.h"
 
 namespace engine::sdl {
@@ -146,6 +147,7 @@ ScreenshotTarget gShot;
 }  // namespace
 
 void releaseRenderer(SDL_Renderer* renderer) {
+    releaseTurnedScratch(renderer);
     for (TextureHandles* h : liveHandles()) {
         auto& v = h->perRenderer;
         for (auto it = v.begin(); it != v.end();) {
@@ -230,6 +232,8 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
     const FrameMapping map(pixelWidth, pixelHeight);
     auto toPixel = [&](Vec2 p) { return map.toPixel(p); };
     to = std::min(to, queue.commands.size());
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // An opaque picture over the whole frame (a screen's background) hides
     // everything drawn before it: drawing starts there.
     size_t first = from;
@@ -324,6 +328,22 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
             continue;
+        }
+        if (tex && software) {
+            // Rotated or sheared, in software: our own sampler, then one blended
+            // copy. SDL's software triangles always took the nearest texel,
+            // whatever the texture's scale mode: so does the sampler here, and
+            // the picture looks as it always did, for a quarter of the reads.
+            TurnedPicture turned;
+            turned.s0 = cmd.source.minX();
+            turned.s1 = cmd.source.maxX();
+            turned.t0 = cmd.source.minY();
+            turned.t1 = cmd.source.maxY();
+            for (int i = 0; i < 4; ++i) turned.corners[i] = toPixel(corners[i]);
+            turned.color = col;
+            turned.smooth = false;
+            const SDL_Rect area = clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight};
+            if (drawTurnedInSoftware(renderer, tex, turned, area)) continue;
         }
         // Rotated or sheared: two triangles.
         SDL_Vertex v[4];

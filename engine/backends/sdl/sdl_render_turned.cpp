@@ -1,0 +1,407 @@
+// Turned pictures sampled by our own loop (see sdl_render_turned.h).
+#include "engine/backends/sdl/sdl_render_turned.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZIRK_TURNED_AVX2 1
+#endif
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr double kOne = 65536.0;  // 16.16 fixed point
+// Rows sampled before their covered columns are blended in place, one copy a band.
+constexpr int kBandRows = 16;
+
+// x * y / 255, rounded, for bytes.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// (1 - f/256) a + f/256 b, channel by channel.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+    const uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+}  // namespace
+
+TurnedSampler::TurnedSampler(const TurnedPicture& picture) : p_(picture) {
+    const SDL_FPoint* c = p_.corners;
+    const double e1x = c[1].x - c[0].x, e1y = c[1].y - c[0].y;  // along the source's s
+    const double e2x = c[3].x - c[0].x, e2y = c[3].y - c[0].y;  // along the source's -t
+    const double det = e1x * e2y - e2x * e1y;
+    const double sw = p_.s1 - p_.s0, th = p_.t1 - p_.t0;
+    if (!p_.texels || std::fabs(det) < 1e-9 || !(sw > 0) || !(th > 0)) return;
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        x1 = std::max(x1, c[i].x);
+        y1 = std::max(y1, c[i].y);
+    }
+    bounds_.x = static_cast<int>(std::floor(x0));
+    bounds_.y = static_cast<int>(std::floor(y0));
+    bounds_.w = static_cast<int>(std::ceil(x1)) - bounds_.x;
+    bounds_.h = static_cast<int>(std::ceil(y1)) - bounds_.y;
+    if (bounds_.w <= 0 || bounds_.h <= 0) return;
+    // Pixel (px, py) -> (a, b) in the unit square: a along e1, b along e2;
+    // s = s0 + a * width, t = t1 - b * height.
+    const double dadx = e2y / det, dady = -e2x / det;
+    const double dbdx = -e1y / det, dbdy = e1x / det;
+    dsdx_ = sw * dadx;
+    dsdy_ = sw * dady;
+    dtdx_ = -th * dbdx;
+    dtdy_ = -th * dbdy;
+    // At the centre of pixel (bounds_.x, 0).
+    const double px = bounds_.x + 0.5 - c[0].x, py = 0.5 - c[0].y;
+    rowS_ = p_.s0 + px * dsdx_ + py * dsdy_;
+    rowT_ = p_.t1 + px * dtdx_ + py * dtdy_;
+    stepS_ = std::llround(dsdx_ * kOne);
+    stepT_ = std::llround(dtdx_ * kOne);
+    sMin_ = std::llround(p_.s0 * kOne);
+    sMax_ = std::llround(p_.s1 * kOne);
+    tMin_ = std::llround(p_.t0 * kOne);
+    tMax_ = std::llround(p_.t1 * kOne);
+    ix0_ = static_cast<int>(std::floor(p_.s0));
+    ix1_ = std::max(ix0_, static_cast<int>(std::ceil(p_.s1)) - 1);
+    iy0_ = static_cast<int>(std::floor(p_.t0));
+    iy1_ = std::max(iy0_, static_cast<int>(std::ceil(p_.t1)) - 1);
+    white_ = p_.color.r == 255 && p_.color.g == 255 && p_.color.b == 255;
+    // Eight at a time in 32-bit lanes while every position a row can reach
+    // (the bounds and two pixels more, in texels) stays far inside them.
+    const double reach =
+        (std::fabs(dsdx_) + std::fabs(dtdx_) + std::fabs(dsdy_) + std::fabs(dtdy_)) * (bounds_.w + bounds_.h + 4) +
+        std::max({std::fabs(rowS_), std::fabs(rowT_), std::fabs(double{p_.s1}), std::fabs(double{p_.t1})});
+    fits32_ = reach < 16384 && p_.pitch < (1 << 15) && (p_.t1 + 2) * p_.pitch < 2e9;
+    drawable_ = p_.color.a != 0;
+}
+
+bool TurnedSampler::rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) const {
+    if (y < bounds_.y || y >= bounds_.y + bounds_.h) return false;
+    x0 = std::max(x0, bounds_.x);
+    x1 = std::min(x1, bounds_.x + bounds_.w);
+    if (x0 >= x1) return false;
+    const int64_t sRow = std::llround((rowS_ + y * dsdy_) * kOne);
+    const int64_t tRow = std::llround((rowT_ + y * dtdy_) * kOne);
+    // Columns (from bounds_.x) where s and t lie in the source rectangle, a
+    // column wider each side: the test at each pixel decides.
+    double lo = 0, hi = bounds_.w;
+    const auto narrow = [&](int64_t start, int64_t step, int64_t min, int64_t max) {
+        if (step == 0) {
+            if (start < min - 1 || start > max + 1) hi = lo - 1;
+            return;
+        }
+        double a = static_cast<double>(min - start) / static_cast<double>(step);
+        double b = static_cast<double>(max - start) / static_cast<double>(step);
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, std::floor(a) - 1);
+        hi = std::min(hi, std::ceil(b) + 1);
+    };
+    narrow(sRow, stepS_, sMin_, sMax_);
+    narrow(tRow, stepT_, tMin_, tMax_);
+    if (!(hi > lo)) return false;
+    x0 = std::max(x0, bounds_.x + static_cast<int>(lo));
+    x1 = std::min(x1, bounds_.x + static_cast<int>(hi));
+    if (x0 >= x1) return false;
+    s = sRow + (x0 - bounds_.x) * stepS_;
+    t = tRow + (x0 - bounds_.x) * stepT_;
+    return true;
+}
+
+template <bool Smooth>
+uint32_t TurnedSampler::sample(int64_t s, int64_t t) const {
+    uint32_t v;
+    if (Smooth) {
+        const int64_t ss = s - 0x8000, tt = t - 0x8000;
+        const int ix = static_cast<int>(ss >> 16), iy = static_cast<int>(tt >> 16);
+        const auto fx = static_cast<uint32_t>((ss >> 8) & 0xFF), fy = static_cast<uint32_t>((tt >> 8) & 0xFF);
+        const int xa = std::clamp(ix, ix0_, ix1_), xb = std::clamp(ix + 1, ix0_, ix1_);
+        const int ya = std::clamp(iy, iy0_, iy1_), yb = std::clamp(iy + 1, iy0_, iy1_);
+        const uint32_t* ra = p_.texels + static_cast<ptrdiff_t>(ya) * p_.pitch;
+        const uint32_t* rb = p_.texels + static_cast<ptrdiff_t>(yb) * p_.pitch;
+        v = lerp(lerp(ra[xa], ra[xb], fx), lerp(rb[xa], rb[xb], fx), fy);
+    } else {
+        const int ix = std::clamp(static_cast<int>(s >> 16), ix0_, ix1_);
+        const int iy = std::clamp(static_cast<int>(t >> 16), iy0_, iy1_);
+        v = p_.texels[static_cast<ptrdiff_t>(iy) * p_.pitch + ix];
+    }
+    uint32_t a = v >> 24;
+    if (p_.color.a != 255) a = mul255(a, p_.color.a);
+    if (!white_) {
+        const uint32_t r = mul255((v >> 16) & 0xFF, p_.color.r), g = mul255((v >> 8) & 0xFF, p_.color.g),
+                       b = mul255(v & 0xFF, p_.color.b);
+        v = (r << 16) | (g << 8) | b;
+    }
+    // A pixel with nothing of the picture is 0, whatever its colour.
+    return a ? (a << 24) | (v & 0xFFFFFFu) : 0u;
+}
+
+template <bool Smooth>
+void TurnedSampler::sampleSpan(int64_t s, int64_t t, int n, uint32_t* out) const {
+    for (int i = 0; i < n; ++i, s += stepS_, t += stepT_) {
+        const bool inside = s >= sMin_ && s < sMax_ && t > tMin_ && t <= tMax_;
+        const uint32_t v = sample<Smooth>(s, t);
+        out[i] = inside ? v : 0u;
+    }
+}
+
+#ifdef ZIRK_TURNED_AVX2
+namespace {
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// lerp() on eight pixels, as 16-bit channels: (a * (256 - f) + b * f) >> 8.
+__attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m256i f, __m256i g) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, low), g),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(b, low), f)),
+                                         8);
+    const __m256i ag = _mm256_andnot_si256(
+        low, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(a, 8), low), g),
+                              _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(b, 8), low), f)));
+    return _mm256_or_si256(rb, ag);
+}
+
+}  // namespace
+
+// sampleSpan for an untinted picture, eight pixels at a time: the same
+// arithmetic, lane by lane, so every pixel comes out as the scalar loop makes it.
+template <bool Smooth>
+__attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const {
+    const int count = n & ~7;
+    if (count == 0) return 0;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto s32 = static_cast<int32_t>(s), t32 = static_cast<int32_t>(t);
+    const auto dS = static_cast<int32_t>(stepS_), dT = static_cast<int32_t>(stepT_);
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(s32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dS)));
+    __m256i vt = _mm256_add_epi32(_mm256_set1_epi32(t32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dT)));
+    const __m256i stepS8 = _mm256_set1_epi32(dS * 8), stepT8 = _mm256_set1_epi32(dT * 8);
+    const __m256i half = _mm256_set1_epi32(0x8000), byte = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
+    const __m256i x0 = _mm256_set1_epi32(ix0_), x1 = _mm256_set1_epi32(ix1_);
+    const __m256i y0 = _mm256_set1_epi32(iy0_), y1 = _mm256_set1_epi32(iy1_);
+    const __m256i pitch = _mm256_set1_epi32(p_.pitch);
+    const __m256i sMin = _mm256_set1_epi32(static_cast<int32_t>(sMin_)),
+                  sMax = _mm256_set1_epi32(static_cast<int32_t>(sMax_));
+    const __m256i tMin = _mm256_set1_epi32(static_cast<int32_t>(tMin_)),
+                  tMax = _mm256_set1_epi32(static_cast<int32_t>(tMax_));
+    const __m256i full = _mm256_set1_epi32(0x01000100), rgb = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i opacity = _mm256_set1_epi32(p_.color.a), round = _mm256_set1_epi32(128);
+    const bool faded = p_.color.a != 255;
+    const auto* texels = reinterpret_cast<const int*>(p_.texels);
+    for (int i = 0; i < count; i += 8) {
+        __m256i v;
+        if (Smooth) {
+            const __m256i ss = _mm256_sub_epi32(vs, half), tt = _mm256_sub_epi32(vt, half);
+            const __m256i ix = _mm256_srai_epi32(ss, 16), iy = _mm256_srai_epi32(tt, 16);
+            __m256i fx = _mm256_and_si256(_mm256_srai_epi32(ss, 8), byte);
+            __m256i fy = _mm256_and_si256(_mm256_srai_epi32(tt, 8), byte);
+            const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(ix, x0), x1);
+            const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(ix, one), x0), x1);
+            const __m256i ya = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iy, y0), y1), pitch);
+            const __m256i yb =
+                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iy, one), y0), y1), pitch);
+            const __m256i p00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(ya, xa), 4);
+            const __m256i p01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(ya, xb), 4);
+            const __m256i p10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(yb, xa), 4);
+            const __m256i p11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(yb, xb), 4);
+            fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+            fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+            const __m256i gx = _mm256_sub_epi16(full, fx), gy = _mm256_sub_epi16(full, fy);
+            v = lerp8(lerp8(p00, p01, fx, gx), lerp8(p10, p11, fx, gx), fy, gy);
+        } else {
+            const __m256i ix = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vs, 16), x0), x1);
+            const __m256i iy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vt, 16), y0), y1);
+            v = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iy, pitch), ix), 4);
+        }
+        __m256i a = _mm256_srli_epi32(v, 24);
+        if (faded) {
+            const __m256i m = _mm256_add_epi32(_mm256_mullo_epi32(a, opacity), round);
+            a = _mm256_srli_epi32(_mm256_add_epi32(m, _mm256_srli_epi32(m, 8)), 8);
+        }
+        __m256i px = _mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_and_si256(v, rgb));
+        // Outside the picture, or nothing of it: 0.
+        __m256i outside = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(sMin, vs));
+        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(sMax, vs) ^ _mm256_set1_epi32(-1));
+        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(vt, tMin) ^ _mm256_set1_epi32(-1));
+        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(vt, tMax));
+        px = _mm256_andnot_si256(outside, px);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+        vs = _mm256_add_epi32(vs, stepS8);
+        vt = _mm256_add_epi32(vt, stepT8);
+    }
+    return count;
+}
+#endif
+
+void TurnedSampler::sampleRow(int y, int x0, int x1, uint32_t* out, int& first, int& last) const {
+    first = last = x0;
+    int wx0 = x0, wx1 = x1;
+    int64_t s = 0, t = 0;
+    if (!drawable_ || !rowWindow(y, wx0, wx1, s, t)) {
+        std::fill(out, out + (x1 - x0), 0u);
+        return;
+    }
+    std::fill(out, out + (wx0 - x0), 0u);
+    uint32_t* o = out + (wx0 - x0);
+    const int n = wx1 - wx0;
+    int done = 0;
+#ifdef ZIRK_TURNED_AVX2
+    if (fits32_ && white_ && hasAvx2())
+        done = p_.smooth ? sampleSpan8<true>(s, t, n, o) : sampleSpan8<false>(s, t, n, o);
+#endif
+    if (p_.smooth)
+        sampleSpan<true>(s + done * stepS_, t + done * stepT_, n - done, o + done);
+    else
+        sampleSpan<false>(s + done * stepS_, t + done * stepT_, n - done, o + done);
+    std::fill(o + n, out + (x1 - x0), 0u);
+    int lo = 0, hi = n;
+    while (lo < hi && o[lo] == 0) ++lo;
+    while (hi > lo && o[hi - 1] == 0) --hi;
+    if (hi > lo) first = wx0 + lo, last = wx0 + hi;
+}
+
+void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
+    int64_t s = 0, t = 0;
+    const int from = x0;
+    if (!drawable_ || !rowWindow(y, x0, x1, s, t)) return;
+    uint32_t* d = dst + (x0 - from);
+    for (int x = x0; x < x1; ++x, s += stepS_, t += stepT_, ++d) {
+        if (s < sMin_ || s >= sMax_ || t <= tMin_ || t > tMax_) continue;
+        const uint32_t v = p_.smooth ? sample<true>(s, t) : sample<false>(s, t);
+        const uint32_t a = v >> 24;
+        if (a == 0) continue;
+        const uint32_t g = 255 - a, o = *d;
+        uint32_t rb = (v & 0xFF00FFu) * a + (o & 0xFF00FFu) * g + 0x800080u;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        uint32_t xg = ((v >> 8) & 0xFFu) * a + ((o >> 8) & 0xFFu) * g + 0x80u;
+        xg = ((xg + (xg >> 8)) >> 8) & 0xFFu;
+        *d = (o & 0xFF000000u) | rb | (xg << 8);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing with a software renderer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Scratch {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+};
+std::vector<Scratch>& scratches() {
+    static auto* v = new std::vector<Scratch>();
+    return *v;
+}
+
+// The renderer's streaming texture of at least w x h, made or grown as needed.
+SDL_Texture* scratchFor(SDL_Renderer* renderer, int w, int h) {
+    Scratch* s = nullptr;
+    for (Scratch& e : scratches())
+        if (e.renderer == renderer) s = &e;
+    if (!s) {
+        scratches().push_back(Scratch{renderer});
+        s = &scratches().back();
+    }
+    if (s->texture && s->w >= w && s->h >= h) return s->texture;
+    if (s->texture) SDL_DestroyTexture(s->texture);
+    s->w = std::max(s->w, w);
+    s->h = std::max(s->h, h);
+    s->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (!s->texture) {
+        s->w = s->h = 0;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(s->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s->texture, SDL_ScaleModeNearest);
+    return s->texture;
+}
+
+}  // namespace
+
+void releaseTurnedScratch(SDL_Renderer* renderer) {
+    auto& v = scratches();
+    for (auto it = v.begin(); it != v.end();) {
+        if (it->renderer == renderer) {
+            if (it->texture) SDL_DestroyTexture(it->texture);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
+                          const SDL_Rect& area) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(picture, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    // Where the picture can reach, found before anything is locked.
+    TurnedPicture probe = turned;
+    static const uint32_t kNone = 0;
+    probe.texels = &kNone;
+    SDL_Rect rect;
+    const TurnedSampler outline(probe);
+    if (!outline.drawable() || !SDL_IntersectRect(&outline.bounds(), &area, &rect)) return true;
+    SDL_Texture* scratch = scratchFor(renderer, rect.w, rect.h);
+    if (!scratch) return false;
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(picture, nullptr, &texels, &texelPitch) != 0) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect scratchRect{0, 0, rect.w, rect.h};
+    if (SDL_LockTexture(scratch, &scratchRect, &pixels, &pitch) != 0) {
+        SDL_UnlockTexture(picture);
+        return false;
+    }
+    TurnedPicture p = turned;
+    p.texels = static_cast<const uint32_t*>(texels);
+    p.pitch = texelPitch / 4;
+    const TurnedSampler sampler(p);
+    struct Band {
+        int y, h, x0, x1;
+    };
+    static std::vector<Band> bands;
+    bands.clear();
+    for (int by = 0; by < rect.h; by += kBandRows) {
+        Band b{by, std::min(kBandRows, rect.h - by), rect.w, 0};
+        for (int row = by; row < by + b.h; ++row) {
+            auto* out =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch);
+            int first = 0, last = 0;
+            sampler.sampleRow(rect.y + row, rect.x, rect.x + rect.w, out, first, last);
+            if (last > first) {
+                b.x0 = std::min(b.x0, first - rect.x);
+                b.x1 = std::max(b.x1, last - rect.x);
+            }
+        }
+        if (b.x1 > b.x0) bands.push_back(b);
+    }
+    SDL_UnlockTexture(scratch);
+    SDL_UnlockTexture(picture);
+    for (const Band& b : bands) {
+        const SDL_Rect src{b.x0, b.y, b.x1 - b.x0, b.h};
+        const SDL_Rect dst{rect.x + b.x0, rect.y + b.y, b.x1 - b.x0, b.h};
+        SDL_RenderCopy(renderer, scratch, &src, &dst);
+    }
+    return true;
+}
+
+}  // namespace engine::sdl

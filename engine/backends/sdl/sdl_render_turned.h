@@ -1,0 +1,83 @@
+// Turned (rotated or sheared) pictures sampled by our own loop, for SDL's
+// software renderer: its triangle rasteriser costs about 17 ns a pixel, this
+// loop a small part of that. Every pixel's value depends only on the picture,
+// the mapping and the pixel's own position, never on which part of the
+// picture is drawn: a frame drawn in part gets the pixels a whole frame has.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine::sdl {
+
+// A picture mapped onto output pixels. Texels are 0xAARRGGBB words, straight
+// alpha, `pitch` words a row; the source rectangle is [s0, s1) x [t0, t1) in
+// texels (t down); `corners` are the output positions of the source
+// rectangle's bottom-left, bottom-right, top-right and top-left corners
+// (counter-clockwise on screen, as the scene gives them).
+struct TurnedPicture {
+    const uint32_t* texels = nullptr;
+    int pitch = 0;
+    float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    SDL_FPoint corners[4]{};
+    SDL_Color color{255, 255, 255, 255};  // tint and opacity
+    bool smooth = true;                   // bilinear; otherwise the nearest texel
+};
+
+// The pixel -> texel mapping of a picture, in 16.16 fixed point, stepped from
+// a column and row that depend on the picture only.
+class TurnedSampler {
+public:
+    explicit TurnedSampler(const TurnedPicture& picture);
+    // False when the picture covers no pixel (a degenerate mapping).
+    bool drawable() const { return drawable_; }
+    // The output pixels the picture may cover.
+    const SDL_Rect& bounds() const { return bounds_; }
+    // Samples row `y`, columns [x0, x1), into `out` as straight-alpha
+    // 0xAARRGGBB words (0 where the picture does not reach). Returns the
+    // columns [first, last) where some pixel is not fully transparent
+    // (first == last: none).
+    void sampleRow(int y, int x0, int x1, uint32_t* out, int& first, int& last) const;
+    // Blends row `y`, columns [x0, x1), of the picture over `dst` (opaque
+    // 0x??RRGGBB words): the cheapest drawing of the picture there is.
+    void blendRow(int y, int x0, int x1, uint32_t* dst) const;
+
+private:
+    // The columns of row `y` whose centres can fall inside the picture,
+    // clamped to [x0, x1), and the fixed-point texel position at column x0.
+    bool rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) const;
+    template <bool Smooth>
+    uint32_t sample(int64_t s, int64_t t) const;
+    template <bool Smooth>
+    void sampleSpan(int64_t s, int64_t t, int n, uint32_t* out) const;
+    // The first multiple of eight of those pixels, untinted, with the
+    // processor's vector unit; returns how many it sampled.
+    template <bool Smooth>
+    int sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const;
+
+    TurnedPicture p_;
+    bool drawable_ = false;
+    SDL_Rect bounds_{0, 0, 0, 0};
+    // Texel position at the centre of pixel (bounds_.x, y) is
+    // (rowS_ + y * dsdy_, rowT_ + y * dtdy_), as doubles; per column steps in fixed point.
+    double rowS_ = 0, rowT_ = 0, dsdy_ = 0, dtdy_ = 0, dsdx_ = 0, dtdx_ = 0;
+    int64_t stepS_ = 0, stepT_ = 0;
+    int64_t sMin_ = 0, sMax_ = 0, tMin_ = 0, tMax_ = 0;  // the source rectangle, fixed point
+    int ix0_ = 0, ix1_ = 0, iy0_ = 0, iy1_ = 0;          // its texels, inclusive
+    bool white_ = true;
+    bool fits32_ = false;
+};
+
+// Draws a turned picture with a software renderer (`renderer` must be one)
+// inside `area` (output pixels, already within the renderer's clip): sampled
+// into a streaming texture of ours, then blended in place, band by band over
+// the pixels it covers. `picture` is a streaming ARGB8888 texture of that
+// renderer. False when it cannot (the caller draws it another way).
+bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
+                          const SDL_Rect& area);
+
+// Frees what drawTurnedInSoftware keeps for a renderer.
+void releaseTurnedScratch(SDL_Renderer* renderer);
+
+}  // namespace engine::sdl

@@ -1,0 +1,216 @@
+// Turned pictures in software: drawn by our own sampler they look as SDL's
+// own triangles draw them (same place, orientation, texels and opacity),
+// and every pixel comes out the same whichever part of the picture is drawn,
+// so that a frame drawn in part matches the whole frame.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/media_internal.h"
+#include "engine/backends/sdl/sdl_media.h"
+#include "engine/backends/sdl/sdl_render_turned.h"
+#include "engine/core/render.h"
+
+namespace {
+
+using namespace engine;
+
+// A software renderer over a 720 x 1280 ARGB surface cleared to dark grey.
+struct Frame {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Frame() {
+        SDL_SetRenderDrawColor(renderer, 40, 40, 40, 255);
+        SDL_RenderClear(renderer);
+    }
+    ~Frame() {
+        sdl::releaseRenderer(renderer);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    // The pixel at (x, y), once present() has run the drawing.
+    void present() { SDL_RenderPresent(renderer); }
+    uint32_t at(int x, int y) const {
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    }
+};
+
+// 64 x 64: four opaque quadrants of different colours (red top left, green
+// top right, blue bottom left, white bottom right) inside a transparent
+// border, so that a mirrored, turned or shifted drawing shows.
+Image QuadrantPicture() {
+    Image img;
+    img.width = img.height = 64;
+    img.rgba.assign(64 * 64 * 4, 0);
+    for (int y = 4; y < 60; ++y)
+        for (int x = 4; x < 60; ++x) {
+            uint8_t* p = &img.rgba[(y * 64 + x) * 4];
+            const bool right = x >= 32, bottom = y >= 32;
+            const uint8_t rgb[4][3] = {{220, 30, 30}, {30, 220, 30}, {30, 30, 220}, {230, 230, 230}};
+            const uint8_t* c = rgb[(bottom ? 2 : 0) + (right ? 1 : 0)];
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return img;
+}
+
+struct Mapping {
+    const char* what;
+    Affine world;
+    uint8_t opacity;
+};
+const Mapping kMappings[] = {
+    {"turned 30 degrees, twice the size", Affine::translate(300, 700) * Affine::rotate(30) * Affine::scale(2, 2), 255},
+    {"turned 45 degrees, faded", Affine::translate(200, 300) * Affine::rotate(45) * Affine::scale(3, 3), 80},
+    {"turned and mirrored", Affine::translate(500, 900) * Affine::rotate(-70) * Affine::scale(-2.5f, 2.5f), 255},
+    {"sheared", Affine{2.0f, 0.6f, -0.8f, 2.2f, 360, 640}, 200},
+    {"half off the frame", Affine::translate(10, 1270) * Affine::rotate(12) * Affine::scale(4, 4), 255},
+};
+
+DrawCommand Command(Texture* t, const Affine& world, uint8_t opacity) {
+    DrawCommand c;
+    c.texture = t;
+    c.source = Rect(0, 0, 64, 64);
+    c.size = Size(64, 64);
+    c.offset = Vec2(-32, -32);
+    c.world = world;
+    c.color = Color4B(255, 255, 255, opacity);
+    return c;
+}
+
+// The command as SDL's own triangles draw it, with the picture's pixels.
+void DrawWithSdlTriangles(SDL_Renderer* r, const Image& img, const DrawCommand& c, bool smooth) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), 64 * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const Vec2 corners[4] = {c.offset, c.offset + Vec2(64, 0), c.offset + Vec2(64, 64), c.offset + Vec2(0, 64)};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = c.world.apply(corners[i]);
+        v[i].position = SDL_FPoint{p.x, 1280 - p.y};
+        v[i].color = SDL_Color{255, 255, 255, c.color.a};
+        v[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r, t, v, 4, indices, 6);
+    SDL_RenderFlush(r);
+    SDL_DestroyTexture(t);
+}
+
+TEST(TurnedPictures, LookAsSdlsOwnTrianglesDrawThem) {
+    Texture* t = TextureCache::instance().add("test/turned-quadrants", QuadrantPicture());
+    ASSERT_NE(t, nullptr);
+    const Image img = QuadrantPicture();
+    for (const bool smooth : {false, true})
+        for (const Mapping& m : kMappings) {
+            SCOPED_TRACE(std::string(m.what) + (smooth ? ", filtered" : ", nearest texel"));
+            RenderQueue q;
+            q.push(Command(t, m.world, m.opacity));
+            Frame ours, theirs;
+            sdl::renderQueue(ours.renderer, q, 720, 1280, smooth);
+            DrawWithSdlTriangles(theirs.renderer, img, q.commands[0], smooth);
+            ours.present();
+            theirs.present();
+            const auto near = [](uint32_t a, uint32_t b) {
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 48)
+                        return false;
+                return true;
+            };
+            // Compared where SDL's drawing is flat two pixels around: along the
+            // edges between colours the two round to texels a little apart.
+            long covered = 0, far = 0;
+            for (int y = 2; y < 1278; ++y)
+                for (int x = 2; x < 718; ++x) {
+                    const uint32_t a = ours.at(x, y), b = theirs.at(x, y);
+                    if ((a & 0xFFFFFFu) == 0x282828u && (b & 0xFFFFFFu) == 0x282828u) continue;
+                    ++covered;
+                    bool flat = true;
+                    for (int dy = -2; dy <= 2 && flat; ++dy)
+                        for (int dx = -2; dx <= 2 && flat; ++dx) flat = near(theirs.at(x + dx, y + dy), b);
+                    if (flat && !near(a, b)) ++far;
+                }
+            EXPECT_GT(covered, 10000);
+            // (SDL moves a picture that reaches past the frame by a pixel or so.)
+            EXPECT_LT(far, covered / 50) << far << " of " << covered << " pixels differ";
+        }
+    TextureCache::instance().remove("test/turned-quadrants");
+}
+
+// Random texels, so that any difference in the arithmetic shows.
+TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
+    std::mt19937 random(7);
+    std::vector<uint32_t> texels(80 * 70);
+    for (uint32_t& v : texels) v = random();
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
+    for (const Mapping& m : kMappings)
+        for (const SDL_Color& tint : tints)
+            for (const bool smooth : {true, false}) {
+                SCOPED_TRACE(m.what);
+                sdl::TurnedPicture p;
+                p.texels = texels.data();
+                p.pitch = 80;
+                p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
+                const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
+                for (int i = 0; i < 4; ++i) {
+                    const Vec2 w = m.world.apply(corners[i]);
+                    p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
+                }
+                p.color = tint;
+                p.smooth = smooth;
+                const sdl::TurnedSampler sampler(p);
+                ASSERT_TRUE(sampler.drawable());
+                const SDL_Rect& b = sampler.bounds();
+                std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
+                long drawn = 0, differing = 0;
+                for (int y = b.y; y < b.y + b.h; ++y) {
+                    int first = 0, last = 0;
+                    sampler.sampleRow(y, b.x, b.x + b.w, whole.data(), first, last);
+                    for (int x = first; x < last; ++x) drawn += whole[static_cast<size_t>(x - b.x)] != 0;
+                    // Three parts of random widths: columns fall at other places
+                    // in the processor's groups of eight.
+                    int cut1 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+                    int cut2 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+                    if (cut2 < cut1) std::swap(cut1, cut2);
+                    const int cuts[4] = {b.x, cut1, cut2, b.x + b.w};
+                    for (int i = 0; i < 3; ++i)
+                        sampler.sampleRow(y, cuts[i], cuts[i + 1], parts.data() + (cuts[i] - b.x), first, last);
+                    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
+                }
+                EXPECT_GT(drawn, 1000);
+                EXPECT_EQ(differing, 0);
+            }
+}
+
+// Through the renderer: the picture drawn in four clipped parts is the picture drawn whole.
+TEST(TurnedPictures, DrawnInPartsTheyAreTheWholeDrawing) {
+    Texture* t = TextureCache::instance().add("test/turned-quadrants", QuadrantPicture());
+    ASSERT_NE(t, nullptr);
+    for (const bool smooth : {false, true})
+        for (const Mapping& m : kMappings) {
+            SCOPED_TRACE(m.what);
+            RenderQueue q;
+            q.push(Command(t, m.world, m.opacity));
+            Frame whole, parts;
+            sdl::renderQueue(whole.renderer, q, 720, 1280, smooth);
+            const SDL_Rect quarters[4] = {
+                {0, 0, 333, 517}, {333, 0, 387, 517}, {0, 517, 333, 763}, {333, 517, 387, 763}};
+            for (const SDL_Rect& r : quarters) sdl::renderQueueRegion(parts.renderer, q, 0, 1, 720, 1280, smooth, &r);
+            whole.present();
+            parts.present();
+            long differing = 0;
+            for (int y = 0; y < 1280; ++y)
+                for (int x = 0; x < 720; ++x) differing += whole.at(x, y) != parts.at(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    TextureCache::instance().remove("test/turned-quadrants");
+}
+
+}  // namespace
