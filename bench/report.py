@@ -463,7 +463,8 @@ What the game cannot go below here, whatever it does.
    `BM_RasterMatchFrame`: SDL's software renderer drawing the draw list of a mid-match frame into a
    720 × 1280 ARGB8888 surface.
 4. `zirk-bench-startup`: the desktop program's own start-up (options, launch hooks, application
-   object, window) under Xvfb with a returning player's profile, five starts each; the first frame's time is
+   object, window) under Xvfb with a returning player's profile, nine starts each, taking turns with SDL
+   alone (`--bare`, the floor) so that the machine's load moves both alike; the first frame's time is
    from just before the process is spawned; for the menu, the intro is replaced by the main menu right after
    its first frame, and the time from there to the menu's first frame is added.
 5. `zirk-bench-memory`: every picture of the asset folder decoded and drawn once by a software

@@ -39,28 +39,28 @@ def last_json(text):
         return {}
 
 
+STARTS = 9  # timed starts of each kind, game and SDL alone taking turns
+
+
 def startups(name, extra_env):
-    runs = []
+    """The game's starts and SDL's alone, one after the other, so that the machine's load moves both alike.
+
+    Returns (the game's starts, SDL alone's first frames in ms)."""
+    runs, times = [], []
     # The first start makes the profile; the timed starts are those of a returning player.
-    for i in range(6):
+    run("startup-" + name, [os.path.join(build, "zirk-bench-startup")] + args, extra_env)
+    for i in range(STARTS):
         text, spawn = run("startup-" + name, [os.path.join(build, "zirk-bench-startup")] + args, extra_env)
         r = last_json(text)
-        if i == 0 or not r.get("menuNs"):
-            continue
-        runs.append({"firstMs": (r["firstFrameNs"] - spawn) / 1e6,
-                     "menuMs": (r["firstFrameNs"] - spawn + r["menuNs"] - r["skipNs"]) / 1e6,
-                     "firstScene": r.get("firstScene")})
-    return runs
-
-
-def bare(name, extra_env):
-    times = []
-    for i in range(5):
+        if r.get("menuNs"):
+            runs.append({"firstMs": (r["firstFrameNs"] - spawn) / 1e6,
+                         "menuMs": (r["firstFrameNs"] - spawn + r["menuNs"] - r["skipNs"]) / 1e6,
+                         "firstScene": r.get("firstScene")})
         text, spawn = run("bare-" + name, [os.path.join(build, "zirk-bench-startup"), "--bare"], extra_env)
         r = last_json(text)
         if "firstFrameNs" in r:
             times.append((r["firstFrameNs"] - spawn) / 1e6)
-    return times
+    return runs, times
 
 
 # As the window starts by default (on a machine without a GPU, as here, SDL's software
@@ -68,12 +68,9 @@ def bare(name, extra_env):
 # under Xvfb); each also bare (SDL alone, no game), the floor under the figure.
 SOFTWARE = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
 OPENGL = {"SDL_RENDER_DRIVER": "opengl"}
-runs = startups("default", {})
-software = startups("software", SOFTWARE)
-opengl = startups("opengl", OPENGL)
-bare_default = bare("default", {})
-bare_software = bare("software", SOFTWARE)
-bare_opengl = bare("opengl", OPENGL)
+runs, bare_default = startups("default", {})
+software, bare_software = startups("software", SOFTWARE)
+opengl, bare_opengl = startups("opengl", OPENGL)
 
 # Idle: the real program on its main menu (after the 3 s intro), 10 s of CPU time.
 p = subprocess.Popen(pin + [os.path.join(build, "zirk")] + args, env=env,
