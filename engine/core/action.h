@@ -40,7 +40,8 @@ public:
         ++runs_;
     }
     virtual Ticks step(Ticks dt) = 0;
-    virtual bool isDone() const = 0;
+    // Not virtual: the managers and composites ask it after every step.
+    bool isDone() const { return done_; }
     virtual void stop() { target_ = nullptr; }
     // Ticks until this action next does something observable other than move
     // (finishing, or a child of a sequence starting, unless that child is a
@@ -60,6 +61,7 @@ protected:
     Node* target_ = nullptr;
     int tag_ = -1;
     unsigned runs_ = 0;
+    bool done_ = false;  // set by the action once it has finished (never, for one that repeats for ever)
 };
 
 // An action with a fixed duration (0 for instant actions).
@@ -70,7 +72,6 @@ public:
     // Resets elapsed time; called by sequences and repeats before each run.
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const final { return done_; }  // final: composites ask their parts without a virtual call
     Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
     virtual void update(float t) { (void)t; }  // t in 0..1
     // False for actions made of others, whose next event may lie before their end.
@@ -83,7 +84,6 @@ public:
 protected:
     Ticks duration_ = 0;
     Ticks elapsed_ = 0;
-    bool done_ = false;
     bool first_ = true;
 };
 
@@ -394,7 +394,6 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return false; }
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
     void stop() override;
