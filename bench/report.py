@@ -328,9 +328,13 @@ for key, label in SCREENS:
     of = [s for s in window.get("screens", []) if s.get("screen") == key]
     cpu = med([s.get("cpuPercent") for s in of])
     fps = med([s.get("framesPerSecond") for s in of])
+    floor_pct = med([s.get("floorPercent") for s in of if "floorPercent" in s])
+    floor_note = ("; floor: the turned pictures (the glows) alone, drawn the cheapest way here, %.3g %% (see floors)" %
+                  floor_pct) if floor_pct == floor_pct else ""
     row("8. window CPU at rest: %s" % label, cpu, "% of a core", "under 3 %", lt(cpu, 3),
         "`zirk-bench-window` under Xvfb, every thread of the process; %.3g frames shown a second; highest of the %d "
-        "runs %.3g %%" % (fps, len(of), max([s.get("cpuPercent", NAN) for s in of] or [NAN])), where=("screens",))
+        "runs %.3g %%%s" % (fps, len(of), max([s.get("cpuPercent", NAN) for s in of] or [NAN]), floor_note),
+        where=("screens",))
 
 # --- extra detail ---------------------------------------------------------------------
 detail = []
@@ -344,7 +348,14 @@ for c, label in enumerate(["scene_start", "turn_start", "throw_end", "walk_step"
 floor_mem = counter("BM_AtomicWriteFloor/disk:0", "cpu_median_us")
 floor_mem_wall = counter("BM_AtomicWriteFloor/disk:0", "median_us")
 floor_disk = counter("BM_AtomicWriteFloor/disk:1", "median_us")
+won_popup = [s for s in window.get("screens", []) if s.get("screen") == "result_popup"]
+glows_ms = med([s.get("floorMsPerFrame") for s in won_popup if "floorMsPerFrame" in s])
+glows_pct = med([s.get("floorPercent") for s in won_popup if "floorPercent" in s])
 floors = [
+    "| window CPU at rest under 3 %% (result popup of a won match) | the two rotating glows alone, drawn the cheapest "
+    "way this processor can in software (each texel looked up as the window does, blended straight into a frame in "
+    "memory, vectorised; no renderer, no copy, nothing else of the frame): %.3g ms of CPU a frame, %.3g %% of a core "
+    "at the frames the popup shows a second (`zirk-bench-window`, under Xvfb without a GPU) |" % (glows_ms, glows_pct),
     "| simulation, saves in memory: at least 100 matches/s | the atomic write alone (no text) costs %.3g µs of CPU "
     "(%.3g µs wall) in /dev/shm: were each of the %.0f saves of a match written, the writes alone would allow at most "
     "%.0f matches/s; the writing thread writes only the newest state of a file (%.0f files a match here) |" % (

@@ -17,9 +17,20 @@
 // turn), result_popup_lost when not (no glows). Whichever came first, the match
 // is played again (retry, auto play on) until the other one came too, up to 6
 // matches. Ends with status 1 when a screen cannot be reached.
+//
+// The won result popup's line also gives its floor: the cheapest drawing of
+// its turned pictures (the two glows) alone on this processor, each sampled
+// as the window samples them (nearest texel) and blended straight into a
+// frame in memory, no renderer, no copy, nothing else of the frame:
+//   "floorMsPerFrame": CPU milliseconds a frame, over 120 angles of a turn;
+//   "floorPercent": that at the frames the popup showed a second.
+#include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,7 +41,9 @@
 
 #include "engine/backends/headless/headless.h"
 #include "engine/backends/sdl/sdl_app.h"
+#include "engine/backends/sdl/sdl_render_turned.h"
 #include "engine/core/director.h"
+#include "engine/core/render.h"
 #include "game/app/AppDelegate.h"
 #include "game/match/InGame.h"
 #include "game/ui/SceneFlow.h"
@@ -45,6 +58,77 @@ double ProcessCpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The floor of a screen with turned pictures (see the header): CPU
+// milliseconds a frame; NaN when the screen draws none. The design space is
+// taken as the window's pixels (720 x 1280 under the benchmark's Xvfb screens).
+double TurnedPicturesFloorMs() {
+    engine::RenderQueue queue;
+    engine::Director::instance().buildDrawList(queue);
+    const engine::Size design = engine::Director::instance().getWinSize();
+    const int width = static_cast<int>(std::lround(design.width)),
+              height = static_cast<int>(std::lround(design.height));
+    if (width <= 0 || height <= 0) return NAN;
+    std::vector<uint32_t> frame(static_cast<size_t>(width) * height, 0xFF302040u);
+    struct Turned {
+        engine::DrawCommand command;
+        std::vector<uint32_t> texels;  // 0xAARRGGBB
+        int width;
+    };
+    std::vector<Turned> turned;
+    for (const engine::DrawCommand& c : queue.commands) {
+        if (!c.texture || c.color.a == 0 || (c.world.b == 0 && c.world.c == 0)) continue;
+        const engine::Image* img = c.texture->image();
+        if (!img) continue;
+        Turned t{c, std::vector<uint32_t>(static_cast<size_t>(img->width) * img->height), img->width};
+        for (size_t i = 0; i < t.texels.size(); ++i) {
+            const uint8_t* p = &img->rgba[i * 4];
+            t.texels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+        turned.push_back(std::move(t));
+    }
+    if (turned.empty()) return NAN;
+    constexpr int kAngles = 120;
+    const double cpu0 = ThreadCpuSeconds();
+    for (int k = 0; k < kAngles; ++k)
+        for (const Turned& t : turned) {
+            const engine::DrawCommand& c = t.command;
+            const engine::Vec2 centre = c.world.apply(c.offset + engine::Vec2(c.size.width / 2, c.size.height / 2));
+            const engine::Affine world = engine::Affine::translate(centre.x, centre.y) *
+                                         engine::Affine::rotate(3.0f * static_cast<float>(k)) *
+                                         engine::Affine::translate(-centre.x, -centre.y) * c.world;
+            const engine::Vec2 corners[4] = {c.offset, c.offset + engine::Vec2(c.size.width, 0),
+                                             c.offset + engine::Vec2(c.size.width, c.size.height),
+                                             c.offset + engine::Vec2(0, c.size.height)};
+            engine::sdl::TurnedPicture p;
+            p.texels = t.texels.data();
+            p.pitch = t.width;
+            p.s0 = c.source.minX();
+            p.s1 = c.source.maxX();
+            p.t0 = c.source.minY();
+            p.t1 = c.source.maxY();
+            for (int i = 0; i < 4; ++i) {
+                const engine::Vec2 w = world.apply(corners[i]);
+                p.corners[i] = SDL_FPoint{w.x, design.height - w.y};
+            }
+            p.color = SDL_Color{c.color.r, c.color.g, c.color.b, c.color.a};
+            p.smooth = false;
+            const engine::sdl::TurnedSampler sampler(p);
+            if (!sampler.drawable()) continue;
+            SDL_Rect b;
+            const SDL_Rect all{0, 0, width, height};
+            if (!SDL_IntersectRect(&sampler.bounds(), &all, &b)) continue;
+            for (int y = b.y; y < b.y + b.h; ++y)
+                sampler.blendRow(y, b.x, b.x + b.w, &frame[static_cast<size_t>(y) * width + b.x]);
+        }
+    return (ThreadCpuSeconds() - cpu0) * 1e3 / kAngles;
 }
 
 // Runs one driver command line (tap, back, host, rig ...); false when it failed.
@@ -147,9 +231,21 @@ public:
                 break;
             case Phase::Measure:
                 if (since < measure_) break;
-                std::printf(
-                    "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f}\n", name_,
-                    100.0 * (ProcessCpuSeconds() - cpu0_) / since, frames_ / since, since);
+                {
+                    const double cpu = 100.0 * (ProcessCpuSeconds() - cpu0_) / since, fps = frames_ / since;
+                    std::string floor;
+                    if (std::string(name_) == "result_popup") {
+                        const double ms = TurnedPicturesFloorMs();
+                        char text[96];
+                        if (ms == ms)
+                            std::snprintf(text, sizeof text, ", \"floorMsPerFrame\": %.4f, \"floorPercent\": %.3f", ms,
+                                          ms * fps / 10.0);
+                        floor = ms == ms ? text : "";
+                    }
+                    std::printf(
+                        "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f%s}\n",
+                        name_, cpu, fps, since, floor.c_str());
+                }
                 std::fflush(stdout);
                 next(Phase::Advance);
                 break;

@@ -273,22 +273,70 @@ void TurnedSampler::sampleRow(int y, int x0, int x1, uint32_t* out, int& first, 
     if (hi > lo) first = wx0 + lo, last = wx0 + hi;
 }
 
-void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
-    int64_t s = 0, t = 0;
-    const int from = x0;
-    if (!drawable_ || !rowWindow(y, x0, x1, s, t)) return;
-    uint32_t* d = dst + (x0 - from);
-    for (int x = x0; x < x1; ++x, s += stepS_, t += stepT_, ++d) {
-        if (s < sMin_ || s >= sMax_ || t <= tMin_ || t > tMax_) continue;
-        const uint32_t v = p_.smooth ? sample<true>(s, t) : sample<false>(s, t);
-        const uint32_t a = v >> 24;
-        if (a == 0) continue;
-        const uint32_t g = 255 - a, o = *d;
+namespace {
+
+// Blends straight-alpha pixels over opaque ones, channel by channel:
+// d + (s - d) * a / 255, rounded. Plain loops the compiler can vectorise.
+inline __attribute__((always_inline)) void blendOver(const uint32_t* src, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = src[i], o = dst[i], a = v >> 24, g = 255 - a;
         uint32_t rb = (v & 0xFF00FFu) * a + (o & 0xFF00FFu) * g + 0x800080u;
         rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
         uint32_t xg = ((v >> 8) & 0xFFu) * a + ((o >> 8) & 0xFFu) * g + 0x80u;
         xg = ((xg + (xg >> 8)) >> 8) & 0xFFu;
-        *d = (o & 0xFF000000u) | rb | (xg << 8);
+        dst[i] = (o & 0xFF000000u) | rb | (xg << 8);
+    }
+}
+
+#ifdef ZIRK_TURNED_AVX2
+// (x a + y (255 - a) + 128) / 255, rounded as blendOver rounds, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i x, __m256i y, __m256i a, __m256i g) {
+    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_mullo_epi16(y, g)),
+                                       _mm256_set1_epi32(0x00800080));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// blendOver eight pixels at a time, in 16-bit lanes: the same arithmetic.
+__attribute__((target("avx2"))) void blendOverAvx2(const uint32_t* src, uint32_t* dst, int n) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i full = _mm256_set1_epi32(0x00FF00FF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i green = _mm256_set1_epi32(0x0000FF00);
+    const int count = n & ~7;
+    for (int i = 0; i < count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i a = _mm256_srli_epi32(v, 24);
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i g = _mm256_sub_epi16(full, a);
+        const __m256i rb = mix8(_mm256_and_si256(v, low), _mm256_and_si256(o, low), a, g);
+        const __m256i ag =
+            mix8(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), _mm256_and_si256(_mm256_srli_epi32(o, 8), low), a, g);
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(o, alpha), rb),
+                                            _mm256_and_si256(_mm256_slli_epi32(ag, 8), green));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    blendOver(src + count, dst + count, n - count);
+}
+#endif
+
+}  // namespace
+
+void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
+    // Sampled a stretch at a time (the vector loop where it can), then blended.
+    constexpr int kStretch = 256;
+    uint32_t row[kStretch];
+    for (int x = x0; x < x1; x += kStretch) {
+        const int end = std::min(x1, x + kStretch);
+        int first = 0, last = 0;
+        sampleRow(y, x, end, row, first, last);
+        if (last <= first) continue;
+#ifdef ZIRK_TURNED_AVX2
+        if (hasAvx2()) {
+            blendOverAvx2(row + (first - x), dst + (first - x0), last - first);
+            continue;
+        }
+#endif
+        blendOver(row + (first - x), dst + (first - x0), last - first);
     }
 }
 
