@@ -407,48 +407,42 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     SDL_Rect rect;
     const TurnedSampler outline(probe);
     if (!outline.drawable() || !SDL_IntersectRect(&outline.bounds(), &area, &rect)) return true;
-    SDL_Texture* scratch = scratchFor(renderer, rect.w, rect.h);
+    // One band of rows at a time in a scratch band kept warm in the cache:
+    // sampled, then blended over the columns it covers. Locking the band again
+    // first runs the copy queued from it.
+    SDL_Texture* scratch = scratchFor(renderer, rect.w, kBandRows);
     if (!scratch) return false;
     void* texels = nullptr;
     int texelPitch = 0;
     if (SDL_LockTexture(picture, nullptr, &texels, &texelPitch) != 0) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    const SDL_Rect scratchRect{0, 0, rect.w, rect.h};
-    if (SDL_LockTexture(scratch, &scratchRect, &pixels, &pitch) != 0) {
-        SDL_UnlockTexture(picture);
-        return false;
-    }
     TurnedPicture p = turned;
     p.texels = static_cast<const uint32_t*>(texels);
     p.pitch = texelPitch / 4;
     const TurnedSampler sampler(p);
-    struct Band {
-        int y, h, x0, x1;
-    };
-    static std::vector<Band> bands;
-    bands.clear();
     for (int by = 0; by < rect.h; by += kBandRows) {
-        Band b{by, std::min(kBandRows, rect.h - by), rect.w, 0};
-        for (int row = by; row < by + b.h; ++row) {
+        const int rows = std::min(kBandRows, rect.h - by);
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect band{0, 0, rect.w, rows};
+        if (SDL_LockTexture(scratch, &band, &pixels, &pitch) != 0) break;
+        int x0 = rect.w, x1 = 0;
+        for (int row = 0; row < rows; ++row) {
             auto* out =
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch);
             int first = 0, last = 0;
-            sampler.sampleRow(rect.y + row, rect.x, rect.x + rect.w, out, first, last);
+            sampler.sampleRow(rect.y + by + row, rect.x, rect.x + rect.w, out, first, last);
             if (last > first) {
-                b.x0 = std::min(b.x0, first - rect.x);
-                b.x1 = std::max(b.x1, last - rect.x);
+                x0 = std::min(x0, first - rect.x);
+                x1 = std::max(x1, last - rect.x);
             }
         }
-        if (b.x1 > b.x0) bands.push_back(b);
-    }
-    SDL_UnlockTexture(scratch);
-    SDL_UnlockTexture(picture);
-    for (const Band& b : bands) {
-        const SDL_Rect src{b.x0, b.y, b.x1 - b.x0, b.h};
-        const SDL_Rect dst{rect.x + b.x0, rect.y + b.y, b.x1 - b.x0, b.h};
+        SDL_UnlockTexture(scratch);
+        if (x1 <= x0) continue;
+        const SDL_Rect src{x0, 0, x1 - x0, rows};
+        const SDL_Rect dst{rect.x + x0, rect.y + by, x1 - x0, rows};
         SDL_RenderCopy(renderer, scratch, &src, &dst);
     }
+    SDL_UnlockTexture(picture);
     return true;
 }
 
