@@ -155,8 +155,11 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# With REL_BUILD=$(ASAN_BUILD) (as CI runs it) the sanitizer build above is reused as it is.
+ifneq ($(REL_BUILD),$(ASAN_BUILD))
 $(REL_BUILD)/build.ninja:
 	cmake -S . -B $(REL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRK_SANITIZE=ON $(CMAKE_FLAGS)
+endif
 
 rel-build: deps $(REL_BUILD)/build.ninja
 	cmake --build $(REL_BUILD) -j $(JOBS) --target assets zirk-sim zirk-monkey test_reliability

@@ -5,6 +5,9 @@ set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+# GCC notes every standard container iterator passed by value that the ABI of GCC 7.1 changed:
+# nothing of ours mixes objects built by older compilers.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 
 # The multiarch libraries live in /usr/lib/arm-linux-gnueabihf beside the host's, and their
 # headers in /usr/include (with /usr/include/arm-linux-gnueabihf for what differs), so the

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string ignored;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const bool parsed = reliability::ParseObject(bytes, input, ignored);
-    const Json::Value* kept = parsed ? input.find("shortuuid", "shortuuid" + 9) : nullptr;
+    static constexpr char kKey[] = "shortuuid";
+    const Json::Value* kept = parsed ? input.find(kKey, kKey + sizeof kKey - 1) : nullptr;
     std::string keptText;
     if (kept && !kept->isArray() && !kept->isObject()) keptText = kept->asString();
     if (!keptText.empty()) {

@@ -26,6 +26,7 @@ public:
 
     [[nodiscard]] static Button* create(const std::string& normal, const std::string& pressed = "",
                                         const std::string& disabled = "");
+    using Node::init;  // the plain one stays visible beside this one
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     ~Button() override;
     const char* typeName() const override { return "Button"; }

@@ -49,6 +49,7 @@ class MenuItemSprite : public MenuItem {
 public:
     [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected = nullptr, Node* disabled = nullptr,
                                                 Callback cb = nullptr);
+    using MenuItem::init;  // the plain one stays visible beside this one
     bool init(Node* normal, Node* selected, Node* disabled, Callback cb);
     const char* typeName() const override { return "MenuItemSprite"; }
     std::string pictureFile() const override;
@@ -80,6 +81,7 @@ public:
 class MenuItemToggle : public MenuItem {
 public:
     [[nodiscard]] static MenuItemToggle* createWithCallback(Callback cb, std::initializer_list<MenuItem*> items);
+    using MenuItem::init;  // the plain one stays visible beside this one
     bool init(Callback cb, const std::vector<MenuItem*>& items);
     ~MenuItemToggle() override;
     const char* typeName() const override { return "MenuItemToggle"; }
@@ -104,6 +106,7 @@ public:
     [[nodiscard]] static Menu* create();
     [[nodiscard]] static Menu* create(std::initializer_list<MenuItem*> items);
     [[nodiscard]] static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    using Node::init;  // the plain one stays visible beside this one
     bool init(const std::vector<MenuItem*>& items);
     ~Menu() override;
     const char* typeName() const override { return "Menu"; }

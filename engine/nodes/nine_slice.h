@@ -15,6 +15,7 @@ struct Insets {
 class NineSlice : public Node {
 public:
     [[nodiscard]] static NineSlice* create(const std::string& file, Insets caps = {});
+    using Node::init;  // the plain one stays visible beside this one
     bool init(const std::string& file, Insets caps);
     ~NineSlice() override;
     const char* typeName() const override { return "NineSlice"; }

@@ -48,6 +48,7 @@ class SkeletonAnimation : public Node {
 public:
     [[nodiscard]] static SkeletonAnimation* createWithJsonFile(const std::string& json, const std::string& atlas,
                                                                float scale = 1.0f);
+    using Node::init;  // the plain one stays visible beside this one
     bool init(const std::string& json, const std::string& atlas, float scale);
     const char* typeName() const override { return "SkeletonAnimation"; }
     std::string pictureFile() const override { return jsonFile_; }

@@ -64,6 +64,7 @@ class ColorRect : public Node {
 public:
     [[nodiscard]] static ColorRect* create(const Color4B& color, float width, float height);
     [[nodiscard]] static ColorRect* create(const Color4B& color);  // the visible size
+    using Node::init;                                              // the plain one stays visible beside this one
     bool init(const Color4B& color, float width, float height);
     const char* typeName() const override { return "ColorRect"; }
     void draw(RenderQueue& queue, const Affine& world, uint8_t opacity, Color3B color) override;

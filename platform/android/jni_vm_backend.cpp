@@ -281,7 +281,7 @@ bool JniVmBackend::callStatic(const engine::VmCall& call, std::string* result) {
             break;
         }
         case JType::Boolean:
-            text = env->CallStaticBooleanMethodA(cls, method, a) ? "1" : "0";
+            text.assign(1, env->CallStaticBooleanMethodA(cls, method, a) ? '1' : '0');
             break;
         case JType::Byte:
             text = std::to_string(env->CallStaticByteMethodA(cls, method, a));
