@@ -51,7 +51,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@if [ -x bench/run ]; then bash bench/run $(BENCH_BUILD); else echo "no benchmarks yet"; fi
 
-# docs/STRENGTH.md and docs/strength.png: every computer level against the
+# docs/STRENGTH.md and $(BUILD)/strength.png: every computer level against the
 # others and against random players on every board (STRENGTH_MATCHES a row).
 STRENGTH_MATCHES ?= 1000
 strength: build

@@ -7,8 +7,10 @@ Plays, through build/zirk-sim, on each board with 2, 3 and 4 players: level 13
 against 11, against 12 and against 13; 12 against 11; each level against
 random players; a random player against each level. The colour measured sits at
 red (which throws first), its opponents at the other colours in play. Writes
-docs/STRENGTH.md with the table and docs/strength.png, the chart of win share by
-seat drawn by the asset generator (build/tools/assetgen/assetgen --chart).
+docs/STRENGTH.md with the table, and BUILD_DIR/strength.png, the chart of win
+share by seat drawn by the asset generator (build/tools/assetgen/assetgen
+--chart); the chart is made again by every run, so it is not kept in the
+repository.
 The figures depend only on the seed and the match count, not on the machine.
 """
 import argparse
@@ -102,7 +104,7 @@ def main():
                 label = "%s vs %s" % ("R" if subject == "random" else subject, "R" if opponent == "random" else opponent)
                 f.write("row\t%s\t%s\n" % (label, "\t".join("%s:%s:%.6f:%.6f:%.6f" % s for s in seats)))
     assetgen = os.path.join(build, "tools", "assetgen", "assetgen")
-    png = os.path.join(ROOT, "docs", "strength.png")
+    png = os.path.join(build, "strength.png")
     subprocess.run([assetgen, "--chart", chart_data, png], check=True)
     os.remove(chart_data)
 
@@ -124,10 +126,9 @@ def main():
     w("50 % with 2 players, 33.3 % with 3 and 25 % with 4. The rows \"13 against 13\" show what the first")
     w("throw alone is worth.")
     w("")
-    w("![Win share by seat](strength.png)")
-    w("")
-    w("The chart pools the three boards: each bar is one setting, split into the seats' win shares (red")
-    w("first, with the whisker of its interval); the white line is the even share.")
+    w("`make strength` also draws these figures as a chart, `%s/strength.png`, pooling the three boards:" % args.build)
+    w("each bar is one setting, split into the seats' win shares (red first, with the whisker of its")
+    w("interval); the white line is the even share.")
     w("")
 
     def cell(r):
@@ -192,7 +193,7 @@ def main():
     w("")
     with open(os.path.join(ROOT, "docs", "STRENGTH.md"), "w") as f:
         f.write("\n".join(out))
-    print("strength: wrote docs/STRENGTH.md and docs/strength.png")
+    print("strength: wrote docs/STRENGTH.md and %s" % png)
 
 
 if __name__ == "__main__":
