@@ -119,7 +119,6 @@ double TurnedPicturesFloorMs() {
                 p.corners[i] = SDL_FPoint{w.x, design.height - w.y};
             }
             p.color = SDL_Color{c.color.r, c.color.g, c.color.b, c.color.a};
-            p.smooth = false;
             const engine::sdl::TurnedSampler sampler(p);
             if (!sampler.drawable()) continue;
             SDL_Rect b;

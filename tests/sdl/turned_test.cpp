@@ -151,42 +151,40 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
     for (uint32_t& v : texels) v = random();
     const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
     for (const Mapping& m : kMappings)
-        for (const SDL_Color& tint : tints)
-            for (const bool smooth : {true, false}) {
-                SCOPED_TRACE(m.what);
-                sdl::TurnedPicture p;
-                p.texels = texels.data();
-                p.pitch = 80;
-                p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
-                const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
-                for (int i = 0; i < 4; ++i) {
-                    const Vec2 w = m.world.apply(corners[i]);
-                    p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
-                }
-                p.color = tint;
-                p.smooth = smooth;
-                const sdl::TurnedSampler sampler(p);
-                ASSERT_TRUE(sampler.drawable());
-                const SDL_Rect& b = sampler.bounds();
-                std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
-                long drawn = 0, differing = 0;
-                for (int y = b.y; y < b.y + b.h; ++y) {
-                    int first = 0, last = 0;
-                    sampler.sampleRow(y, b.x, b.x + b.w, whole.data(), first, last);
-                    for (int x = first; x < last; ++x) drawn += whole[static_cast<size_t>(x - b.x)] != 0;
-                    // Three parts of random widths: columns fall at other places
-                    // in the processor's groups of eight.
-                    int cut1 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
-                    int cut2 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
-                    if (cut2 < cut1) std::swap(cut1, cut2);
-                    const int cuts[4] = {b.x, cut1, cut2, b.x + b.w};
-                    for (int i = 0; i < 3; ++i)
-                        sampler.sampleRow(y, cuts[i], cuts[i + 1], parts.data() + (cuts[i] - b.x), first, last);
-                    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
-                }
-                EXPECT_GT(drawn, 1000);
-                EXPECT_EQ(differing, 0);
+        for (const SDL_Color& tint : tints) {
+            SCOPED_TRACE(m.what);
+            sdl::TurnedPicture p;
+            p.texels = texels.data();
+            p.pitch = 80;
+            p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
+            const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 w = m.world.apply(corners[i]);
+                p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
             }
+            p.color = tint;
+            const sdl::TurnedSampler sampler(p);
+            ASSERT_TRUE(sampler.drawable());
+            const SDL_Rect& b = sampler.bounds();
+            std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
+            long drawn = 0, differing = 0;
+            for (int y = b.y; y < b.y + b.h; ++y) {
+                int first = 0, last = 0;
+                sampler.sampleRow(y, b.x, b.x + b.w, whole.data(), first, last);
+                for (int x = first; x < last; ++x) drawn += whole[static_cast<size_t>(x - b.x)] != 0;
+                // Three parts of random widths: columns fall at other places
+                // in the processor's groups of eight.
+                int cut1 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+                int cut2 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+                if (cut2 < cut1) std::swap(cut1, cut2);
+                const int cuts[4] = {b.x, cut1, cut2, b.x + b.w};
+                for (int i = 0; i < 3; ++i)
+                    sampler.sampleRow(y, cuts[i], cuts[i + 1], parts.data() + (cuts[i] - b.x), first, last);
+                for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
+            }
+            EXPECT_GT(drawn, 1000);
+            EXPECT_EQ(differing, 0);
+        }
 }
 
 // Through the renderer: the picture drawn in four clipped parts is the picture drawn whole.

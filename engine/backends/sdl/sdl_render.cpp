@@ -341,7 +341,6 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             turned.t1 = cmd.source.maxY();
             for (int i = 0; i < 4; ++i) turned.corners[i] = toPixel(corners[i]);
             turned.color = col;
-            turned.smooth = false;
             const SDL_Rect area = clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight};
             if (drawTurnedInSoftware(renderer, tex, turned, area)) continue;
         }

@@ -24,14 +24,6 @@ inline uint32_t mul255(uint32_t x, uint32_t y) {
     return (t + (t >> 8)) >> 8;
 }
 
-// (1 - f/256) a + f/256 b, channel by channel.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
-    const uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 }  // namespace
 
 TurnedSampler::TurnedSampler(const TurnedPicture& picture) : p_(picture) {
@@ -117,23 +109,10 @@ bool TurnedSampler::rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) c
     return true;
 }
 
-template <bool Smooth>
 uint32_t TurnedSampler::sample(int64_t s, int64_t t) const {
-    uint32_t v;
-    if (Smooth) {
-        const int64_t ss = s - 0x8000, tt = t - 0x8000;
-        const int ix = static_cast<int>(ss >> 16), iy = static_cast<int>(tt >> 16);
-        const auto fx = static_cast<uint32_t>((ss >> 8) & 0xFF), fy = static_cast<uint32_t>((tt >> 8) & 0xFF);
-        const int xa = std::clamp(ix, ix0_, ix1_), xb = std::clamp(ix + 1, ix0_, ix1_);
-        const int ya = std::clamp(iy, iy0_, iy1_), yb = std::clamp(iy + 1, iy0_, iy1_);
-        const uint32_t* ra = p_.texels + static_cast<ptrdiff_t>(ya) * p_.pitch;
-        const uint32_t* rb = p_.texels + static_cast<ptrdiff_t>(yb) * p_.pitch;
-        v = lerp(lerp(ra[xa], ra[xb], fx), lerp(rb[xa], rb[xb], fx), fy);
-    } else {
-        const int ix = std::clamp(static_cast<int>(s >> 16), ix0_, ix1_);
-        const int iy = std::clamp(static_cast<int>(t >> 16), iy0_, iy1_);
-        v = p_.texels[static_cast<ptrdiff_t>(iy) * p_.pitch + ix];
-    }
+    const int ix = std::clamp(static_cast<int>(s >> 16), ix0_, ix1_);
+    const int iy = std::clamp(static_cast<int>(t >> 16), iy0_, iy1_);
+    uint32_t v = p_.texels[static_cast<ptrdiff_t>(iy) * p_.pitch + ix];
     uint32_t a = v >> 24;
     if (p_.color.a != 255) a = mul255(a, p_.color.a);
     if (!white_) {
@@ -145,11 +124,10 @@ uint32_t TurnedSampler::sample(int64_t s, int64_t t) const {
     return a ? (a << 24) | (v & 0xFFFFFFu) : 0u;
 }
 
-template <bool Smooth>
 void TurnedSampler::sampleSpan(int64_t s, int64_t t, int n, uint32_t* out) const {
     for (int i = 0; i < n; ++i, s += stepS_, t += stepT_) {
         const bool inside = s >= sMin_ && s < sMax_ && t > tMin_ && t <= tMax_;
-        const uint32_t v = sample<Smooth>(s, t);
+        const uint32_t v = sample(s, t);
         out[i] = inside ? v : 0u;
     }
 }
@@ -162,23 +140,10 @@ bool hasAvx2() {
     return has;
 }
 
-// lerp() on eight pixels, as 16-bit channels: (a * (256 - f) + b * f) >> 8.
-__attribute__((target("avx2"))) inline __m256i lerp8(__m256i a, __m256i b, __m256i f, __m256i g) {
-    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, low), g),
-                                                          _mm256_mullo_epi16(_mm256_and_si256(b, low), f)),
-                                         8);
-    const __m256i ag = _mm256_andnot_si256(
-        low, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(a, 8), low), g),
-                              _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(b, 8), low), f)));
-    return _mm256_or_si256(rb, ag);
-}
-
 }  // namespace
 
 // sampleSpan for an untinted picture, eight pixels at a time: the same
 // arithmetic, lane by lane, so every pixel comes out as the scalar loop makes it.
-template <bool Smooth>
 __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const {
     const int count = n & ~7;
     if (count == 0) return 0;
@@ -188,7 +153,6 @@ __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_
     __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(s32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dS)));
     __m256i vt = _mm256_add_epi32(_mm256_set1_epi32(t32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dT)));
     const __m256i stepS8 = _mm256_set1_epi32(dS * 8), stepT8 = _mm256_set1_epi32(dT * 8);
-    const __m256i half = _mm256_set1_epi32(0x8000), byte = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
     const __m256i x0 = _mm256_set1_epi32(ix0_), x1 = _mm256_set1_epi32(ix1_);
     const __m256i y0 = _mm256_set1_epi32(iy0_), y1 = _mm256_set1_epi32(iy1_);
     const __m256i pitch = _mm256_set1_epi32(p_.pitch);
@@ -196,35 +160,14 @@ __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_
                   sMax = _mm256_set1_epi32(static_cast<int32_t>(sMax_));
     const __m256i tMin = _mm256_set1_epi32(static_cast<int32_t>(tMin_)),
                   tMax = _mm256_set1_epi32(static_cast<int32_t>(tMax_));
-    const __m256i full = _mm256_set1_epi32(0x01000100), rgb = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
     const __m256i opacity = _mm256_set1_epi32(p_.color.a), round = _mm256_set1_epi32(128);
     const bool faded = p_.color.a != 255;
     const auto* texels = reinterpret_cast<const int*>(p_.texels);
     for (int i = 0; i < count; i += 8) {
-        __m256i v;
-        if (Smooth) {
-            const __m256i ss = _mm256_sub_epi32(vs, half), tt = _mm256_sub_epi32(vt, half);
-            const __m256i ix = _mm256_srai_epi32(ss, 16), iy = _mm256_srai_epi32(tt, 16);
-            __m256i fx = _mm256_and_si256(_mm256_srai_epi32(ss, 8), byte);
-            __m256i fy = _mm256_and_si256(_mm256_srai_epi32(tt, 8), byte);
-            const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(ix, x0), x1);
-            const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(ix, one), x0), x1);
-            const __m256i ya = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(iy, y0), y1), pitch);
-            const __m256i yb =
-                _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(iy, one), y0), y1), pitch);
-            const __m256i p00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(ya, xa), 4);
-            const __m256i p01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(ya, xb), 4);
-            const __m256i p10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(yb, xa), 4);
-            const __m256i p11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(yb, xb), 4);
-            fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-            fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-            const __m256i gx = _mm256_sub_epi16(full, fx), gy = _mm256_sub_epi16(full, fy);
-            v = lerp8(lerp8(p00, p01, fx, gx), lerp8(p10, p11, fx, gx), fy, gy);
-        } else {
-            const __m256i ix = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vs, 16), x0), x1);
-            const __m256i iy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vt, 16), y0), y1);
-            v = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iy, pitch), ix), 4);
-        }
+        const __m256i ix = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vs, 16), x0), x1);
+        const __m256i iy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vt, 16), y0), y1);
+        const __m256i v = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iy, pitch), ix), 4);
         __m256i a = _mm256_srli_epi32(v, 24);
         if (faded) {
             const __m256i m = _mm256_add_epi32(_mm256_mullo_epi32(a, opacity), round);
@@ -259,13 +202,9 @@ void TurnedSampler::sampleRow(int y, int x0, int x1, uint32_t* out, int& first, 
     const int n = wx1 - wx0;
     int done = 0;
 #ifdef ZIRK_TURNED_AVX2
-    if (fits32_ && white_ && hasAvx2())
-        done = p_.smooth ? sampleSpan8<true>(s, t, n, o) : sampleSpan8<false>(s, t, n, o);
+    if (fits32_ && white_ && hasAvx2()) done = sampleSpan8(s, t, n, o);
 #endif
-    if (p_.smooth)
-        sampleSpan<true>(s + done * stepS_, t + done * stepT_, n - done, o + done);
-    else
-        sampleSpan<false>(s + done * stepS_, t + done * stepT_, n - done, o + done);
+    sampleSpan(s + done * stepS_, t + done * stepT_, n - done, o + done);
     std::fill(o + n, out + (x1 - x0), 0u);
     int lo = 0, hi = n;
     while (lo < hi && o[lo] == 0) ++lo;

@@ -22,11 +22,11 @@ struct TurnedPicture {
     float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
     SDL_FPoint corners[4]{};
     SDL_Color color{255, 255, 255, 255};  // tint and opacity
-    bool smooth = true;                   // bilinear; otherwise the nearest texel
 };
 
 // The pixel -> texel mapping of a picture, in 16.16 fixed point, stepped from
-// a column and row that depend on the picture only.
+// a column and row that depend on the picture only; each pixel takes the
+// nearest texel, as SDL's software triangles do whatever the scale mode.
 class TurnedSampler {
 public:
     explicit TurnedSampler(const TurnedPicture& picture);
@@ -47,13 +47,10 @@ private:
     // The columns of row `y` whose centres can fall inside the picture,
     // clamped to [x0, x1), and the fixed-point texel position at column x0.
     bool rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) const;
-    template <bool Smooth>
     uint32_t sample(int64_t s, int64_t t) const;
-    template <bool Smooth>
     void sampleSpan(int64_t s, int64_t t, int n, uint32_t* out) const;
     // The first multiple of eight of those pixels, untinted, with the
     // processor's vector unit; returns how many it sampled.
-    template <bool Smooth>
     int sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const;
 
     TurnedPicture p_;
