@@ -235,11 +235,12 @@ public:
                     std::string floor;
                     if (std::string(name_) == "result_popup") {
                         const double ms = TurnedPicturesFloorMs();
-                        char text[96];
-                        if (ms == ms)
+                        if (!std::isnan(ms)) {
+                            char text[96];
                             std::snprintf(text, sizeof text, ", \"floorMsPerFrame\": %.4f, \"floorPercent\": %.3f", ms,
                                           ms * fps / 10.0);
-                        floor = ms == ms ? text : "";
+                            floor = text;
+                        }
                     }
                     std::printf(
                         "{\"screen\": \"%s\", \"cpuPercent\": %.3f, \"framesPerSecond\": %.2f, \"seconds\": %.2f%s}\n",
