@@ -222,7 +222,7 @@ long_peak = sim_long.get("peakRssMiB", NAN)
 long_matches = sim_long.get("matches", 0)
 row("1. `zirk-sim` peak memory, 100,000 matches", long_peak if long_matches >= 100000 else NAN, "MiB", "under 40 MiB",
     lt(long_peak, 40) if long_matches >= 100000 else None,
-    "%d matches in %s process(es), the largest resident set; one run, beside the others on the other cores; "
+    "%d matches in %s process(es), the largest resident set; one run, after the timed parts, on the other cores; "
     "peak of the 200-match runs: %.3g MiB" % (long_matches, sim_long.get("jobs", "?"),
                                              med([s.get("peakRssMiB") for s in sim["mem"]])), where=("sim-long",))
 budget_throw = 20 * rules_us + save_mem_us
@@ -375,7 +375,7 @@ PARTS = [("sim-mem", "simulation pinned, saves in memory"), ("sim-free", "simula
          ("first", "first match of a fresh process"), ("memory", "`zirk-bench-memory`"),
          ("window", "window under Xvfb, all of it (start-ups, idle, screens)"),
          ("startup-", "of which start-ups of the game"), ("bare-", "of which start-ups of SDL alone"),
-         ("screens", "of which `zirk-bench-window`, the screens"), ("sim-long", "simulation, peak memory (beside)")]
+         ("screens", "of which `zirk-bench-window`, the screens"), ("sim-long", "simulation, peak memory (after the rest)")]
 parts = []
 for key, label in PARTS:
     chosen = [s for s in steps if s.get("step") == key or (key.endswith("-") and s.get("step", "").startswith(key))]
@@ -418,8 +418,8 @@ core at the start).
 
 - Machine: {cores} cores (`nproc`), {cpu}, {system}.
 - Load: core {core} was {busy} busy in the 2 s before the run; 1-minute load average {l0} at the start,
-  {l1:.1f} / {l5:.1f} / {l15:.1f} at the end (our own parts count in it: the timed one and the long
-  simulator run beside it). The column "load" gives, for the parts behind each figure, the highest
+  {l1:.1f} / {l5:.1f} / {l15:.1f} at the end (our own parts count in it: the timed one, and at the end the
+  long simulator run). The column "load" gives, for the parts behind each figure, the highest
   1-minute load average seen and the share of their time the main thread of the measured program was
   ready to run but waited for its core (held by other programs, or by the program's own other threads).
 - Command: `{command}`
@@ -460,7 +460,7 @@ What the game cannot go below here, whatever it does.
    same core) and unpinned with one worker process (`--jobs 1`, the writing thread free to run on another
    core); matches per CPU-second count the user + system time of every thread of the process, and each
    thread's share is given. Peak memory: `--matches 100000 --jobs 1`, the whole run in one process, on the
-   other cores beside the rest. One throw end to end: `BM_ThrowInScene`, from an opened turn through the
+   other cores after the timed parts (beside them it slowed them by up to a third here). One throw end to end: `BM_ThrowInScene`, from an opened turn through the
    die, the computer's choice, the walk and its finish to the next opened turn, time jumping to each
    due event, the computer at level 13.
 2. `BM_RulesDecideThrow`: `rules::DecideThrow` and `rules::ScoreMoves` (the pure scoring `AIMalMove`
