@@ -490,6 +490,16 @@ void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
         duration_ += a->getDurationTicks();
         instantPart_ = instantPart_ || a->hasInstantPart();
     }
+    quiet_.assign(actions_.size() + 1, Quiet{});
+    for (size_t k = actions_.size(); k-- > 0;) {
+        const FiniteTimeAction* a = actions_[k];
+        const Ticks d = a->getDurationTicks();
+        Quiet& q = quiet_[k];
+        q.leaf = a->endsAtNextEvent();
+        // An instant part runs as it starts, and a composite's start may be an event.
+        q.alone = q.leaf && d > 0 ? d + quiet_[k + 1].alone : 0;
+        q.pauses = a->startsUnseen() ? d + quiet_[k + 1].pauses : 0;
+    }
 }
 Sequence::~Sequence() = default;
 void Sequence::startWithTarget(Node* target) {
@@ -514,24 +524,19 @@ Ticks Sequence::step(Ticks dt) {
 Ticks Sequence::nextEventIn() const {
     if (done_) return kNoEvent;
     if (current_ >= actions_.size()) return 0;
-    const FiniteTimeAction* a = actions_[current_];
-    Ticks in = a->nextEventIn();
-    if (in == kNoEvent || !a->endsAtNextEvent()) return in;
+    const Ticks in = actions_[current_]->nextEventIn();
+    if (in == kNoEvent || !quiet_[current_].leaf) return in;
     // Pauses that follow start unseen: the next event is where they end.
-    for (size_t k = current_ + 1; k < actions_.size() && actions_[k]->startsUnseen(); ++k)
-        in += actions_[k]->getDurationTicks();
-    return in;
+    return in + quiet_[current_ + 1].pauses;
 }
 Ticks Sequence::nextEventInAlone() const {
     if (done_) return kNoEvent;
-    Ticks in = 0;
-    for (size_t k = current_; k < actions_.size(); ++k) {
-        const FiniteTimeAction* a = actions_[k];
-        if (!a->endsAtNextEvent()) return in + (k == current_ ? a->nextEventInAlone() : 0);
-        if (a->getDurationTicks() <= 0) return in;  // an instant part runs then
-        in += k == current_ ? a->nextEventIn() : a->getDurationTicks();
-    }
-    return in;  // the end
+    if (current_ >= actions_.size()) return 0;
+    const FiniteTimeAction* a = actions_[current_];
+    if (!quiet_[current_].leaf) return a->nextEventInAlone();
+    if (a->getDurationTicks() <= 0) return 0;  // an instant part runs then
+    // The parts after it run untouched until the first instant or composite one.
+    return a->nextEventIn() + quiet_[current_ + 1].alone;
 }
 void Sequence::stop() {
     if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();

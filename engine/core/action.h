@@ -342,7 +342,15 @@ public:
 
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
+    // What is known of part k before it starts (k == size(): the end). A
+    // part's duration and kind are fixed once made, so this is worked out once.
+    struct Quiet {
+        Ticks alone = 0;   // from its start to the first event at or after it, the sequence alone on its target
+        Ticks pauses = 0;  // the pauses that start at k one after the other (their starts are no events)
+        bool leaf = true;  // ends at its own next event (not made of others)
+    };
     ActionList actions_;
+    std::vector<Quiet> quiet_;  // size() + 1 of them
     size_t current_ = 0;
     bool instantPart_ = false;  // of the parts, fixed at init
 };

@@ -1,7 +1,6 @@
 #include "game/match/MatchRules.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <functional>
 
@@ -139,7 +138,10 @@ AiChoice ScoreMoves(const BoardView& board, const Position& pos, int c, int d, i
     auto piecesOn = [&](const int* cells, int n) {
         unsigned bits = 0;
         for (int q = 0; q < n; ++q) bits |= numbersAt(cells[q]);
-        return std::popcount(bits);
+        // Four piece numbers: a table, not the library call std::popcount
+        // becomes on processors without a population-count instruction.
+        static constexpr int kBitsIn[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        return kBitsIn[bits & 15u];
     };
 
     std::array<int, 4> movable{};  // road indices of the pieces that pass the first two rules
