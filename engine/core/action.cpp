@@ -125,7 +125,10 @@ Ticks FiniteTimeAction::step(Ticks dt) {
     elapsed_ += use;
     first_ = false;
     const bool finished = elapsed_ >= duration_;
-    update(finished ? 1.0f : static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+    if (finished)
+        update(1.0f);
+    else if (showsProgress_)
+        update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
     if (finished) done_ = true;
     return dt - use;
 }
@@ -137,6 +140,7 @@ DelayTime* DelayTime::create(float seconds) {
 }
 bool DelayTime::init(float seconds) {
     duration_ = durationOf(seconds);
+    showsProgress_ = false;
     return true;
 }
 

@@ -85,6 +85,7 @@ protected:
     Ticks duration_ = 0;
     Ticks elapsed_ = 0;
     bool first_ = true;
+    bool showsProgress_ = true;  // false: update() does nothing before the end (a pause), so t is not worked out
 };
 
 class DelayTime : public FiniteTimeAction {
