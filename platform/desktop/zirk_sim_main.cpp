@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -526,6 +527,13 @@ std::string MakeTempDir(const std::string& parent) {
     return tmpl + "/";
 }
 
+// The run's own folder goes with everything in it (not through a shell: its
+// name comes from --saves).
+void RemoveTempDir(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 int AvailableProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -564,7 +572,7 @@ int main(int argc, char** argv) {
         csv = std::fopen(o.csv.c_str(), "w");
         if (!csv) {
             std::cerr << "zirk-sim: cannot write " << o.csv << "\n";
-            (void)std::system(("rm -rf '" + dir + "'").c_str());
+            RemoveTempDir(dir);
             return 2;
         }
         CsvHeader(csv);
@@ -679,6 +687,6 @@ int main(int argc, char** argv) {
               << ", \"peakRssMiB\": " << Fixed(peakMiB, 1) << "}}" << std::endl;
     if (!failure.empty()) std::cerr << "zirk-sim: " << failure << "\n";
 
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
+    RemoveTempDir(dir);
     return allFinished ? 0 : 1;
 }

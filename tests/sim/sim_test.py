@@ -118,6 +118,15 @@ def options(sim, tmp):
         p = run(sim, ["--matches", "1"] + args, expect=2)
         check(p.stdout == "" and "zirk-sim:" in p.stderr, "%s: a message and no figures" % args)
 
+    # A saves folder whose name would end a shell's quoting: the run's own
+    # folder in it is made and removed, and nothing else happens.
+    odd = os.path.join(tmp, "it's; touch hacked; '")
+    os.mkdir(odd)
+    run(sim, ["--matches", "1", "--saves", odd])
+    check(os.listdir(odd) == [], "the run's folder in %r is removed: %s" % (odd, os.listdir(odd)))
+    check(sorted(os.listdir(tmp)) == [os.path.basename(odd)], "nothing made beside it: %s" % os.listdir(tmp))
+    check(not os.path.exists("hacked"), "no command ran from the folder's name")
+
 
 def main():
     case, sim, path = sys.argv[1], sys.argv[2], sys.argv[3]
