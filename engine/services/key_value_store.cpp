@@ -43,6 +43,7 @@ void KeyValueStore::load() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
+    writtenKnown_ = false;
     const std::string path = filePath();
     std::string text;
     if (!FileUtils::instance().readFile(path, text, kMaxStoreBytes)) {
@@ -80,7 +81,12 @@ void KeyValueStore::load() {
         else
             dropped = true;  // not written by us
     }
-    if (dropped) keepAside(path, &text);
+    if (dropped) {
+        keepAside(path, &text);
+        return;
+    }
+    written_ = values_;
+    writtenKnown_ = true;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) {
@@ -133,9 +139,13 @@ void KeyValueStore::removeKey(const std::string& key) {
 
 bool KeyValueStore::flush() {
     load();
+    // Nothing changed since the file was read or last written (the start-up's
+    // flushes of a returning player): no write, no fsync.
+    if (writtenKnown_ && values_ == written_) return true;
+    written_ = values_;
     // With write-behind on (the running game), the writing thread makes the
     // text from a copy of the values and writes it, like every other save.
-    return FileUtils::instance().writeLater(filePath(), [values = values_] {
+    writtenKnown_ = FileUtils::instance().writeLater(filePath(), [values = values_] {
         Json::Value root(Json::objectValue);
         for (const auto& [key, v] : values) {
             switch (v.kind) {
@@ -153,11 +163,14 @@ bool KeyValueStore::flush() {
         Json::StyledWriter writer;
         return writer.write(root);
     });
+    return writtenKnown_;
 }
 
 void KeyValueStore::reset() {
     loaded_ = false;
     values_.clear();
+    written_.clear();
+    writtenKnown_ = false;
 }
 
 }  // namespace engine

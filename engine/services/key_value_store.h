@@ -1,6 +1,7 @@
 // A small persistent store of int, bool and string values by key (the engine's
 // "user defaults"). Kept in memory; flush() writes it atomically to
-// "UserDefault.json" in the writable directory. Loaded lazily on first use; a
+// "UserDefault.json" in the writable directory (unless the file already holds
+// exactly these values). Loaded lazily on first use; a
 // file it could not have written (not a JSON object, or members of other
 // kinds) is copied to "UserDefault.json.bad" before anything replaces it.
 #pragma once
@@ -35,8 +36,13 @@ private:
         enum Kind { Int, Bool, String } kind;
         long long i;
         std::string s;
+        bool operator==(const Value&) const = default;
     };
     std::map<std::string, Value> values_;
+    // The values the file holds (as loaded, or as last handed to the writer),
+    // when known: a flush that would write them again writes nothing.
+    std::map<std::string, Value> written_;
+    bool writtenKnown_ = false;
     bool loaded_ = false;
 };
 

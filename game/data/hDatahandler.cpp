@@ -19,7 +19,7 @@
 
 namespace datafiles {
 
-bool ReadJsonObject(const std::string& path, Json::Value& root, bool* existsButBad) {
+bool ReadJsonObject(const std::string& path, Json::Value& root, bool* existsButBad, std::string* bytes) {
     if (existsButBad) *existsButBad = false;
     auto& fu = engine::FileUtils::instance();
     std::string text;
@@ -27,6 +27,7 @@ bool ReadJsonObject(const std::string& path, Json::Value& root, bool* existsButB
         if (existsButBad) *existsButBad = fu.isFileExist(path);
         return false;
     }
+    if (bytes) *bytes = text;  // a small file: copied before the parse may change it
     // A byte-order mark (left by an editor) is no part of the JSON text.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     Json::Value parsed;
@@ -287,7 +288,8 @@ void hDatahandler::LoadData() {
     const std::string path = writablePath + ProfileFileName();
     Json::Value root;
     bool damaged = false;
-    if (!datafiles::ReadJsonObject(path, root, &damaged)) {
+    std::string onDisk;
+    if (!datafiles::ReadJsonObject(path, root, &damaged, &onDisk)) {
         // A file that is there but is no profile is kept aside before anything
         // is written over it; a missing file simply leaves the start values.
         if (damaged) datafiles::KeepDamaged(path);
@@ -325,7 +327,13 @@ void hDatahandler::LoadData() {
 
     // What the rewrite below would lose is kept aside first.
     if (in.foreign || !datafiles::HasOnlyMembers(root, kProfileKeys)) datafiles::KeepDamaged(path);
-    SaveData(false);
+    // The file written back, normalised. One that already holds exactly that
+    // text (every start of a returning player) is left as it is: no write, no
+    // fsync, nothing for a fork of this process to wait for. Unless a failed
+    // save still waits for another try: written, this state replaces it, so
+    // that the older values it holds never reach the file after these.
+    if (ProfileText(ProfileValues(*this)) != onDisk || engine::FileUtils::instance().writeCounts().waiting > 0)
+        SaveData(false);
 }
 
 // --- 4. SaveData ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The profile file "zirkdata.json": creation, defaults, exact bytes, the cloud
 // hand-off and the damaged-file cases.
 #include <json/json.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -79,6 +80,50 @@ TEST_F(DataTest, SecondStartKeepsIdentityAndFile) {
     Start();
     EXPECT_EQ(dh.uuid, uuid);
     EXPECT_EQ(Slurp(Profile()), bytes);
+}
+
+// A start that finds the file exactly as it would write it writes nothing (no
+// fsync a fork of the program would wait for); any other file is rewritten.
+TEST_F(DataTest, LoadingRewritesOnlyAFileThatDiffers) {
+    auto& files = engine::FileUtils::instance();
+    hDatahandler& dh = Start();
+    const std::string bytes = Slurp(Profile());
+    int syncs = 0;
+    files.setSyncObserver([&syncs](const std::string&) { ++syncs; });
+    Start();
+    EXPECT_EQ(syncs, 0);
+    EXPECT_EQ(Slurp(Profile()), bytes);
+
+    // The same values laid out otherwise (a byte-order mark, on one line) are normalised.
+    Json::StreamWriterBuilder oneLine;
+    oneLine["indentation"] = "";
+    for (const std::string& other : {"\xEF\xBB\xBF" + bytes, Json::writeString(oneLine, Parse(bytes))}) {
+        Spit(Profile(), other);
+        syncs = 0;
+        dh.LoadData();
+        EXPECT_GT(syncs, 0);
+        EXPECT_EQ(Slurp(Profile()), bytes);
+    }
+    files.setSyncObserver(nullptr);
+}
+
+// A save that failed (a full disk) waits to be tried again; a reload of the
+// unchanged file still writes the loaded values, which replace that older state.
+TEST_F(DataTest, ReloadReplacesAFailedSaveWaitingForItsRetry) {
+    auto& files = engine::FileUtils::instance();
+    hDatahandler& dh = Start();
+    files.setWriteBehind(true);
+    const long failed = files.writeCounts().failed;
+    files.failNthWrite(1);
+    dh.SetGold(50);
+    dh.SaveData(true);
+    for (int i = 0; i < 10000 && files.writeCounts().failed == failed; ++i) usleep(1000);
+    ASSERT_EQ(files.writeCounts().waiting, 1);
+    dh.LoadData();
+    files.flushWrites();
+    EXPECT_EQ(dh.GetGold(), 3700);
+    EXPECT_EQ(Parse(Slurp(Profile()))["currentgold"].asInt(), 3700);
+    EXPECT_EQ(files.writeCounts().waiting, 0);
 }
 
 TEST_F(DataTest, PartialProfileGetsDefaultsAndIsRewrittenWhole) {

@@ -143,6 +143,33 @@ TEST_F(SdlMedia, OpaquePicturesAreCopiedOnlyAtFullOpacity) {
     EXPECT_EQ(DrawAndRead(solids, 44, 4) & 0xFFFFFFu, 0x00FF00u);
 }
 
+// Every channel of every pixel reaches the software renderer's texture where
+// it belongs (each byte of each pixel differs), and one transparent pixel
+// anywhere makes the whole picture blend.
+TEST_F(SdlMedia, PicturesReachTheSoftwareRendererChannelForChannel) {
+    constexpr int kW = 5, kH = 3;
+    auto picture = [](const std::string& key, int clearPixel) {
+        Image image;
+        image.width = kW;
+        image.height = kH;
+        for (int i = 0; i < kW * kH; ++i)
+            for (uint8_t byte : {uint8_t(0x10 + i), uint8_t(0x80 + i), uint8_t(0xE0 + i), uint8_t(255)})
+                image.rgba.push_back(byte);
+        if (clearPixel >= 0) image.rgba[static_cast<size_t>(clearPixel) * 4 + 3] = 0;
+        return TextureCache::instance().add(key, std::move(image));
+    };
+    for (int clearPixel : {-1, 0, kW * kH - 1}) {
+        SCOPED_TRACE(clearPixel);
+        RenderQueue q;
+        q.push(PictureAtTopLeft(picture("generated:channels" + std::to_string(clearPixel), clearPixel)));
+        for (int i = 0; i < kW * kH; ++i) {
+            const uint32_t expected =
+                i == clearPixel ? 0u : uint32_t(0x10 + i) << 16 | uint32_t(0x80 + i) << 8 | uint32_t(0xE0 + i);
+            EXPECT_EQ(DrawAndRead(q, i % kW, i / kW) & 0xFFFFFFu, expected) << "pixel " << i;
+        }
+    }
+}
+
 TEST_F(SdlMedia, OnlyAnOpaqueFullFramePictureHidesWhatIsDrawnBeforeIt) {
     // A 720 x 1280 picture, red, with one transparent pixel at (2, 2) unless opaque.
     auto frame = [](const std::string& key, bool opaque) {

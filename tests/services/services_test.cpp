@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -580,6 +581,47 @@ TEST(KeyValueStore, SurvivesRestart) {
     ASSERT_TRUE(kv.flush());
     kv.reset();
     EXPECT_FALSE(kv.hasKey("isAppFirst"));
+}
+
+// A flush writes only values that differ from those the file holds: a file
+// left in a layout of its own stays untouched until a value changes.
+TEST(KeyValueStore, FlushWritesOnlyWhatChanged) {
+    auto& kv = engine::KeyValueStore::instance();
+    const std::string oneLine = "{\"GDPR_COUNTRY\":\"US\",\"isAppFirst\":2}";
+    { std::ofstream(kv.filePath(), std::ios::binary | std::ios::trunc) << oneLine; }
+    kv.reset();
+    ASSERT_EQ(kv.getIntegerForKey("isAppFirst"), 2);  // read now; each step then marks the file
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+    };
+    const Step steps[] = {
+        {"nothing set", [] {}, false},
+        {"the same values set again",
+         [&kv] {
+             kv.setStringForKey("GDPR_COUNTRY", "US");
+             kv.setIntegerForKey("isAppFirst", 2);
+         },
+         false},
+        {"a value changed", [&kv] { kv.setIntegerForKey("isAppFirst", 3); }, true},
+        {"changed back to what the file first held", [&kv] { kv.setIntegerForKey("isAppFirst", 2); }, true},
+        {"a key removed", [&kv] { kv.removeKey("GDPR_COUNTRY"); }, true},
+        {"then nothing", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        { std::ofstream(kv.filePath(), std::ios::binary | std::ios::trunc) << "left as it was"; }
+        step.change();
+        ASSERT_TRUE(kv.flush());
+        EXPECT_EQ(slurp(kv.filePath()) != "left as it was", step.written);
+    }
+    // What a changed flush wrote is the store's whole state.
+    kv.setIntegerForKey("isAppFirst", 4);
+    ASSERT_TRUE(kv.flush());
+    kv.reset();
+    EXPECT_EQ(kv.getIntegerForKey("isAppFirst"), 4);
+    EXPECT_FALSE(kv.hasKey("GDPR_COUNTRY"));
 }
 
 TEST(KeyValueStore, DamagedFileReadsEmptyAndFailedFlushKeepsOld) {

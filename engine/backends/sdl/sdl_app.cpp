@@ -393,6 +393,7 @@ int Window::run() {
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 next = SDL_GetPerformanceCounter();
+    bool firstPass = true;
     while (!quit_ && !director.hasEnded()) {
         const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60.0;
         const auto step = static_cast<Uint64>(interval * freq);
@@ -410,7 +411,12 @@ int Window::run() {
             if (SDL_WaitEventTimeout(&e, ms)) handle(e);
             if (quit_) break;
         }
-        while (SDL_PollEvent(&e)) handle(e);
+        // The first frame goes out before the events the opening of the window
+        // queued are read (reading them asks the display server a dozen
+        // questions in turn); they are handled on the next pass.
+        if (!firstPass)
+            while (SDL_PollEvent(&e)) handle(e);
+        firstPass = false;
         if (quit_ || director.hasEnded()) break;
         if (background_) {
             next = SDL_GetPerformanceCounter();

@@ -47,6 +47,33 @@ bool allOpaque(const Image& img) {
     for (size_t i = 3; i < n; i += 4) all &= p[i];
     return all == 255;
 }
+// RGBA bytes to ARGB8888 words (the layout SDL's software renderer blends
+// fastest), row by row into `dst`; returns whether every alpha was 255. A
+// word-wide swap the compiler vectorises: a few times faster than
+// SDL_ConvertPixels, which goes pixel by pixel.
+bool rgbaToArgb(const Image& img, void* dst, int pitch) {
+    uint32_t all = 0xFFFFFFFFu;
+    const size_t w = static_cast<size_t>(img.width);
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* from = img.rgba.data() + static_cast<size_t>(y) * w * 4;
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + static_cast<size_t>(y) * pitch);
+        for (size_t x = 0; x < w; ++x) {
+            uint32_t v;
+            std::memcpy(&v, from + 4 * x, 4);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+            // The bytes R G B A read as a word: A << 24 | B << 16 | G << 8 | R.
+            to[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            all &= v >> 24;
+#else
+            // R << 24 | G << 16 | B << 8 | A.
+            to[x] = (v >> 8) | (v << 24);
+            all &= v & 0xFFu;
+#endif
+        }
+    }
+    return (all & 0xFFu) == 0xFFu;
+}
+
 std::unordered_set<TextureHandles*>& liveHandles() {
     static auto* set = new std::unordered_set<TextureHandles*>();
     return *set;
@@ -76,8 +103,7 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
         }
     const Image* img = tex->image();
     if (!img || img->width <= 0 || img->height <= 0) return nullptr;
-    if (handles->opaque < 0) handles->opaque = allOpaque(*img) ? 1 : 0;
-    opaque = handles->opaque == 1;
+    int converted = -1;  // whether the picture is opaque, learnt where its pixels are converted
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) info = SDL_RendererInfo{};
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -96,8 +122,7 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
         void* pixels = nullptr;
         int pitch = 0;
         if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-            SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
-                              SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+            converted = rgbaToArgb(*img, pixels, pitch) ? 1 : 0;
             SDL_UnlockTexture(t);
         } else if (t) {
             SDL_DestroyTexture(t);
@@ -108,10 +133,11 @@ SDL_Texture* textureFor(SDL_Renderer* renderer, Texture* tex, bool& opaque) {
         t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
         if (!t) return nullptr;
         std::vector<uint32_t> argb(static_cast<size_t>(img->width) * img->height);
-        SDL_ConvertPixels(img->width, img->height, SDL_PIXELFORMAT_RGBA32, img->rgba.data(), img->width * 4,
-                          SDL_PIXELFORMAT_ARGB8888, argb.data(), img->width * 4);
+        converted = rgbaToArgb(*img, argb.data(), img->width * 4) ? 1 : 0;
         SDL_UpdateTexture(t, nullptr, argb.data(), img->width * 4);
     }
+    if (handles->opaque < 0) handles->opaque = converted >= 0 ? converted : allOpaque(*img) ? 1 : 0;
+    opaque = handles->opaque == 1;
     tex->uploaded();  // the renderer has its copy now
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Filtering is chosen per draw (see useScaleMode).
