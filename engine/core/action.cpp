@@ -542,6 +542,12 @@ Ticks Sequence::nextEventInAlone() const {
     // The parts after it run untouched until the first instant or composite one.
     return a->nextEventIn() + quiet_[current_ + 1].alone;
 }
+Ticks Sequence::idleFor() const {
+    if (done_ || current_ >= actions_.size()) return 0;
+    const Ticks in = actions_[current_]->idleFor();
+    if (in <= 0 || !quiet_[current_].leaf) return in;
+    return in + quiet_[current_ + 1].pauses;  // pauses that follow start and end unseen
+}
 void Sequence::stop() {
     if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();
     FiniteTimeAction::stop();
@@ -591,6 +597,13 @@ Ticks Spawn::nextEventIn() const {
     for (const FiniteTimeAction* a : actions_)
         if (!a->isDone()) best = std::min(best, a->nextEventIn());
     return best == kNoEvent ? 0 : best;
+}
+Ticks Spawn::idleFor() const {
+    if (done_) return 0;
+    Ticks least = kNoEvent;
+    for (const FiniteTimeAction* a : actions_)
+        if (!a->isDone()) least = std::min(least, a->idleFor());
+    return least == kNoEvent ? 0 : least;
 }
 void Spawn::stop() {
     if (target_)
@@ -800,6 +813,21 @@ Ticks ActionManager::nextEventIn() const {
             best = std::min(best, std::max<Ticks>(in, 0));
         }
     return best;
+}
+
+bool ActionManager::idleAfterFirstEvent(Ticks span, Ticks last) const {
+    if (!added_.empty()) return false;
+    const Ticks before = span - last;
+    bool eventSeen = false;
+    for (const Entry& e : entries_) {
+        if (e.dead || e.paused) continue;
+        if (eventSeen) {
+            if (e.action->idleFor() <= before) return false;
+        } else {
+            eventSeen = (sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone()) <= span;
+        }
+    }
+    return true;
 }
 
 size_t ActionManager::runningCount() const {

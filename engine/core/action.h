@@ -53,6 +53,10 @@ public:
     // removals) and its end are events; repeated, a body with instant parts
     // ends each round with an event, one without only every few seconds.
     virtual Ticks nextEventInAlone() const { return nextEventIn(); }
+    // Ticks from now during which stepping it changes nothing, neither its
+    // target nor anything else, and starts nothing: a pause, or pauses one
+    // after the other. 0 when its next step may change something.
+    virtual Ticks idleFor() const { return 0; }
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
@@ -73,6 +77,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
+    Ticks idleFor() const override { return done_ || showsProgress_ ? 0 : duration_ - elapsed_; }
     virtual void update(float t) { (void)t; }  // t in 0..1
     // False for actions made of others, whose next event may lie before their end.
     virtual bool endsAtNextEvent() const { return true; }
@@ -337,6 +342,7 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
+    Ticks idleFor() const override;
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
@@ -365,6 +371,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    Ticks idleFor() const override;
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
@@ -383,6 +390,7 @@ public:
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
+    Ticks idleFor() const override { return done_ || count_ >= times_ ? 0 : inner_->idleFor(); }
     bool endsAtNextEvent() const override { return false; }
     bool hasInstantPart() const override { return inner_ && inner_->hasInstantPart(); }
     void stop() override;
@@ -405,6 +413,7 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
+    Ticks idleFor() const override { return inner_->idleFor(); }
     void stop() override;
 
 private:
@@ -425,6 +434,11 @@ public:
     void resumeTarget(Node* target);
     void update(Ticks dt);
     Ticks nextEventIn() const;
+    // True when stepping `span` ticks at once leaves every action as stepping
+    // `span - last` and then `last` would, and whatever runs in the last part
+    // sees the same: after the first action (in running order) with an event
+    // within `span`, every action stays idle for longer than `span - last`.
+    bool idleAfterFirstEvent(Ticks span, Ticks last) const;
     size_t runningCount() const;  // actions not paused
     // New actions added between beginStep and endStep first step in the next frame.
     void beginStep() { ++deferring_; }

@@ -120,9 +120,9 @@ void Director::step(Ticks dt) {
         // No copy per frame: an observer may add or remove observers (itself too).
         callingObservers_ = true;
         for (size_t i = 0, n = stepObservers_.size(); i < n; ++i)
-            if (stepObservers_[i].first != 0) stepObservers_[i].second();
+            if (stepObservers_[i].id != 0) stepObservers_[i].fn();
         callingObservers_ = false;
-        std::erase_if(stepObservers_, [](const auto& entry) { return entry.first == 0; });
+        std::erase_if(stepObservers_, [](const StepObserver& o) { return o.id == 0; });
     }
     applyPendingScene();
     if (fade_.active) advanceFade(dt);
@@ -137,17 +137,17 @@ void Director::step(Ticks dt) {
     if (pool.size() > 0) pool.drain();
 }
 
-int Director::addStepObserver(std::function<void()> fn) {
+int Director::addStepObserver(std::function<void()> fn, std::function<bool()> idle) {
     const int id = ++nextStepObserver_;
-    stepObservers_.emplace_back(id, std::move(fn));
+    stepObservers_.push_back(StepObserver{id, std::move(fn), std::move(idle)});
     return id;
 }
 
 void Director::removeStepObserver(int id) {
     if (id == 0) return;
-    for (auto& entry : stepObservers_)
-        if (entry.first == id) entry.first = 0;
-    if (!callingObservers_) std::erase_if(stepObservers_, [](const auto& entry) { return entry.first == 0; });
+    for (StepObserver& o : stepObservers_)
+        if (o.id == id) o.id = 0;
+    if (!callingObservers_) std::erase_if(stepObservers_, [](const StepObserver& o) { return o.id == 0; });
 }
 
 Ticks Director::nextEventIn() const {
@@ -159,6 +159,13 @@ Ticks Director::nextEventIn() const {
         best = std::min(best, actions_.nextEventIn());
     }
     return std::max<Ticks>(best, 0);
+}
+
+bool Director::stepsAlike(Ticks span, Ticks last) const {
+    if (pending_ || fade_.active || paused_ || !animating_) return false;
+    for (const StepObserver& o : stepObservers_)
+        if (o.id != 0 && !(o.idle && o.idle())) return false;  // called once a step: they bring outside news
+    return scheduler_.idleWithin(span) && actions_.idleAfterFirstEvent(span, last);
 }
 
 void Director::buildDrawList(RenderQueue& queue) {

@@ -68,6 +68,10 @@ public:
     // --- loop ---
     void step(Ticks dt);        // one update of dt ticks (paused: only the pending scene switch)
     Ticks nextEventIn() const;  // ticks to the next timer or action event; kNoEvent if none
+    // True when one step of `span` leaves everything as a step of `span - last`
+    // followed by one of `last` would, and what runs in the last part sees the
+    // same (see ActionManager::idleAfterFirstEvent and Scheduler::idleWithin).
+    bool stepsAlike(Ticks span, Ticks last) const;
     Ticks now() const { return now_; }
     uint64_t frames() const { return frames_; }
     void buildDrawList(RenderQueue& queue);
@@ -77,8 +81,9 @@ public:
 
     // Called at the end of every step, paused or not, in the order added: for
     // platform code whose events must arrive while the engine is paused (the
-    // desktop host's answers). Returns an id for removeStepObserver.
-    int addStepObserver(std::function<void()> fn);
+    // desktop host's answers). `idle`, when given, tells whether a call now
+    // would bring nothing. Returns an id for removeStepObserver.
+    int addStepObserver(std::function<void()> fn, std::function<bool()> idle = nullptr);
     void removeStepObserver(int id);
 
     Scheduler& scheduler() { return scheduler_; }
@@ -121,7 +126,12 @@ private:
     bool paused_ = false, ended_ = false, animating_ = true;
     // A deque, so that observers added during the calls leave the running one in
     // place; removed ones get id 0 and are dropped after the calls.
-    std::deque<std::pair<int, std::function<void()>>> stepObservers_;
+    struct StepObserver {
+        int id;  // 0 once removed
+        std::function<void()> fn;
+        std::function<bool()> idle;
+    };
+    std::deque<StepObserver> stepObservers_;
     int nextStepObserver_ = 0;
     bool callingObservers_ = false;
 };

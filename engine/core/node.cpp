@@ -420,7 +420,7 @@ void Node::scheduleUpdate() {
             RetainGuard<Node> keep(this);
             update(dt);
         },
-        !running_);
+        !running_, [this] { return updateIsIdle(); });
 }
 
 void Node::unscheduleUpdate() {

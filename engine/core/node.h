@@ -144,6 +144,10 @@ public:
     void scheduleUpdate();  // calls update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
+    // True when update() called now would change nothing, and what it reads
+    // is not changed by actions moving, turning or fading nodes: a jump over
+    // quiet frames may then call it once instead of twice.
+    virtual bool updateIsIdle() const { return false; }
     // Calls fn once after `delay` seconds (0: in the next frame).
     void scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key);
     // Calls fn every `interval` seconds (0 = every frame), `repeat` + 1 times

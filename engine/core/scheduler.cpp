@@ -19,12 +19,12 @@ void Scheduler::schedule(void* target, const std::string& key, Callback fn, Tick
     (deferring_ ? newTimers_ : timers_).push_back(std::move(t));
 }
 
-void Scheduler::scheduleUpdate(void* target, Callback fn, bool paused) {
+void Scheduler::scheduleUpdate(void* target, Callback fn, bool paused, std::function<bool()> idle) {
     if (!fn) return;
     for (const auto* list : {&updates_, &newUpdates_})
         for (const Update& u : *list)
             if (u.target == target && !u.dead) return;
-    (deferring_ ? newUpdates_ : updates_).push_back(Update{target, std::move(fn), paused, false});
+    (deferring_ ? newUpdates_ : updates_).push_back(Update{target, std::move(fn), std::move(idle), paused, false});
 }
 
 void Scheduler::unschedule(void* target, const std::string& key) {
@@ -150,6 +150,15 @@ Ticks Scheduler::nextEventIn() const {
         for (const Timer& t : *list)
             if (!t.dead && !t.paused) best = std::min(best, std::max<Ticks>(t.remaining, 0));
     return best;
+}
+
+bool Scheduler::idleWithin(Ticks span) const {
+    if (!newTimers_.empty() || !newUpdates_.empty()) return false;
+    for (const Timer& t : timers_)
+        if (!t.dead && !t.paused && t.remaining <= span) return false;
+    for (const Update& u : updates_)
+        if (!u.dead && !u.paused && !(u.idle && u.idle())) return false;
+    return true;
 }
 
 bool Scheduler::hasUpdates() const {

@@ -19,7 +19,9 @@ public:
     // Replaces an existing entry of the same target and key.
     void schedule(void* target, const std::string& key, Callback fn, Ticks interval, unsigned repeat, Ticks delay,
                   bool paused);
-    void scheduleUpdate(void* target, Callback fn, bool paused);  // every frame, before timers
+    // Every frame, before timers. `idle`, when given, tells whether a call now
+    // would change nothing (and would read nothing that moving nodes change).
+    void scheduleUpdate(void* target, Callback fn, bool paused, std::function<bool()> idle = nullptr);
     void unschedule(void* target, const std::string& key);
     void unscheduleUpdate(void* target);
     void unscheduleAllForTarget(void* target);
@@ -32,6 +34,9 @@ public:
     void update(Ticks dt);
     // Ticks until the next timer fires (per-frame updates are not events); kNoEvent if none.
     Ticks nextEventIn() const;
+    // True when stepping `span` ticks at once and in two parts give the same:
+    // no timer falls due within it and every running per-frame update is idle.
+    bool idleWithin(Ticks span) const;
     bool hasUpdates() const;
 
     // Between beginStep and endStep new entries are held back and join at
@@ -57,6 +62,7 @@ private:
     struct Update {
         void* target;
         Callback fn;
+        std::function<bool()> idle;
         bool paused, dead;
     };
     void compact();

@@ -20,7 +20,10 @@ WebClient& WebClient::instance() {
 
 WebClient::WebClient() {
     detail::httpInit();
-    observer_ = Director::instance().addStepObserver([this] { deliverCompleted(); });
+    // Idle while no request waits for its callback: a jump over quiet frames
+    // then takes one step.
+    observer_ =
+        Director::instance().addStepObserver([this] { deliverCompleted(); }, [this] { return outstanding() == 0; });
 }
 
 void WebClient::stopWorkers() {

@@ -87,6 +87,7 @@ public:
     static int DiceResultFunc(e_ItemUse use, int noMove);
     void DiceThrowEnd();
     void update(float dt) override;
+    bool updateIsIdle() const override;  // the gold shown is the store's and no pause is asked for
 
     // --- piece selection and movement ---
     void MalCallback(engine::Object* sender);

@@ -330,6 +330,11 @@ void InGame::update(float) {
     }
 }
 
+bool InGame::updateIsIdle() const {
+    const hDatahandler& dh = *hDatahandler::getInstance();
+    return dh.GetGold() == shownGold && !dh.isPauseRequest;
+}
+
 void InGame::OpenPausePopup() {
     Dir().pause();
     if (PausePopup* popup = PausePopup::create()) {

@@ -391,5 +391,80 @@ TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
     EXPECT_EQ(d.now(), 10000);
 }
 
+// Counts the steps it is called in; its routine changes nothing anyone reads.
+class StepCounter : public Node {
+public:
+    static StepCounter* create() { return makeAutoreleased<StepCounter>(); }
+    void update(float) override { ++steps; }
+    bool updateIsIdle() const override { return idle; }
+    int steps = 0;
+    bool idle = true;
+};
+
+// Calls that move other nodes while their actions wait in pauses, one of
+// which ends at the end of the frame before the call, one in the middle of
+// it, one long after, a later call when only actions before it still run,
+// and a timer; frame by frame and jumping between events.
+std::string runPauses(bool jump, bool idleUpdate, int* steps) {
+    Director& d = Director::instance();
+    d.reset();
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    std::ostringstream log;
+    auto note = [&log, &d](const char* what, Node* n) {
+        log << what << " t=" << d.now() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
+            << " o=" << int(n->getOpacity()) << "\n";
+    };
+    StepCounter* counter = StepCounter::create();
+    counter->idle = idleUpdate;
+    scene->addChild(counter);
+    counter->scheduleUpdate();
+    Node* mover = Node::create();  // its actions run before the calls' in every frame
+    Node* caller = Node::create();
+    Node* late = Node::create();    // its pause ends at the end of the frame before the call
+    Node* during = Node::create();  // its pause ends in the frame of the call
+    Node* long_ = Node::create();
+    for (Node* n : {mover, caller, late, during, long_}) scene->addChild(n);
+    mover->runAction(RepeatForever::create(RotateBy::create(0.7f, 90)));
+    mover->runAction(MoveBy::create(2.0f, {40, 0}));
+    // The call comes in frame 13 (12.5 frames in).
+    caller->runAction(Sequence::create({DelayTime::create(12.5f / 60), CallFunc::create([&] {
+                                            note("mover", mover);
+                                            for (Node* n : {late, during, long_}) n->setPosition(500, 500);
+                                        }),
+                                        DelayTime::create(0.6f), CallFunc::create([&] { note("again", mover); })}));
+    // A timer runs before every action of its frame: it sees the mover where the frame before left it.
+    caller->scheduleOnce([&](float) { note("timer", mover); }, 0.905f, "peek");
+    late->runAction(Sequence::create({DelayTime::create(12.0f / 60), MoveBy::create(0.5f, {10, 20})}));
+    during->runAction(Sequence::create({DelayTime::create(12.7f / 60), MoveBy::create(0.5f, {10, 20})}));
+    long_->runAction(Sequence::create(
+        {DelayTime::create(0.2f), DelayTime::create(0.4f), FadeTo::create(0.3f, 10), MoveBy::create(0.2f, {5, 5})}));
+
+    const Ticks end = 2 * kTicksPerSecond;
+    while (d.now() < end) {
+        if (jump)
+            headless::advanceToNextEvent(end - d.now());
+        else
+            headless::stepFrame();
+    }
+    for (Node* n : {mover, late, during, long_}) note("end", n);
+    if (steps) *steps = counter->steps;
+    return log.str();
+}
+
+TEST_F(TimeTest, AJumpIsOneStepOnlyWhenNothingThatRunsCanTell) {
+    int frameSteps = 0, jumpSteps = 0, watchedSteps = 0;
+    const std::string frames = runPauses(false, true, &frameSteps);
+    EXPECT_EQ(runPauses(true, true, &jumpSteps), frames);
+    // The same with a per-frame routine that is not idle: every event takes two steps.
+    EXPECT_EQ(runPauses(true, false, &watchedSteps), frames);
+    EXPECT_EQ(frameSteps, 120);
+    EXPECT_LT(jumpSteps, watchedSteps);
+    EXPECT_GT(jumpSteps, 0);
+    // The pause that ends at the end of the frame before the call started its
+    // move there, from where the node stood then: the call's move is undone.
+    EXPECT_NE(frames.find("end t=120000 x=10 y=20"), std::string::npos) << frames;
+}
+
 }  // namespace
 }  // namespace enginetest
