@@ -695,6 +695,7 @@ void RepeatForever::stop() {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    eventInsFresh_ = false;
     // A running action has a target until it is stopped: one without is new or done.
     if (action->getTarget())
         for (const auto* list : {&entries_, &added_})
@@ -709,6 +710,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::kill(Entry& e) {
     if (e.dead) return;
+    eventInsFresh_ = false;
     e.dead = true;
     anyDead_ = true;
     --e.target->actionCount_;
@@ -767,6 +769,7 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 
 void ActionManager::pauseTarget(Node* target) {
     if (target->actionCount_ == 0) return;  // nothing of it runs
+    eventInsFresh_ = false;
     for (auto* list : {&entries_, &added_})
         for (Entry& e : *list)
             if (e.target == target) e.paused = true;
@@ -774,12 +777,14 @@ void ActionManager::pauseTarget(Node* target) {
 
 void ActionManager::resumeTarget(Node* target) {
     if (target->actionCount_ == 0) return;
+    eventInsFresh_ = false;
     for (auto* list : {&entries_, &added_})
         for (Entry& e : *list)
             if (e.target == target) e.paused = false;
 }
 
 void ActionManager::update(Ticks dt) {
+    eventInsFresh_ = false;
     beginStep();
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry& e = entries_[i];  // the vector does not grow while deferring
@@ -793,6 +798,7 @@ void ActionManager::update(Ticks dt) {
 }
 
 void ActionManager::finishStep() {
+    eventInsFresh_ = false;
     compact();
     if (!added_.empty()) {
         for (Entry& e : added_) entries_.push_back(e);
@@ -804,14 +810,22 @@ bool ActionManager::sharesTarget(const Entry& e) const {
     return e.target->actionCount_ > 1;
 }
 
+Ticks ActionManager::eventIn(const Entry& e) const {
+    return std::max<Ticks>(sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone(), 0);
+}
+
 Ticks ActionManager::nextEventIn() const {
     Ticks best = kNoEvent;
-    for (const auto* list : {&entries_, &added_})
-        for (const Entry& e : *list) {
-            if (e.dead || e.paused) continue;
-            const Ticks in = sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone();
-            best = std::min(best, std::max<Ticks>(in, 0));
-        }
+    eventIns_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const Ticks in = e.dead || e.paused ? kNoEvent : eventIn(e);
+        eventIns_[i] = in;
+        best = std::min(best, in);
+    }
+    for (const Entry& e : added_)
+        if (!e.dead && !e.paused) best = std::min(best, eventIn(e));
+    eventInsFresh_ = true;
     return best;
 }
 
@@ -819,12 +833,13 @@ bool ActionManager::idleAfterFirstEvent(Ticks span, Ticks last) const {
     if (!added_.empty()) return false;
     const Ticks before = span - last;
     bool eventSeen = false;
-    for (const Entry& e : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
         if (e.dead || e.paused) continue;
         if (eventSeen) {
             if (e.action->idleFor() <= before) return false;
         } else {
-            eventSeen = (sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone()) <= span;
+            eventSeen = (eventInsFresh_ ? eventIns_[i] : eventIn(e)) <= span;
         }
     }
     return true;

@@ -458,7 +458,12 @@ private:
     void kill(Entry& e);
     void compact();
     bool sharesTarget(const Entry& e) const;  // another live action runs on its target
+    Ticks eventIn(const Entry& e) const;
     std::vector<Entry> entries_, added_;
+    // What nextEventIn() worked out for each of entries_, kept for
+    // idleAfterFirstEvent() until anything is stepped, started or stopped.
+    mutable std::vector<Ticks> eventIns_;
+    mutable bool eventInsFresh_ = false;
     int deferring_ = 0;
     bool anyDead_ = false;
 };
