@@ -21,6 +21,7 @@
 #include "engine/backends/headless/headless.h"
 #include "engine/backends/sdl/sdl_frames.h"
 #include "engine/backends/sdl/sdl_media.h"
+#include "engine/backends/sdl/sdl_render_turned.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
@@ -57,6 +58,24 @@ struct Canvas {
     }
 };
 
+// As the window draws: SDL's software renderer on a hidden window of the
+// dummy video driver, drawing turned pictures in place on its surface and
+// its kept layers in the surface's format.
+struct WindowCanvas {
+    bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_Window* window = video ? SDL_CreateWindow("frames", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN) : nullptr;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ~WindowCanvas() {
+        if (renderer) {
+            engine::sdl::releaseRenderer(renderer);
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    const SDL_Surface* surface() const { return SDL_GetWindowSurface(window); }
+};
+
 // What the `frames` command compares after each drawn frame.
 struct FrameCheck {
     virtual ~FrameCheck() = default;
@@ -65,8 +84,10 @@ struct FrameCheck {
 
 struct Comparison : FrameCheck {
     Canvas whole, onOutput, throughTexture;
+    WindowCanvas onWindow;
     engine::sdl::PartialFrames outputFrames{onOutput.renderer, engine::sdl::PartialFrames::Target::Output};
     engine::sdl::PartialFrames textureFrames{throughTexture.renderer, engine::sdl::PartialFrames::Target::Texture};
+    engine::sdl::PartialFrames windowFrames{onWindow.renderer};
     engine::RenderQueue queue;
     long frames = 0, differing = 0;
     std::string firstDifference;
@@ -82,18 +103,21 @@ struct Comparison : FrameCheck {
         outputFrames.draw(queue, 720, 1280, smooth);
         SDL_RenderPresent(onOutput.renderer);
         if (textureFrames.draw(queue, 720, 1280, smooth)) SDL_RenderPresent(throughTexture.renderer);
+        if (windowFrames.draw(queue, 720, 1280, smooth)) SDL_RenderPresent(onWindow.renderer);
         ++frames;
-        for (const Canvas* c : {&onOutput, &throughTexture}) {
+        const std::pair<const SDL_Surface*, const char*> drawn[] = {{onOutput.surface, "on the output"},
+                                                                    {throughTexture.surface, "through a texture"},
+                                                                    {onWindow.surface(), "on a window"}};
+        for (const auto& [surface, how] : drawn) {
             for (int y = 0; y < 1280; ++y) {
                 const auto* a = static_cast<const uint32_t*>(whole.surface->pixels) + y * whole.surface->pitch / 4;
-                const auto* b = static_cast<const uint32_t*>(c->surface->pixels) + y * c->surface->pitch / 4;
+                const auto* b = static_cast<const uint32_t*>(surface->pixels) + y * surface->pitch / 4;
                 for (int x = 0; x < 720; ++x)
                     if ((a[x] & 0xFFFFFFu) != (b[x] & 0xFFFFFFu)) {
                         if (firstDifference.empty()) {
                             char text[160];
                             std::snprintf(text, sizeof text, "%s, frame %ld, %s: pixel (%d, %d) %06X drawn as %06X",
-                                          where.c_str(), frames, c == &onOutput ? "on the output" : "through a texture",
-                                          x, y, a[x] & 0xFFFFFFu, b[x] & 0xFFFFFFu);
+                                          where.c_str(), frames, how, x, y, a[x] & 0xFFFFFFu, b[x] & 0xFFFFFFu);
                             firstDifference = text;
                         }
                         ++differing;
@@ -203,9 +227,13 @@ void WalkEveryScreen(Comparison& comparison) {
     std::string err;
     ASSERT_EQ(RunScript(script, err), 0) << err;
     EXPECT_EQ(comparison.differing, 0) << comparison.firstDifference;
-    // Both ways drew most animated frames in part, and kept the screen under
-    // the result popup in a texture.
-    for (const engine::sdl::PartialFrames* f : {&comparison.outputFrames, &comparison.textureFrames}) {
+    // Every way drew most animated frames in part, and kept the screen under
+    // the result popup in a texture; on the window the turned glows were
+    // blended in place, elsewhere read back and copied.
+    EXPECT_NE(engine::sdl::inPlaceOutput(comparison.onWindow.renderer), nullptr);
+    EXPECT_EQ(engine::sdl::inPlaceOutput(comparison.onOutput.renderer), nullptr);
+    for (const engine::sdl::PartialFrames* f :
+         {&comparison.outputFrames, &comparison.textureFrames, &comparison.windowFrames}) {
         EXPECT_GT(f->counts().partial, 4 * f->counts().whole) << "frames " << comparison.frames;
         EXPECT_GT(f->counts().layerCopies, 0u);
     }

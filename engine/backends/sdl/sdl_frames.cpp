@@ -230,6 +230,18 @@ void PartialFrames::endTarget() {
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
 }
 
+// A software renderer on a window keeps its layers in the window surface's
+// own format: copied back under a region they are then plain rows of memory,
+// not converted pixel by pixel. Any other renderer: ARGB.
+Uint32 PartialFrames::layerFormat() const {
+    SDL_Window* window = software_ && !useTexture_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    const SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface && surface->format && surface->format->BytesPerPixel == 4 &&
+        !SDL_ISPIXELFORMAT_FOURCC(surface->format->format))
+        return surface->format->format;
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 // The target's pixels in `rect` (null: all of them) made those of `below`, or black.
 void PartialFrames::clearTo(const Layer* below, const SDL_Rect* rect) {
     SDL_RenderSetClipRect(renderer_, rect);
@@ -252,8 +264,7 @@ bool PartialFrames::drawLayer(Layer& layer, const Layer* below, const RenderQueu
                               int pixelHeight, bool smooth) {
     layer.valid = false;
     if (!layer.texture) {
-        layer.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
+        layer.texture = SDL_CreateTexture(renderer_, layerFormat(), SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
         if (!layer.texture) return false;
     }
     SDL_Texture* back = SDL_GetRenderTarget(renderer_);

@@ -93,6 +93,7 @@ private:
     void describe(const RenderQueue& queue, int pixelWidth, int pixelHeight, std::vector<Entry>& out) const;
     void addChange(size_t index, const Entry& e);
     size_t alignMiddles(size_t prefix, size_t suffix, size_t boundary);
+    Uint32 layerFormat() const;
     void clearTo(const Layer* below, const SDL_Rect* rect);
     bool drawLayer(Layer& layer, const Layer* below, const RenderQueue& queue, size_t count, int pixelWidth,
                    int pixelHeight, bool smooth);

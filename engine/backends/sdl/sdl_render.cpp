@@ -356,8 +356,8 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             continue;
         }
         if (tex && software) {
-            // Rotated or sheared, in software: our own sampler, then one blended
-            // copy. SDL's software triangles always took the nearest texel,
+            // Rotated or sheared, in software: our own sampler and blend (in
+            // place on a window's surface). SDL's software triangles always took the nearest texel,
             // whatever the texture's scale mode: so does the sampler here, and
             // the picture looks as it always did, for a quarter of the reads.
             TurnedPicture turned;

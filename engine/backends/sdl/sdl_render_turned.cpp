@@ -313,7 +313,7 @@ SDL_Texture* scratchFor(SDL_Renderer* renderer, int w, int h) {
         s->w = s->h = 0;
         return nullptr;
     }
-    SDL_SetTextureBlendMode(s->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(s->texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(s->texture, SDL_ScaleModeNearest);
     return s->texture;
 }
@@ -332,6 +332,28 @@ void releaseTurnedScratch(SDL_Renderer* renderer) {
     }
 }
 
+SDL_Surface* inPlaceOutput(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
+    if (SDL_GetRenderTarget(renderer)) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (!window) return nullptr;
+    SDL_RenderFlush(renderer);
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || !s->pixels || SDL_MUSTLOCK(s) || !s->format || s->format->BytesPerPixel != 4 ||
+        s->format->Rmask != 0xFF0000u || s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu)
+        return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != s->w || h != s->h) return nullptr;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h || sx != 1.0f || sy != 1.0f)
+        return nullptr;
+    return s;
+}
+
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
                           const SDL_Rect& area) {
     Uint32 format = 0;
@@ -346,11 +368,13 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     SDL_Rect rect;
     const TurnedSampler outline(probe);
     if (!outline.drawable() || !SDL_IntersectRect(&outline.bounds(), &area, &rect)) return true;
-    // One band of rows at a time in a scratch band kept warm in the cache:
-    // sampled, then blended over the columns it covers. Locking the band again
-    // first runs the copy queued from it.
-    SDL_Texture* scratch = scratchFor(renderer, rect.w, kBandRows);
-    if (!scratch) return false;
+    SDL_Surface* output = inPlaceOutput(renderer);
+    // Elsewhere (a render target, a renderer over a surface of its own) one
+    // band of rows at a time is read back into a scratch band, blended there
+    // and copied back unblended: the same arithmetic as in place, so every
+    // pixel comes out as it would on the window itself.
+    SDL_Texture* scratch = output ? nullptr : scratchFor(renderer, rect.w, kBandRows);
+    if (!output && !scratch) return false;
     void* texels = nullptr;
     int texelPitch = 0;
     if (SDL_LockTexture(picture, nullptr, &texels, &texelPitch) != 0) return false;
@@ -358,31 +382,39 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     p.texels = static_cast<const uint32_t*>(texels);
     p.pitch = texelPitch / 4;
     const TurnedSampler sampler(p);
-    for (int by = 0; by < rect.h; by += kBandRows) {
-        const int rows = std::min(kBandRows, rect.h - by);
-        void* pixels = nullptr;
-        int pitch = 0;
-        const SDL_Rect band{0, 0, rect.w, rows};
-        if (SDL_LockTexture(scratch, &band, &pixels, &pitch) != 0) break;
-        int x0 = rect.w, x1 = 0;
-        for (int row = 0; row < rows; ++row) {
-            auto* out =
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch);
-            int first = 0, last = 0;
-            sampler.sampleRow(rect.y + by + row, rect.x, rect.x + rect.w, out, first, last);
-            if (last > first) {
-                x0 = std::min(x0, first - rect.x);
-                x1 = std::max(x1, last - rect.x);
-            }
+    // False only while nothing is drawn yet: the caller then draws it another way.
+    bool drawn = true;
+    if (output) {
+        for (int y = rect.y; y < rect.y + rect.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output->pixels) +
+                                                    static_cast<ptrdiff_t>(y) * output->pitch) +
+                        rect.x;
+            sampler.blendRow(y, rect.x, rect.x + rect.w, row);
         }
-        SDL_UnlockTexture(scratch);
-        if (x1 <= x0) continue;
-        const SDL_Rect src{x0, 0, x1 - x0, rows};
-        const SDL_Rect dst{rect.x + x0, rect.y + by, x1 - x0, rows};
-        SDL_RenderCopy(renderer, scratch, &src, &dst);
+    } else {
+        for (int by = 0; by < rect.h && drawn; by += kBandRows) {
+            const int rows = std::min(kBandRows, rect.h - by);
+            const SDL_Rect band{0, 0, rect.w, rows};
+            const SDL_Rect place{rect.x, rect.y + by, rect.w, rows};
+            void* pixels = nullptr;
+            int pitch = 0;
+            // Locking the band again first runs the copy queued from it.
+            if (SDL_LockTexture(scratch, &band, &pixels, &pitch) != 0) {
+                drawn = by > 0;
+                break;
+            }
+            const bool read = SDL_RenderReadPixels(renderer, &place, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+            for (int row = 0; row < rows && read; ++row)
+                sampler.blendRow(
+                    place.y + row, rect.x, rect.x + rect.w,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch));
+            SDL_UnlockTexture(scratch);
+            if (!read || SDL_RenderCopy(renderer, scratch, &band, &place) != 0) drawn = by > 0;
+            if (!read) break;
+        }
     }
     SDL_UnlockTexture(picture);
-    return true;
+    return drawn;
 }
 
 }  // namespace engine::sdl

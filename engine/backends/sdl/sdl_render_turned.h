@@ -1,6 +1,6 @@
-// Turned (rotated or sheared) pictures sampled by our own loop, for SDL's
-// software renderer: its triangle rasteriser costs about 17 ns a pixel, this
-// loop a small part of that. Every pixel's value depends only on the picture,
+// Turned (rotated or sheared) pictures sampled and blended by our own loops,
+// for SDL's software renderer: its triangle rasteriser costs about 17 ns a
+// pixel, these loops a small part of that. Every pixel's value depends only on the picture,
 // the mapping and the pixel's own position, never on which part of the
 // picture is drawn: a frame drawn in part gets the pixels a whole frame has.
 #pragma once
@@ -67,12 +67,20 @@ private:
 };
 
 // Draws a turned picture with a software renderer (`renderer` must be one)
-// inside `area` (output pixels, already within the renderer's clip): sampled
-// into a streaming texture of ours, then blended in place, band by band over
-// the pixels it covers. `picture` is a streaming ARGB8888 texture of that
-// renderer. False when it cannot (the caller draws it another way).
+// inside `area` (output pixels, already within the renderer's clip), sampled
+// and blended by our own loops (blendRow): in place on a window's surface,
+// elsewhere (a render target, a renderer over a surface) read back a band of
+// rows at a time, blended and copied back unblended, the same pixels either
+// way. `picture` is a streaming ARGB8888 texture of that renderer. False when
+// it cannot (the caller draws it another way).
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
                           const SDL_Rect& area);
+
+// The surface a software renderer on a window draws into, when turned
+// pictures are blended there in place (no render target, no viewport or scale
+// of its own, 32-bit xRGB pixels); null otherwise. Runs the queued drawing
+// first, so its pixels are those drawn so far.
+SDL_Surface* inPlaceOutput(SDL_Renderer* renderer);
 
 // Frees what drawTurnedInSoftware keeps for a renderer.
 void releaseTurnedScratch(SDL_Renderer* renderer);
