@@ -79,6 +79,10 @@ public:
         const float dx = a.x - b.x, dy = a.y - b.y;
         return std::sqrt(dx * dx + dy * dy);
     }
+    // Less than a pixel apart on both axes: a cheap first test before GetDistance.
+    static bool WithinAPixel(engine::Vec2 a, engine::Vec2 b) {
+        return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f;
+    }
 
     // --- turn cycle ---
     void SetTurnImage(e_TurnKind kind, bool save);

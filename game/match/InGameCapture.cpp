@@ -37,7 +37,8 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
     const engine::Vec2 here = m.menu->getPosition();
     for (stOverlapImg& rec : overlapImgs) {
         // A record not in use shows nothing (its pictures were hidden when it was let go).
-        if (!rec.isUse || GetDistance(rec.cellPos, here) > 0.001f) continue;
+        // One a pixel away on either axis is not here: no square root for it.
+        if (!rec.isUse || !WithinAPixel(rec.cellPos, here) || GetDistance(rec.cellPos, here) > 0.001f) continue;
         for (engine::Sprite* img : rec.malImg) {
             if (!img) continue;
             img->stopAllActions();

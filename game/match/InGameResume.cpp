@@ -28,7 +28,7 @@ void InGame::SavedGameSetting() {
             const int cell = CellOf(m);
             const engine::Vec2 at(roadCells[cell].x, roadCells[cell].y);
             for (stOverlapImg& rec : overlapImgs) {
-                if (GetDistance(rec.cellPos, at) > 0.001f) continue;
+                if (!WithinAPixel(rec.cellPos, at) || GetDistance(rec.cellPos, at) > 0.001f) continue;
                 for (engine::Sprite* img : rec.malImg) {
                     if (!img) continue;
                     img->stopAllActions();
