@@ -201,14 +201,18 @@ namespace {
 hDatahandler* gStore = nullptr;
 }
 
-hDatahandler* hDatahandler::getInstance() {
+// Apart from getInstance, which the match calls dozens of times a throw: kept
+// out of line, the check that the store exists is all that is left there.
+[[gnu::noinline]] hDatahandler* hDatahandler::createInstance() {
     // The pointer is set before init() runs, so code reached from init (the
     // cloud hand-off of the first save) finds the store under construction.
-    if (!gStore) {
-        gStore = new hDatahandler();
-        gStore->init();
-    }
+    gStore = new hDatahandler();
+    gStore->init();
     return gStore;
+}
+
+hDatahandler* hDatahandler::getInstance() {
+    return gStore ? gStore : createInstance();
 }
 
 void hDatahandler::reset() {

@@ -191,6 +191,7 @@ protected:
     hDatahandler() = default;
 
 private:
+    static hDatahandler* createInstance();  // the first getInstance(), out of line
     // writablePath and the saved-match file of the last per-turn save, kept so
     // that a save at every turn builds no path.
     std::string savePath;

@@ -18,12 +18,15 @@ namespace {
 hSound* gPlayer = nullptr;
 }
 
-hSound* hSound::getInstance() {
-    if (!gPlayer) {
-        gPlayer = new hSound();
-        gPlayer->init();
-    }
+// Every sound effect asks for the player: the making of it stays out of line.
+[[gnu::noinline]] hSound* hSound::createInstance() {
+    gPlayer = new hSound();
+    gPlayer->init();
     return gPlayer;
+}
+
+hSound* hSound::getInstance() {
+    return gPlayer ? gPlayer : createInstance();
 }
 
 void hSound::reset() {

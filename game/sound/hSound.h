@@ -37,4 +37,5 @@ public:
 
 private:
     hSound() = default;
+    static hSound* createInstance();  // the first getInstance(), out of line
 };
