@@ -39,17 +39,21 @@ def last_json(text):
         return {}
 
 
-STARTS = 9  # timed starts of each kind, game and SDL alone taking turns
+# Timed starts of each kind, game and SDL alone taking turns. One start here
+# swings by about 10 ms either way, so the default kind, whose ratio to SDL's
+# own start is a budget, takes more of them.
+STARTS = 9
+BUDGET_STARTS = 21
 
 
-def startups(name, extra_env):
+def startups(name, extra_env, starts=STARTS):
     """The game's starts and SDL's alone, one after the other, so that the machine's load moves both alike.
 
     Returns (the game's starts, SDL alone's first frames in ms)."""
     runs, times = [], []
     # The first start makes the profile; the timed starts are those of a returning player.
     run("startup-" + name, [os.path.join(build, "zirk-bench-startup")] + args, extra_env)
-    for i in range(STARTS):
+    for i in range(starts):
         text, spawn = run("startup-" + name, [os.path.join(build, "zirk-bench-startup")] + args, extra_env)
         r = last_json(text)
         if r.get("menuNs"):
@@ -68,7 +72,7 @@ def startups(name, extra_env):
 # under Xvfb); each also bare (SDL alone, no game), the floor under the figure.
 SOFTWARE = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
 OPENGL = {"SDL_RENDER_DRIVER": "opengl"}
-runs, bare_default = startups("default", {})
+runs, bare_default = startups("default", {}, BUDGET_STARTS)
 software, bare_software = startups("software", SOFTWARE)
 opengl, bare_opengl = startups("opengl", OPENGL)
 
