@@ -494,7 +494,12 @@ void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
         duration_ += a->getDurationTicks();
         instantPart_ = instantPart_ || a->hasInstantPart();
     }
-    quiet_.assign(actions_.size() + 1, Quiet{});
+    const size_t n = actions_.size() + 1;
+    if (n > std::size(quietInline_)) {
+        quietHeap_ = std::make_unique<Quiet[]>(n);
+        quiet_ = quietHeap_.get();
+    }
+    quiet_[n - 1] = Quiet{};  // the end
     for (size_t k = actions_.size(); k-- > 0;) {
         const FiniteTimeAction* a = actions_[k];
         const Ticks d = a->getDurationTicks();

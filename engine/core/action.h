@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -357,7 +359,11 @@ private:
         bool leaf = true;  // ends at its own next event (not made of others)
     };
     ActionList actions_;
-    std::vector<Quiet> quiet_;  // size() + 1 of them
+    // size() + 1 of them: in place for up to four parts (as the parts
+    // themselves), so that making a short sequence allocates nothing more.
+    Quiet quietInline_[5];
+    std::unique_ptr<Quiet[]> quietHeap_;
+    Quiet* quiet_ = quietInline_;
     size_t current_ = 0;
     bool instantPart_ = false;  // of the parts, fixed at init
 };
