@@ -187,6 +187,64 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
         }
 }
 
+// Blending a row over the frame is each sampled pixel over the frame's, by
+// d + (s - d) a / 255 rounded, the frame's top byte kept: checked against the
+// arithmetic written out here, on random pixels with runs of fully
+// transparent ones (which the vector loop skips eight at a time).
+TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
+    std::mt19937 random(11);
+    std::vector<uint32_t> texels(80 * 70);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const uint32_t v = random();
+        texels[i] = (i / 13) % 3 == 0 ? v & 0xFFFFFFu : v;  // every third run of 13 texels transparent
+    }
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
+    for (const Mapping& m : kMappings)
+        for (const SDL_Color& tint : tints) {
+            SCOPED_TRACE(m.what);
+            sdl::TurnedPicture p;
+            p.texels = texels.data();
+            p.pitch = 80;
+            p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
+            const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 w = m.world.apply(corners[i]);
+                p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
+            }
+            p.color = tint;
+            const sdl::TurnedSampler sampler(p);
+            ASSERT_TRUE(sampler.drawable());
+            const SDL_Rect& b = sampler.bounds();
+            std::vector<uint32_t> sampled(static_cast<size_t>(b.w)), frame(sampled.size());
+            long blended = 0, skipped = 0, differing = 0;
+            for (int y = b.y; y < b.y + b.h; ++y) {
+                int first = 0, last = 0;
+                sampler.sampleRow(y, b.x, b.x + b.w, sampled.data(), first, last);
+                for (uint32_t& v : frame) v = random();
+                const std::vector<uint32_t> before = frame;
+                // From a column that moves, so the groups of eight fall anywhere.
+                const int from = b.x + y % 8;
+                sampler.blendRow(y, from, b.x + b.w, frame.data() + (from - b.x));
+                for (size_t i = 0; i < frame.size(); ++i) {
+                    uint32_t want = before[i];
+                    const uint32_t s = sampled[i], a = s >> 24;
+                    if (static_cast<int>(i) >= from - b.x) {
+                        want &= 0xFF000000u;
+                        for (int shift : {0, 8, 16}) {
+                            const uint32_t sc = (s >> shift) & 0xFF, dc = (before[i] >> shift) & 0xFF;
+                            want |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+                        }
+                        (a ? blended : skipped) += 1;
+                    }
+                    differing += frame[i] != want;
+                }
+            }
+            EXPECT_GT(blended, 1000);
+            EXPECT_GT(skipped, 1000);
+            EXPECT_EQ(differing, 0);
+        }
+}
+
 // Through the renderer: the picture drawn in four clipped parts is the picture drawn whole.
 TEST(TurnedPictures, DrawnInPartsTheyAreTheWholeDrawing) {
     Texture* t = TextureCache::instance().add("test/turned-quadrants", QuadrantPicture());

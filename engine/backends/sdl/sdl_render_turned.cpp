@@ -243,6 +243,8 @@ __attribute__((target("avx2"))) void blendOverAvx2(const uint32_t* src, uint32_t
     const int count = n & ~7;
     for (int i = 0; i < count; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Nothing of the picture in these eight (between a glow's rays): they stay as they are.
+        if (_mm256_testz_si256(v, v)) continue;
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i a = _mm256_srli_epi32(v, 24);
         a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
