@@ -187,10 +187,11 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
         }
 }
 
-// Blending a row over the frame is each sampled pixel over the frame's, by
-// d + (s - d) a / 255 rounded, the frame's top byte kept: checked against the
-// arithmetic written out here, on random pixels with runs of fully
-// transparent ones (which the vector loop skips eight at a time).
+// Blending a row over the frame is each sampled pixel over the frame's as
+// SDL's software renderer blends (s where opaque, d where transparent, else
+// s a / 256 + d (255 - a) / 256, each rounded down), the frame's top byte
+// kept: checked against that arithmetic written out here, on random pixels
+// with runs of fully transparent ones (which the vector loop skips eight at a time).
 TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
     std::mt19937 random(11);
     std::vector<uint32_t> texels(80 * 70);
@@ -232,7 +233,8 @@ TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
                         want &= 0xFF000000u;
                         for (int shift : {0, 8, 16}) {
                             const uint32_t sc = (s >> shift) & 0xFF, dc = (before[i] >> shift) & 0xFF;
-                            want |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+                            const uint32_t c = a == 255 ? sc : a == 0 ? dc : sc * a / 256 + dc * (255 - a) / 256;
+                            want |= c << shift;
                         }
                         (a ? blended : skipped) += 1;
                     }

@@ -214,47 +214,50 @@ void TurnedSampler::sampleRow(int y, int x0, int x1, uint32_t* out, int& first, 
 
 namespace {
 
-// Blends straight-alpha pixels over opaque ones, channel by channel:
-// d + (s - d) * a / 255, rounded. Plain loops the compiler can vectorise.
+// Blends straight-alpha pixels over opaque ones, channel by channel, as SDL's
+// own software blend of an ARGB picture does (so a turned picture looks as it
+// did when SDL blended our sampled rows): s where a is 255, d where it is 0,
+// else s a / 256 + d (255 - a) / 256, each rounded down. The destination's top
+// byte is kept. Plain loops the compiler can vectorise.
 inline __attribute__((always_inline)) void blendOver(const uint32_t* src, uint32_t* dst, int n) {
     for (int i = 0; i < n; ++i) {
         const uint32_t v = src[i], o = dst[i], a = v >> 24, g = 255 - a;
-        uint32_t rb = (v & 0xFF00FFu) * a + (o & 0xFF00FFu) * g + 0x800080u;
-        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        uint32_t xg = ((v >> 8) & 0xFFu) * a + ((o >> 8) & 0xFFu) * g + 0x80u;
-        xg = ((xg + (xg >> 8)) >> 8) & 0xFFu;
-        dst[i] = (o & 0xFF000000u) | rb | (xg << 8);
+        const uint32_t rb = ((((v & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((o & 0xFF00FFu) * g) >> 8) & 0xFF00FFu);
+        const uint32_t xg = ((((v >> 8) & 0xFFu) * a) >> 8) + ((((o >> 8) & 0xFFu) * g) >> 8);
+        const uint32_t rgb = a == 255 ? v & 0xFFFFFFu : a == 0 ? o & 0xFFFFFFu : rb | (xg << 8);
+        dst[i] = (o & 0xFF000000u) | rgb;
     }
 }
 
 #ifdef ZIRK_TURNED_AVX2
-// (x a + y (255 - a) + 128) / 255, rounded as blendOver rounds, in 16-bit lanes.
+// x a / 256 + y g / 256, each rounded down, in 16-bit lanes, as blendOver.
 __attribute__((target("avx2"))) inline __m256i mix8(__m256i x, __m256i y, __m256i a, __m256i g) {
-    const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_mullo_epi16(y, g)),
-                                       _mm256_set1_epi32(0x00800080));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(x, a), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(y, g), 8));
 }
 
 // blendOver eight pixels at a time, in 16-bit lanes: the same arithmetic.
 __attribute__((target("avx2"))) void blendOverAvx2(const uint32_t* src, uint32_t* dst, int n) {
     const __m256i low = _mm256_set1_epi32(0x00FF00FF);
     const __m256i full = _mm256_set1_epi32(0x00FF00FF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i green = _mm256_set1_epi32(0x0000FF00);
+    const __m256i green = _mm256_set1_epi32(0x0000FF00), opaque = _mm256_set1_epi32(255);
+    const __m256i none = _mm256_setzero_si256();
     const int count = n & ~7;
     for (int i = 0; i < count; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         // Nothing of the picture in these eight (between a glow's rays): they stay as they are.
         if (_mm256_testz_si256(v, v)) continue;
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i a = _mm256_srli_epi32(v, 24);
-        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i a32 = _mm256_srli_epi32(v, 24);
+        const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
         const __m256i g = _mm256_sub_epi16(full, a);
         const __m256i rb = mix8(_mm256_and_si256(v, low), _mm256_and_si256(o, low), a, g);
         const __m256i ag =
             mix8(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), _mm256_and_si256(_mm256_srli_epi32(o, 8), low), a, g);
-        const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(o, alpha), rb),
-                                            _mm256_and_si256(_mm256_slli_epi32(ag, 8), green));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        __m256i rgb = _mm256_or_si256(rb, _mm256_and_si256(_mm256_slli_epi32(ag, 8), green));
+        rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, v), _mm256_cmpeq_epi32(a32, opaque));
+        rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, o), _mm256_cmpeq_epi32(a32, none));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_and_si256(o, alpha), rgb));
     }
     blendOver(src + count, dst + count, n - count);
 }
@@ -334,6 +337,28 @@ void releaseTurnedScratch(SDL_Renderer* renderer) {
     }
 }
 
+namespace {
+
+// The sampler walks the picture along turned lines, which the processor's
+// own prefetching cannot follow: each new cache line it reaches would wait
+// on memory. Asked for in address order first, the rows stream in. Only a
+// picture that fits the nearer caches (a 320-px glow is 400 KiB).
+void prefetchTexels(const TurnedPicture& p) {
+    constexpr size_t kMaxBytes = 512 * 1024, kLine = 64;
+    const int x0 = std::max(0, static_cast<int>(std::floor(p.s0)));
+    const int x1 = std::max(x0, static_cast<int>(std::ceil(p.s1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(p.t0)));
+    const int y1 = std::max(y0, static_cast<int>(std::ceil(p.t1)));
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+    if (rowBytes * static_cast<size_t>(y1 - y0) > kMaxBytes) return;
+    for (int y = y0; y < y1; ++y) {
+        const char* row = reinterpret_cast<const char*>(p.texels + static_cast<ptrdiff_t>(y) * p.pitch + x0);
+        for (size_t o = 0; o < rowBytes; o += kLine) __builtin_prefetch(row + o, 0, 2);
+    }
+}
+
+}  // namespace
+
 SDL_Surface* inPlaceOutput(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
@@ -384,6 +409,7 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     p.texels = static_cast<const uint32_t*>(texels);
     p.pitch = texelPitch / 4;
     const TurnedSampler sampler(p);
+    prefetchTexels(p);
     // False only while nothing is drawn yet: the caller then draws it another way.
     bool drawn = true;
     if (output) {
