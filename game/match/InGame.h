@@ -109,6 +109,10 @@ public:
     void GoHome(stMal& mal);
     void CallOverlapAction(stMal& mal, bool arrived);
     void MalOverlapAction(int cell);
+    // The pieces of each colour on `cell` (road index 0, the yard, is on no cell); false when none.
+    bool CountOnCell(int cell, int (&count)[4]) const;
+    // MalOverlapAction once the pieces on the cell are counted.
+    void ShowOverlap(int cell, const int (&count)[4]);
     void MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos);
 
     // --- computer player, auto play, items ---

@@ -48,7 +48,7 @@ void InGame::AutoButtonClick(int slot) {
 void InGame::AutoButtonReleased(int slot) {
     hDatahandler& dh = Data();
     if (slot == COLOR_RED) {
-        if (engine::Node* finger = getChildByName("finger")) {
+        if (engine::Node* finger = getChildByName(kFingerName)) {
             finger->removeFromParent();
             dh.isTutorial = 10;
             if (itemButtons[2])

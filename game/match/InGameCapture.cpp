@@ -47,14 +47,37 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
         rec.isUse = false;
     }
     if (!arrived) return;
-    MalOverlapAction(CellOf(m));
+    // The cell it came to and the one it left, the pieces on both counted in
+    // one pass (showing the first changes no piece).
+    const int to = CellOf(m);
     const int from = m.roadIndex - diceValue;
-    if (from >= 1 && from < static_cast<int>(colorRoad[m.color].size())) MalOverlapAction(colorRoad[m.color][from]);
+    if (!(from >= 1 && from < static_cast<int>(colorRoad[m.color].size()))) {
+        MalOverlapAction(to);
+        return;
+    }
+    const int left = colorRoad[m.color][from];
+    const bool toValid = to > 0 && to < static_cast<int>(roadCells.size());
+    const bool leftValid = left > 0 && left < static_cast<int>(roadCells.size());
+    int countTo[4] = {0, 0, 0, 0}, countLeft[4] = {0, 0, 0, 0};
+    bool anyTo = false, anyLeft = false;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 4; ++i) {
+            if (mal[c][i].roadIndex == 0) continue;
+            const int cell = CellOf(mal[c][i]);
+            if (cell == to) {
+                ++countTo[c];
+                anyTo = true;
+            }
+            if (cell == left) {
+                ++countLeft[c];
+                anyLeft = true;
+            }
+        }
+    if (toValid && anyTo) ShowOverlap(to, countTo);
+    if (leftValid && anyLeft) ShowOverlap(left, countLeft);
 }
 
-void InGame::MalOverlapAction(int cell) {
-    if (cell <= 0 || cell >= static_cast<int>(roadCells.size())) return;
-    int count[4] = {0, 0, 0, 0};
+bool InGame::CountOnCell(int cell, int (&count)[4]) const {
     bool any = false;
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 4; ++i)
@@ -62,8 +85,16 @@ void InGame::MalOverlapAction(int cell) {
                 ++count[c];
                 any = true;
             }
-    if (!any) return;
+    return any;
+}
 
+void InGame::MalOverlapAction(int cell) {
+    if (cell <= 0 || cell >= static_cast<int>(roadCells.size())) return;
+    int count[4] = {0, 0, 0, 0};
+    if (CountOnCell(cell, count)) ShowOverlap(cell, count);
+}
+
+void InGame::ShowOverlap(int cell, const int (&count)[4]) {
     stOverlapImg* rec = nullptr;
     for (stOverlapImg& r : overlapImgs)
         if (!r.isUse) {

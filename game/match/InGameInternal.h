@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/director.h"
 #include "engine/nodes/menu.h"
@@ -24,6 +25,9 @@ inline void SendHost(int code, int value) {
     hNetworkMessage::JniMessage(code, value);
 }
 
+// The name of the tutorial's pointing hand, which the match looks for at every throw.
+inline const std::string kFingerName = "finger";
+
 inline engine::Director& Dir() {
     return engine::Director::instance();
 }
@@ -38,14 +42,21 @@ inline int UserDataToCode(void* data) {
 
 inline const engine::Color3B kGrey{128, 128, 128};
 
+// `node` as a sprite, or null: a plain sprite (the pictures of the pieces and
+// the die) is told by its type alone, without a search of the class tree.
+inline engine::Sprite* AsSprite(engine::Node* node) {
+    if (node && typeid(*node) == typeid(engine::Sprite)) return static_cast<engine::Sprite*>(node);
+    return dynamic_cast<engine::Sprite*>(node);
+}
+
 // Shows `file` as both the normal and the selected picture of an item made of
 // two plain sprites (the pieces, the die): the sprites show the new picture
 // and the item takes its size, as new sprites of the file would give it.
 // `texture`, when given, is the texture cache's picture of `file` (null when missing).
 inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& file, engine::Texture* texture,
                             bool lookedUp) {
-    auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
-    auto* selected = dynamic_cast<engine::Sprite*>(item->getSelectedImage());
+    engine::Sprite* normal = AsSprite(item->getNormalImage());
+    engine::Sprite* selected = AsSprite(item->getSelectedImage());
     if (!normal || !selected) {
         item->setNormalImage(engine::Sprite::create(file));
         item->setSelectedImage(engine::Sprite::create(file));

@@ -27,7 +27,7 @@ void InGame::ItemBtListener(engine::Object* sender, engine::TouchEventType type)
     // Items: n = tag + 1 is the e_ItemUse value.
     const int n = tag + 1;
     bool free = false;
-    if (engine::Node* finger = getChildByName("finger")) {
+    if (engine::Node* finger = getChildByName(kFingerName)) {
         finger->removeFromParent();
         dh.isTutorial = 10;
         if (tag == 2) {

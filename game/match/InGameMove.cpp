@@ -17,7 +17,7 @@ void InGame::MalPicked(int tag) {
     if (!rules::MayPick(position, Rules(), c, i, diceValue)) return;
 
     if (c == COLOR_RED) {
-        if (engine::Node* finger = getChildByName("finger")) {
+        if (engine::Node* finger = getChildByName(kFingerName)) {
             Data().isTutorial = 4;
             finger->removeFromParent();
         }

@@ -303,9 +303,9 @@ void InGame::SetTutorialImage(int kind) {
             break;
     }
     // Never two pointers at once.
-    while (engine::Node* old = getChildByName("finger")) old->removeFromParent();
+    while (engine::Node* old = getChildByName(kFingerName)) old->removeFromParent();
     engine::Sprite* finger = engine::Sprite::create("etc/tutorial.webp");
-    finger->setName("finger");
+    finger->setName(kFingerName);
     finger->setPosition(f.x * vs.width, f.y * vs.height);
     addChild(finger, 11);
     finger->runAction(engine::RepeatForever::create(

@@ -181,7 +181,7 @@ void InGame::DiceCallback(engine::Object* sender) {
 
     hDatahandler& dh = Data();
     PlayEffect("sound/ogg/3.ogg");
-    if (engine::Node* finger = getChildByName("finger")) {
+    if (engine::Node* finger = getChildByName(kFingerName)) {
         finger->removeFromParent();
         if (dh.isTutorial != 0) {
             dh.isTutorial = 10;

@@ -47,6 +47,12 @@ void hSound::Sound_Effect(const std::string& file) {
     engine::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
+void hSound::Sound_Effect(const char* file) {
+    if (!hDatahandler::getInstance()->effectSound) return;
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (audio.backend()) audio.playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
 void hSound::Sound_StartBg(const std::string& file) {
     if (!hDatahandler::getInstance()->bgmSound) return;
     auto& audio = engine::AudioEngine::instance();

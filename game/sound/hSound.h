@@ -28,6 +28,8 @@ public:
 
     // Plays `file` once (pitch 1, centre, gain 1) when effects are on.
     void Sound_Effect(const std::string& file);
+    // The same for a name held as text: no string is made while nothing would play it.
+    void Sound_Effect(const char* file);
     // Starts `file` as looping music when music is on, unless it is already playing.
     void Sound_StartBg(const std::string& file);
     static void Sound_PauseBg();
