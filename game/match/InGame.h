@@ -42,6 +42,7 @@
 
 namespace engine {
 class Action;
+class FiniteTimeAction;
 class Animation;
 class JumpTo;
 }  // namespace engine
@@ -246,6 +247,10 @@ private:
     // The turn marker's blinks at a turn's start, then (a colour the program
     // plays) the throw; made at the first turn, run again at every other.
     engine::Retained<engine::Action> turnBlink, turnBlinkThenPlay;
+    // A battle turn's marker: the same lead-in, blinks and throw, with a pause
+    // of its own each turn between the blinks and the throw; the parts that
+    // are the same every turn are made once (one such turn runs at a time).
+    engine::Retained<engine::FiniteTimeAction> battleLeadIn, battleBlinks, battleThrow;
     // The hops of a walk, each a jump to the next cell and what follows it: out
     // of the yard and the last hop land; the others (two, taking turns, as each
     // starts the next) go on with the next hop after a pause. Made at the first

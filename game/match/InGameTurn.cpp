@@ -100,9 +100,14 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
                 if (dh.gameStyle.gameMode == GAMEMODE_BATTLE) {
                     // A pause of its own each turn before the program throws.
                     const float pause = static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0));
+                    if (!battleThrow) {
+                        battleLeadIn.reset(engine::DelayTime::create(0.3f));
+                        battleBlinks.reset(engine::Blink::create(0.5f, 2));
+                        battleThrow.reset(engine::CallFunc::create([this] { AutoMoveSchedule(); }));
+                    }
+                    // The last turn's sequence was stopped above: its parts are free to run again.
                     turnCheck->runAction(engine::Sequence::create(
-                        {engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2),
-                         engine::DelayTime::create(pause), engine::CallFunc::create([this] { AutoMoveSchedule(); })}));
+                        {battleLeadIn.get(), battleBlinks.get(), engine::DelayTime::create(pause), battleThrow.get()}));
                 } else {
                     if (!turnBlinkThenPlay)
                         turnBlinkThenPlay.reset(
