@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -245,6 +246,75 @@ TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
             EXPECT_GT(skipped, 1000);
             EXPECT_EQ(differing, 0);
         }
+}
+
+// 96 x 96: a disk of radius 40 (random colours and alphas, some texels fully
+// transparent) in a transparent square.
+Image DiskPicture() {
+    std::mt19937 random(5);
+    Image img;
+    img.width = img.height = 96;
+    img.rgba.assign(96 * 96 * 4, 0);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = x + 0.5f - 48, dy = y + 0.5f - 48;
+            if (dx * dx + dy * dy > 40 * 40) continue;
+            const uint32_t v = random();
+            uint8_t* p = &img.rgba[(y * 96 + x) * 4];
+            p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF, p[2] = (v >> 16) & 0xFF, p[3] = (v >> 24) % 7 == 0 ? 0 : v >> 24;
+        }
+    return img;
+}
+
+// Once drawn turned, a picture's visible disk is known: the box around it is
+// smaller than its turned square's, and every pixel the picture changed lies
+// inside it, whatever the turn, scale or shear.
+TEST(TurnedPictures, TheirVisibleDiskBoundsEveryPixelTheyChange) {
+    Texture* t = TextureCache::instance().add("test/turned-disk", DiskPicture());
+    ASSERT_NE(t, nullptr);
+    for (const Mapping& m : kMappings) {
+        SCOPED_TRACE(m.what);
+        DrawCommand c = Command(t, m.world, m.opacity);
+        c.source = Rect(0, 0, 96, 96);
+        c.size = Size(96, 96);
+        c.offset = Vec2(-48, -48);
+        RenderQueue q;
+        q.push(c);
+        Frame frame;
+        sdl::renderQueue(frame.renderer, q, 720, 1280, false);
+        frame.present();
+        sdl::TurnedReach reach;
+        const float source[4] = {0, 0, 96, 96};
+        ASSERT_TRUE(sdl::turnedReach(t->serial(), source, reach));
+        EXPECT_NEAR(reach.radius, 40.0f, 1.0f);
+        const Vec2 corners[4] = {c.offset, c.offset + Vec2(96, 0), c.offset + Vec2(96, 96), c.offset + Vec2(0, 96)};
+        SDL_FPoint pixels[4];
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m.world.apply(corners[i]);
+            pixels[i] = SDL_FPoint{p.x, 1280 - p.y};
+            x0 = std::min(x0, pixels[i].x), y0 = std::min(y0, pixels[i].y);
+            x1 = std::max(x1, pixels[i].x), y1 = std::max(y1, pixels[i].y);
+        }
+        const SDL_Rect square{static_cast<int>(x0) - 1, static_cast<int>(y0) - 1, static_cast<int>(x1 - x0) + 3,
+                              static_cast<int>(y1 - y0) + 3};
+        const SDL_Rect all{0, 0, 720, 1280};
+        SDL_Rect bounds;
+        ASSERT_TRUE(SDL_IntersectRect(&square, &all, &bounds));
+        const SDL_Rect disk = sdl::reachBounds(reach, pixels, source, bounds);
+        EXPECT_LT(static_cast<long>(disk.w) * disk.h, static_cast<long>(bounds.w) * bounds.h * 9 / 10);
+        long changed = 0, outside = 0;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x) {
+                if ((frame.at(x, y) & 0xFFFFFFu) == 0x282828u) continue;
+                ++changed;
+                const SDL_Point p{x, y};
+                outside += !SDL_PointInRect(&p, &disk);
+            }
+        EXPECT_GT(changed, 1000);
+        EXPECT_EQ(outside, 0);
+    }
+    TextureCache::instance().remove("test/turned-disk");
 }
 
 // Through the renderer: the picture drawn in four clipped parts is the picture drawn whole.

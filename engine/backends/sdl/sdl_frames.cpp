@@ -16,6 +16,7 @@
 
 #include "engine/backends/sdl/media_internal.h"
 #include "engine/backends/sdl/sdl_media.h"
+#include "engine/backends/sdl/sdl_render_turned.h"
 
 namespace engine::sdl {
 
@@ -124,6 +125,20 @@ void PartialFrames::describe(const RenderQueue& queue, int pixelWidth, int pixel
         e.visible = f.visible;
         e.resampled = f.resampled;
         e.bounds = f.bounds;
+        // A turned picture drawn in software before draws only inside the
+        // disk of its visible texels (a glow's, not its square's corners).
+        TurnedReach reach;
+        const float rect[4] = {cmd.source.minX(), cmd.source.minY(), cmd.source.maxX(), cmd.source.maxY()};
+        if (e.visible && software_ && cmd.texture && (cmd.world.b != 0 || cmd.world.c != 0) &&
+            turnedReach(e.texture, rect, reach)) {
+            const Vec2 corners[4] = {cmd.offset, cmd.offset + Vec2(cmd.size.width, 0),
+                                     cmd.offset + Vec2(cmd.size.width, cmd.size.height),
+                                     cmd.offset + Vec2(0, cmd.size.height)};
+            SDL_FPoint pixels[4];
+            for (int i = 0; i < 4; ++i) pixels[i] = map.toPixel(cmd.world.apply(corners[i]));
+            e.bounds = reachBounds(reach, pixels, rect, e.bounds);
+            e.visible = e.bounds.w > 0 && e.bounds.h > 0;
+        }
         e.node = cmd.node;
         out.push_back(e);
     }

@@ -368,7 +368,7 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             for (int i = 0; i < 4; ++i) turned.corners[i] = toPixel(corners[i]);
             turned.color = col;
             const SDL_Rect area = clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight};
-            if (drawTurnedInSoftware(renderer, tex, turned, area)) continue;
+            if (drawTurnedInSoftware(renderer, tex, turned, area, cmd.texture->serial())) continue;
         }
         // Rotated or sheared: two triangles.
         SDL_Vertex v[4];

@@ -359,6 +359,79 @@ void prefetchTexels(const TurnedPicture& p) {
 
 }  // namespace
 
+namespace {
+
+struct KnownReach {
+    uint64_t serial;
+    float source[4];
+    TurnedReach reach;
+};
+std::vector<KnownReach>& knownReaches() {
+    static auto* v = new std::vector<KnownReach>();
+    return *v;
+}
+constexpr size_t kMaxKnownReaches = 64;
+
+// The disk around the source rectangle's centre that holds every texel with
+// some alpha: per row, its first and last such texels are the farthest.
+TurnedReach measureReach(const TurnedPicture& p) {
+    const int x0 = static_cast<int>(std::floor(p.s0)), x1 = static_cast<int>(std::ceil(p.s1));
+    const int y0 = static_cast<int>(std::floor(p.t0)), y1 = static_cast<int>(std::ceil(p.t1));
+    TurnedReach r;
+    r.s = (p.s0 + p.s1) / 2;
+    r.t = (p.t0 + p.t1) / 2;
+    double far2 = 0;
+    const auto reach = [&](int x, int y) {
+        const double dx = x + 0.5 - r.s, dy = y + 0.5 - r.t;
+        far2 = std::max(far2, dx * dx + dy * dy);
+    };
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = p.texels + static_cast<ptrdiff_t>(y) * p.pitch;
+        int first = x0;
+        while (first < x1 && (row[first] >> 24) == 0) ++first;
+        if (first == x1) continue;
+        int last = x1 - 1;
+        while ((row[last] >> 24) == 0) --last;
+        reach(first, y);
+        reach(last, y);
+    }
+    r.radius = static_cast<float>(std::sqrt(far2));
+    return r;
+}
+
+}  // namespace
+
+bool turnedReach(uint64_t textureSerial, const float source[4], TurnedReach& out) {
+    if (textureSerial == 0) return false;
+    for (const KnownReach& k : knownReaches())
+        if (k.serial == textureSerial && std::equal(source, source + 4, k.source)) {
+            out = k.reach;
+            return true;
+        }
+    return false;
+}
+
+SDL_Rect reachBounds(const TurnedReach& reach, const SDL_FPoint corners[4], const float source[4],
+                     const SDL_Rect& bounds) {
+    // Texel (s, t) -> pixel: corners[0] is (s0, t1); corners[1] - corners[0]
+    // spans the width along s, corners[3] - corners[0] the height along -t.
+    const double sw = source[2] - source[0], th = source[3] - source[1];
+    if (!(sw > 0) || !(th > 0)) return bounds;
+    const double ax = (corners[1].x - corners[0].x) / sw, ay = (corners[1].y - corners[0].y) / sw;
+    const double bx = (corners[3].x - corners[0].x) / th, by = (corners[3].y - corners[0].y) / th;
+    const double cx = corners[0].x + (reach.s - source[0]) * ax + (source[3] - reach.t) * bx;
+    const double cy = corners[0].y + (reach.s - source[0]) * ay + (source[3] - reach.t) * by;
+    // A pixel whose centre falls in a visible texel is within the texel's
+    // half diagonal of its centre; one texel and two pixels more for rounding.
+    const double r = reach.radius + 1.5;
+    const double hx = r * std::sqrt(ax * ax + bx * bx), hy = r * std::sqrt(ay * ay + by * by);
+    const SDL_Rect disk{static_cast<int>(std::floor(cx - hx)) - 2, static_cast<int>(std::floor(cy - hy)) - 2,
+                        static_cast<int>(std::ceil(2 * hx)) + 5, static_cast<int>(std::ceil(2 * hy)) + 5};
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&disk, &bounds, &out)) return SDL_Rect{bounds.x, bounds.y, 0, 0};
+    return out;
+}
+
 SDL_Surface* inPlaceOutput(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
@@ -382,7 +455,7 @@ SDL_Surface* inPlaceOutput(SDL_Renderer* renderer) {
 }
 
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
-                          const SDL_Rect& area) {
+                          const SDL_Rect& area, uint64_t textureSerial) {
     Uint32 format = 0;
     int access = 0;
     if (SDL_QueryTexture(picture, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -410,6 +483,13 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     p.pitch = texelPitch / 4;
     const TurnedSampler sampler(p);
     prefetchTexels(p);
+    const float source[4] = {p.s0, p.t0, p.s1, p.t1};
+    TurnedReach known;
+    if (textureSerial != 0 && !turnedReach(textureSerial, source, known)) {
+        auto& v = knownReaches();
+        if (v.size() >= kMaxKnownReaches) v.erase(v.begin());
+        v.push_back(KnownReach{textureSerial, {source[0], source[1], source[2], source[3]}, measureReach(p)});
+    }
     // False only while nothing is drawn yet: the caller then draws it another way.
     bool drawn = true;
     if (output) {

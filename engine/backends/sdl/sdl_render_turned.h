@@ -74,13 +74,27 @@ private:
 // way. `picture` is a streaming ARGB8888 texture of that renderer. False when
 // it cannot (the caller draws it another way).
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
-                          const SDL_Rect& area);
+                          const SDL_Rect& area, uint64_t textureSerial = 0);
 
 // The surface a software renderer on a window draws into, when turned
 // pictures are blended there in place (no render target, no viewport or scale
 // of its own, 32-bit xRGB pixels); null otherwise. Runs the queued drawing
 // first, so its pixels are those drawn so far.
 SDL_Surface* inPlaceOutput(SDL_Renderer* renderer);
+
+// Where a turned picture's visible texels lie, learnt the first time
+// drawTurnedInSoftware draws it: every texel of the source rectangle whose
+// centre is farther than `radius` texels from (`s`, `t`) is fully
+// transparent (a glow's disk inside its square). False while not known.
+struct TurnedReach {
+    float s = 0, t = 0, radius = 0;
+};
+bool turnedReach(uint64_t textureSerial, const float source[4], TurnedReach& out);
+// The output pixels where a turned picture with that reach can draw: the
+// box around its visible disk (with a margin for rounding) inside `bounds`.
+// `corners` and the source rectangle as in TurnedPicture.
+SDL_Rect reachBounds(const TurnedReach& reach, const SDL_FPoint corners[4], const float source[4],
+                     const SDL_Rect& bounds);
 
 // Frees what drawTurnedInSoftware keeps for a renderer.
 void releaseTurnedScratch(SDL_Renderer* renderer);
