@@ -73,6 +73,21 @@ const Mapping kMappings[] = {
     {"half off the frame", Affine::translate(10, 1270) * Affine::rotate(12) * Affine::scale(4, 4), 255},
 };
 
+// A 72 x 64 part of an 80 x 70 picture of `texels`, placed by `m` on a 720 x 1280 frame.
+sdl::TurnedPicture RandomPicture(const std::vector<uint32_t>& texels, const Mapping& m, SDL_Color tint) {
+    sdl::TurnedPicture p;
+    p.texels = texels.data();
+    p.pitch = 80;
+    p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
+    const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 w = m.world.apply(corners[i]);
+        p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
+    }
+    p.color = tint;
+    return p;
+}
+
 DrawCommand Command(Texture* t, const Affine& world, uint8_t opacity) {
     DrawCommand c;
     c.texture = t;
@@ -154,17 +169,7 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
     for (const Mapping& m : kMappings)
         for (const SDL_Color& tint : tints) {
             SCOPED_TRACE(m.what);
-            sdl::TurnedPicture p;
-            p.texels = texels.data();
-            p.pitch = 80;
-            p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
-            const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
-            for (int i = 0; i < 4; ++i) {
-                const Vec2 w = m.world.apply(corners[i]);
-                p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
-            }
-            p.color = tint;
-            const sdl::TurnedSampler sampler(p);
+            const sdl::TurnedSampler sampler(RandomPicture(texels, m, tint));
             ASSERT_TRUE(sampler.drawable());
             const SDL_Rect& b = sampler.bounds();
             std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
@@ -204,17 +209,7 @@ TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
     for (const Mapping& m : kMappings)
         for (const SDL_Color& tint : tints) {
             SCOPED_TRACE(m.what);
-            sdl::TurnedPicture p;
-            p.texels = texels.data();
-            p.pitch = 80;
-            p.s0 = 3, p.t0 = 2, p.s1 = 75, p.t1 = 66;
-            const Vec2 corners[4] = {{-36, -32}, {36, -32}, {36, 32}, {-36, 32}};
-            for (int i = 0; i < 4; ++i) {
-                const Vec2 w = m.world.apply(corners[i]);
-                p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
-            }
-            p.color = tint;
-            const sdl::TurnedSampler sampler(p);
+            const sdl::TurnedSampler sampler(RandomPicture(texels, m, tint));
             ASSERT_TRUE(sampler.drawable());
             const SDL_Rect& b = sampler.bounds();
             std::vector<uint32_t> sampled(static_cast<size_t>(b.w)), frame(sampled.size());
