@@ -88,6 +88,20 @@ sdl::TurnedPicture RandomPicture(const std::vector<uint32_t>& texels, const Mapp
     return p;
 }
 
+// Runs `check` on the sampler of `texels` placed by every mapping, with each
+// of three tints (none, faded, coloured and faded).
+template <class Check>
+void ForEachRandomPicture(const std::vector<uint32_t>& texels, Check check) {
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
+    for (const Mapping& m : kMappings)
+        for (const SDL_Color& tint : tints) {
+            SCOPED_TRACE(m.what);
+            const sdl::TurnedSampler sampler(RandomPicture(texels, m, tint));
+            ASSERT_TRUE(sampler.drawable());
+            check(sampler, sampler.bounds());
+        }
+}
+
 DrawCommand Command(Texture* t, const Affine& world, uint8_t opacity) {
     DrawCommand c;
     c.texture = t;
@@ -165,32 +179,26 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
     std::mt19937 random(7);
     std::vector<uint32_t> texels(80 * 70);
     for (uint32_t& v : texels) v = random();
-    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
-    for (const Mapping& m : kMappings)
-        for (const SDL_Color& tint : tints) {
-            SCOPED_TRACE(m.what);
-            const sdl::TurnedSampler sampler(RandomPicture(texels, m, tint));
-            ASSERT_TRUE(sampler.drawable());
-            const SDL_Rect& b = sampler.bounds();
-            std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
-            long drawn = 0, differing = 0;
-            for (int y = b.y; y < b.y + b.h; ++y) {
-                int first = 0, last = 0;
-                sampler.sampleRow(y, b.x, b.x + b.w, whole.data(), first, last);
-                for (int x = first; x < last; ++x) drawn += whole[static_cast<size_t>(x - b.x)] != 0;
-                // Three parts of random widths: columns fall at other places
-                // in the processor's groups of eight.
-                int cut1 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
-                int cut2 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
-                if (cut2 < cut1) std::swap(cut1, cut2);
-                const int cuts[4] = {b.x, cut1, cut2, b.x + b.w};
-                for (int i = 0; i < 3; ++i)
-                    sampler.sampleRow(y, cuts[i], cuts[i + 1], parts.data() + (cuts[i] - b.x), first, last);
-                for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
-            }
-            EXPECT_GT(drawn, 1000);
-            EXPECT_EQ(differing, 0);
+    ForEachRandomPicture(texels, [&](const sdl::TurnedSampler& sampler, const SDL_Rect& b) {
+        std::vector<uint32_t> whole(static_cast<size_t>(b.w)), parts(whole.size());
+        long drawn = 0, differing = 0;
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            int first = 0, last = 0;
+            sampler.sampleRow(y, b.x, b.x + b.w, whole.data(), first, last);
+            for (int x = first; x < last; ++x) drawn += whole[static_cast<size_t>(x - b.x)] != 0;
+            // Three parts of random widths: columns fall at other places
+            // in the processor's groups of eight.
+            int cut1 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+            int cut2 = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w));
+            if (cut2 < cut1) std::swap(cut1, cut2);
+            const int cuts[4] = {b.x, cut1, cut2, b.x + b.w};
+            for (int i = 0; i < 3; ++i)
+                sampler.sampleRow(y, cuts[i], cuts[i + 1], parts.data() + (cuts[i] - b.x), first, last);
+            for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
         }
+        EXPECT_GT(drawn, 1000);
+        EXPECT_EQ(differing, 0);
+    });
 }
 
 // Blending a row over the frame is each sampled pixel over the frame's as
@@ -205,42 +213,36 @@ TEST(TurnedPictures, BlendedRowsAreEachSampledPixelOverTheFrameRounded) {
         const uint32_t v = random();
         texels[i] = (i / 13) % 3 == 0 ? v & 0xFFFFFFu : v;  // every third run of 13 texels transparent
     }
-    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
-    for (const Mapping& m : kMappings)
-        for (const SDL_Color& tint : tints) {
-            SCOPED_TRACE(m.what);
-            const sdl::TurnedSampler sampler(RandomPicture(texels, m, tint));
-            ASSERT_TRUE(sampler.drawable());
-            const SDL_Rect& b = sampler.bounds();
-            std::vector<uint32_t> sampled(static_cast<size_t>(b.w)), frame(sampled.size());
-            long blended = 0, skipped = 0, differing = 0;
-            for (int y = b.y; y < b.y + b.h; ++y) {
-                int first = 0, last = 0;
-                sampler.sampleRow(y, b.x, b.x + b.w, sampled.data(), first, last);
-                for (uint32_t& v : frame) v = random();
-                const std::vector<uint32_t> before = frame;
-                // From a column that moves, so the groups of eight fall anywhere.
-                const int from = b.x + y % 8;
-                sampler.blendRow(y, from, b.x + b.w, frame.data() + (from - b.x));
-                for (size_t i = 0; i < frame.size(); ++i) {
-                    uint32_t want = before[i];
-                    const uint32_t s = sampled[i], a = s >> 24;
-                    if (static_cast<int>(i) >= from - b.x) {
-                        want &= 0xFF000000u;
-                        for (int shift : {0, 8, 16}) {
-                            const uint32_t sc = (s >> shift) & 0xFF, dc = (before[i] >> shift) & 0xFF;
-                            const uint32_t c = a == 255 ? sc : a == 0 ? dc : sc * a / 256 + dc * (255 - a) / 256;
-                            want |= c << shift;
-                        }
-                        (a ? blended : skipped) += 1;
+    ForEachRandomPicture(texels, [&](const sdl::TurnedSampler& sampler, const SDL_Rect& b) {
+        std::vector<uint32_t> sampled(static_cast<size_t>(b.w)), frame(sampled.size());
+        long blended = 0, skipped = 0, differing = 0;
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            int first = 0, last = 0;
+            sampler.sampleRow(y, b.x, b.x + b.w, sampled.data(), first, last);
+            for (uint32_t& v : frame) v = random();
+            const std::vector<uint32_t> before = frame;
+            // From a column that moves, so the groups of eight fall anywhere.
+            const int from = b.x + y % 8;
+            sampler.blendRow(y, from, b.x + b.w, frame.data() + (from - b.x));
+            for (size_t i = 0; i < frame.size(); ++i) {
+                uint32_t want = before[i];
+                const uint32_t s = sampled[i], a = s >> 24;
+                if (static_cast<int>(i) >= from - b.x) {
+                    want &= 0xFF000000u;
+                    for (int shift : {0, 8, 16}) {
+                        const uint32_t sc = (s >> shift) & 0xFF, dc = (before[i] >> shift) & 0xFF;
+                        const uint32_t c = a == 255 ? sc : a == 0 ? dc : sc * a / 256 + dc * (255 - a) / 256;
+                        want |= c << shift;
                     }
-                    differing += frame[i] != want;
+                    (a ? blended : skipped) += 1;
                 }
+                differing += frame[i] != want;
             }
-            EXPECT_GT(blended, 1000);
-            EXPECT_GT(skipped, 1000);
-            EXPECT_EQ(differing, 0);
         }
+        EXPECT_GT(blended, 1000);
+        EXPECT_GT(skipped, 1000);
+        EXPECT_EQ(differing, 0);
+    });
 }
 
 // 96 x 96: a disk of radius 40 (random colours and alphas, some texels fully
