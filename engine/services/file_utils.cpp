@@ -157,6 +157,7 @@ struct FileUtils::Behind {
         std::string data;
         TextBuilder build;  // when set, makes `data` as the job is carried out
         bool remove = false;
+        bool fromState = false;  // `build` reads the caller's newest state (writeLaterFromState)
     };
     std::mutex mutex;
     std::condition_variable wake;  // to the thread: work queued, or stop
@@ -174,7 +175,8 @@ struct FileUtils::Behind {
     bool sleeping = false;  // the thread waits for work (only then does it need waking)
     int waiters = 0;        // callers waiting for a job to finish
     std::thread* thread = nullptr;
-    std::atomic<int> outstanding{0};  // queued or in progress; read without the lock
+    std::atomic<bool> running{false};  // `thread` is set: lets a save skip the lock to check it
+    std::atomic<int> outstanding{0};   // queued or in progress; read without the lock
     WriteCounts counts;
 
     bool holds(const std::string& path) const {
@@ -494,25 +496,42 @@ void FileUtils::removeLater(const std::string& fullPath) {
     if (!queue(fullPath, std::string(), nullptr, true)) removeFile(fullPath);
 }
 
-bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove) {
+bool FileUtils::writeLaterFromState(const std::string& fullPath, const TextBuilder& build) {
+    if (!build) return false;
+    if (queue(fullPath, std::string(), TextBuilder(), false, &build)) return true;
+    return writeFileAtomic(fullPath, build());
+}
+
+bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
+                      const TextBuilder* fromState) {
     if (!writeBehind_ || !startWriter()) return false;
     Behind& b = *behind_;
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
-        b.forgetFailed(fullPath);
-        b.retryFailed();  // a save: whatever failed before is tried again first
+        if (!b.failed.empty()) {
+            b.forgetFailed(fullPath);
+            b.retryFailed();  // a save: whatever failed before is tried again first
+        }
         // The older state of the path is dropped and the new one goes to the end,
         // so the queue keeps the order in which the caller made the changes that
         // stay: a write never overtakes a removal (or write) of another file
         // that was asked for before it.
         auto same =
             std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
-        if (same != b.queue.end() && std::next(same) == b.queue.end()) {
+        const bool last = same != b.queue.end() && std::next(same) == b.queue.end();
+        if (fromState && last && same->fromState && !same->remove) {
+            // Queued last and reading the caller's state: it will write the newest one.
+            ++b.counts.superseded;
+            return true;
+        }
+        if (fromState) build = *fromState;
+        if (last) {
             // Already last (a file saved again and again): the new state takes its place.
             same->data = std::move(data);
             same->build = std::move(build);
             same->remove = remove;
+            same->fromState = fromState != nullptr;
             ++b.counts.superseded;
         } else {
             if (same != b.queue.end()) {
@@ -520,7 +539,7 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
                 --b.outstanding;
                 ++b.counts.superseded;
             }
-            b.queue.push_back({fullPath, std::move(data), std::move(build), remove});
+            b.queue.push_back({fullPath, std::move(data), std::move(build), remove, fromState != nullptr});
             ++b.outstanding;
         }
         wake = b.sleeping;
@@ -557,6 +576,7 @@ bool FileUtils::startWriter() {
         (void)handlers;
     }
     Behind& b = *behind_;
+    if (b.running.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> lock(b.mutex);
     if (b.thread) return true;
     try {
@@ -564,6 +584,7 @@ bool FileUtils::startWriter() {
     } catch (const std::system_error&) {
         b.thread = nullptr;  // no thread to be had: the caller writes at once
     }
+    b.running.store(b.thread != nullptr, std::memory_order_release);
     return b.thread != nullptr;
 }
 
@@ -693,6 +714,7 @@ void FileUtils::stopWriter() {
     }
     behind_->wake.notify_one();
     behind_->thread->join();  // the thread finishes the queue before it stops
+    behind_->running.store(false, std::memory_order_release);
     delete behind_->thread;
     behind_->thread = nullptr;
 }

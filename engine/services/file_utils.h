@@ -108,6 +108,14 @@ public:
     // that immediate write failed.
     using TextBuilder = std::function<std::string()>;
     bool writeLater(const std::string& fullPath, TextBuilder build);
+    // For a file saved again and again from state the caller keeps up to date
+    // (the match at every turn): `build` reads that state, under the caller's
+    // own lock, each time it runs, so it always makes the newest text. When
+    // the path's work is already the last in the queue and was asked for
+    // this way, it stays as it is and will read the state just stored; only
+    // otherwise is a copy of `build` queued, as writeLater would. Same
+    // results, without making and dropping a builder at every save.
+    bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build);
     void removeLater(const std::string& fullPath);
     // Tries the failed work again, then returns once nothing is queued or being
     // written (what fails again stays waiting).
@@ -148,7 +156,10 @@ private:
     // Waits until no queued work names the path; `replacing`: the caller is about
     // to write or remove it, so a failed older state of it is dropped.
     void waitFor(const std::string& fullPath, bool replacing = false);
-    bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove);
+    // `fromState`: the builder of writeLaterFromState, copied into the queue
+    // only when the path's last queued work does not already read that state.
+    bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
+               const TextBuilder* fromState = nullptr);
     bool startWriter();
     void runWriter(Behind& b);
 

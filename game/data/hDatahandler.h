@@ -28,6 +28,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -195,4 +198,17 @@ private:
     // writablePath and the saved-match file of the last per-turn save, kept so
     // that a save at every turn builds no path.
     std::string savePath;
+    // The newest saved-match values of each mode's file: InGameSave stores
+    // them, and the writing thread makes the text from them when it writes the
+    // file, so a turn copies a few values and nothing else.
+    struct SavedGameState {
+        std::mutex mutex;
+        stSavedGame values;
+    };
+    struct SavedGameWriter {
+        std::shared_ptr<SavedGameState> state;
+        std::function<std::string()> build;  // reads `state`; given to FileUtils::writeLaterFromState
+    };
+    std::array<SavedGameWriter, 2> savedGameWriters;  // vs the computer, friends
+    void FillSavedGame(stSavedGame& v) const;
 };

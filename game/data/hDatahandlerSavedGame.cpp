@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,23 @@ void hDatahandler::InGameSave() {
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
     savePath.assign(writablePath).append(file);
-    engine::FileUtils::instance().writeLater(savePath, [v = SavedGameOfStore()] { return savedgame::Text(v); });
+    SavedGameWriter& w = savedGameWriters[gameStyle.gameMode == GAMEMODE_VSCOM ? 0 : 1];
+    if (!w.state) {
+        w.state = std::make_shared<SavedGameState>();
+        w.build = [state = w.state] {
+            stSavedGame v;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                v = state->values;
+            }
+            return savedgame::Text(v);
+        };
+    }
+    {
+        std::lock_guard<std::mutex> lock(w.state->mutex);
+        FillSavedGame(w.state->values);
+    }
+    engine::FileUtils::instance().writeLaterFromState(savePath, w.build);
 }
 
 void hDatahandler::InGameLoad(int mode) {
@@ -74,6 +92,11 @@ bool hDatahandler::ReadSavedGame(int mode, stSavedGame& out) {
 
 stSavedGame hDatahandler::SavedGameOfStore() const {
     stSavedGame v;
+    FillSavedGame(v);
+    return v;
+}
+
+void hDatahandler::FillSavedGame(stSavedGame& v) const {
     v.totalPlayer = gameStyle.totalPlayer;
     v.gameCost = gameCost;
     for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
@@ -85,7 +108,6 @@ stSavedGame hDatahandler::SavedGameOfStore() const {
     v.currentTurn = currentTurn;
     v.malPos = malPos;
     v.malOverlap = malOverlap;
-    return v;
 }
 
 void hDatahandler::UseSavedGame(const stSavedGame& saved) {

@@ -471,6 +471,59 @@ TEST_F(WriteBehind, WorkLandsInTheOrderItWasAskedForAndRemovalsAreSynced) {
     EXPECT_EQ(cuts.back().count("x"), 0u);
 }
 
+// A file saved from state the caller keeps: however many saves come while its
+// work waits, one text is made, from the newest state, and the work still
+// moves behind what was asked for after it.
+TEST_F(WriteBehind, SavesFromStateWriteTheNewestStateOnceInTheOrderAskedFor) {
+    auto& files = FileUtils::instance();
+    const std::string dir = freshDir("behind-state");
+    const std::string x = dir + "x", y = dir + "y";
+    std::mutex mutex;
+    int value = 0, built = 0;
+    const FileUtils::TextBuilder build = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++built;
+        return "x" + std::to_string(value);
+    };
+    auto save = [&](int v) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            value = v;
+        }
+        EXPECT_TRUE(files.writeLaterFromState(x, build));
+    };
+    std::vector<HeldWriter::Snapshot> cuts;
+    {
+        HeldWriter writer(dir);
+        for (int i = 1; i <= 100; ++i) save(i);
+        files.writeLater(y, "y1");
+        save(101);  // moves behind y
+        files.removeLater(x);
+        save(102);  // a queued removal is replaced, not kept
+        files.writeLater(x, "plain");
+        save(103);  // so is a queued write of other text
+        writer.release();
+        cuts = writer.snapshots;
+    }
+    EXPECT_EQ(built, 1);
+    ASSERT_FALSE(cuts.empty());
+    for (const auto& cut : cuts) EXPECT_FALSE(cut.count("x") && !cut.count("y")) << "x landed before y";
+    EXPECT_EQ(cuts.back().at("x"), "x103");
+    EXPECT_EQ(cuts.back().at("y"), "y1");
+
+    // Without write-behind the text is made and written at once, and a failed write says so.
+    files.setWriteBehind(false);
+    save(7);
+    EXPECT_EQ(slurp(x), "x7");
+    files.failNthWrite(1);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        value = 8;
+    }
+    EXPECT_FALSE(files.writeLaterFromState(x, build));
+    EXPECT_EQ(slurp(x), "x7");
+}
+
 TEST_F(WriteBehind, QueuedWritesReachTheDiskAtExitAlsoInAForkedChild) {
     if (testsupport::underUserModeEmulation())
         GTEST_SKIP() << "qemu-user 7.2 aborts on a thread started in the forked child of a threaded process";
