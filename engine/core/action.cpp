@@ -110,26 +110,27 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
     done_ = false;
-    first_ = true;
 }
 
 Ticks FiniteTimeAction::step(Ticks dt) {
+    return stepLeaf(dt);
+}
+
+Ticks FiniteTimeAction::stepLeaf(Ticks dt) {
     if (done_) return dt;
     if (duration_ <= 0) {
-        first_ = false;
         update(1.0f);
         done_ = true;
         return dt;
     }
-    const Ticks use = std::clamp<Ticks>(duration_ - elapsed_, 0, std::max<Ticks>(dt, 0));
+    const Ticks use = std::min(duration_ - elapsed_, std::max<Ticks>(dt, 0));
     elapsed_ += use;
-    first_ = false;
-    const bool finished = elapsed_ >= duration_;
-    if (finished)
+    if (elapsed_ >= duration_) {
         update(1.0f);
-    else if (showsProgress_)
+        done_ = true;
+    } else if (showsProgress_) {
         update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
-    if (finished) done_ = true;
+    }
     return dt - use;
 }
 
@@ -141,6 +142,7 @@ DelayTime* DelayTime::create(float seconds) {
 bool DelayTime::init(float seconds) {
     duration_ = durationOf(seconds);
     showsProgress_ = false;
+    unseenStart_ = true;
     return true;
 }
 
@@ -470,10 +472,12 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return makeAutoreleased<Sequence>(actions);
 }
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    composite_ = true;
     append(actions.data(), actions.size());
     return true;
 }
 bool Sequence::init(std::initializer_list<FiniteTimeAction*> actions) {
+    composite_ = true;
     append(actions.begin(), actions.size());  // no vector in between
     return true;
 }
@@ -521,7 +525,7 @@ Ticks Sequence::step(Ticks dt) {
     const unsigned run = runs_;
     while (current_ < actions_.size()) {
         FiniteTimeAction* a = actions_[current_];
-        dt = a->step(dt);
+        dt = a->advance(dt);
         if (!target_ || runs_ != run) return 0;  // stopped (and maybe started again) from inside the step
         if (!a->isDone()) return 0;
         a->stop();
@@ -533,8 +537,10 @@ Ticks Sequence::step(Ticks dt) {
 Ticks Sequence::nextEventIn() const {
     if (done_) return kNoEvent;
     if (current_ >= actions_.size()) return 0;
-    const Ticks in = actions_[current_]->nextEventIn();
-    if (in == kNoEvent || !quiet_[current_].leaf) return in;
+    const FiniteTimeAction* a = actions_[current_];
+    if (!quiet_[current_].leaf) return a->nextEventIn();
+    const Ticks in = a->FiniteTimeAction::nextEventIn();  // a leaf: no virtual call
+    if (in == kNoEvent) return in;
     // Pauses that follow start unseen: the next event is where they end.
     return in + quiet_[current_ + 1].pauses;
 }
@@ -545,12 +551,14 @@ Ticks Sequence::nextEventInAlone() const {
     if (!quiet_[current_].leaf) return a->nextEventInAlone();
     if (a->getDurationTicks() <= 0) return 0;  // an instant part runs then
     // The parts after it run untouched until the first instant or composite one.
-    return a->nextEventIn() + quiet_[current_ + 1].alone;
+    return a->FiniteTimeAction::nextEventIn() + quiet_[current_ + 1].alone;
 }
 Ticks Sequence::idleFor() const {
     if (done_ || current_ >= actions_.size()) return 0;
-    const Ticks in = actions_[current_]->idleFor();
-    if (in <= 0 || !quiet_[current_].leaf) return in;
+    const FiniteTimeAction* a = actions_[current_];
+    if (!quiet_[current_].leaf) return a->idleFor();
+    const Ticks in = a->FiniteTimeAction::idleFor();
+    if (in <= 0) return in;
     return in + quiet_[current_ + 1].pauses;  // pauses that follow start and end unseen
 }
 void Sequence::stop() {
@@ -562,6 +570,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return makeAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(actions));
 }
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    composite_ = true;
     duration_ = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
@@ -583,7 +592,7 @@ Ticks Spawn::step(Ticks dt) {
     bool all = true;
     for (FiniteTimeAction* a : actions_) {
         if (a->isDone()) continue;
-        const Ticks rest = a->step(dt);
+        const Ticks rest = a->advance(dt);
         if (!target_ || runs_ != run) return 0;
         if (a->isDone()) {
             a->stop();
@@ -625,6 +634,8 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     inner_.reset(action);
     times_ = times;
     duration_ = action->getDurationTicks() * static_cast<Ticks>(times);
+    composite_ = true;
+    instantPart_ = action->hasInstantPart();
     return true;
 }
 Repeat::~Repeat() = default;
@@ -637,7 +648,7 @@ Ticks Repeat::step(Ticks dt) {
     if (done_) return dt;
     const unsigned run = runs_;
     while (count_ < times_) {
-        dt = inner_->step(dt);
+        dt = inner_->advance(dt);
         if (!target_ || runs_ != run) return 0;
         if (!inner_->isDone()) return 0;
         inner_->stop();
@@ -672,7 +683,7 @@ void RepeatForever::startWithTarget(Node* target) {
 Ticks RepeatForever::step(Ticks dt) {
     const unsigned run = runs_;
     for (;;) {
-        dt = inner_->step(dt);
+        dt = inner_->advance(dt);
         if (!target_ || runs_ != run) return 0;
         if (!inner_->isDone()) return 0;
         inner_->stop();
@@ -684,7 +695,7 @@ Ticks RepeatForever::nextEventIn() const {
     return inner_->nextEventIn();
 }
 Ticks RepeatForever::nextEventInAlone() const {
-    Ticks in = inner_->nextEventInAlone();
+    Ticks in = inner_->endsAtNextEvent() ? inner_->FiniteTimeAction::nextEventIn() : inner_->nextEventInAlone();
     if (in == kNoEvent || !onlyMoves_) return in;
     // Only moves, round after round: `in` is the end of this round.
     const Ticks round = inner_->getDurationTicks();
@@ -722,14 +733,31 @@ void ActionManager::kill(Entry& e) {
     e.action->stop();
 }
 
-void ActionManager::compact() {
-    if (!anyDead_ || deferring_) return;
+void ActionManager::sweep() {
     anyDead_ = false;
-    for (auto* list : {&entries_, &added_}) {
-        for (Entry& e : *list)
-            if (e.dead) e.action->release();
-        std::erase_if(*list, [](const Entry& e) { return e.dead; });
-    }
+    // One pass a list; the dead actions are let go once both lists are whole
+    // again, as an action's end may free a node whose end reaches back here.
+    Action* few[16];
+    size_t count = 0;
+    std::vector<Action*> more;
+    auto sweepList = [&](std::vector<Entry>& list) {
+        auto out = list.begin();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (!it->dead) {
+                if (out != it) *out = *it;
+                ++out;
+            } else if (count < std::size(few)) {
+                few[count++] = it->action;
+            } else {
+                more.push_back(it->action);
+            }
+        }
+        list.erase(out, list.end());
+    };
+    sweepList(entries_);
+    if (!added_.empty()) sweepList(added_);
+    for (size_t i = 0; i < count; ++i) few[i]->release();
+    for (Action* a : more) a->release();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {

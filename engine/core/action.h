@@ -81,25 +81,34 @@ public:
     Ticks nextEventIn() const override { return done_ ? kNoEvent : duration_ - elapsed_; }
     Ticks idleFor() const override { return done_ || showsProgress_ ? 0 : duration_ - elapsed_; }
     virtual void update(float t) { (void)t; }  // t in 0..1
+    // What kind of action it is is fixed once it is made, so a composite
+    // reads it as data on the per-frame path instead of asking virtual functions.
     // False for actions made of others, whose next event may lie before their end.
-    virtual bool endsAtNextEvent() const { return true; }
+    bool endsAtNextEvent() const { return !composite_; }
     // True for a pause, whose start is no event.
-    virtual bool startsUnseen() const { return false; }
+    bool startsUnseen() const { return unseenStart_; }
     // True when it is instant or made of others of which one is.
-    virtual bool hasInstantPart() const { return duration_ <= 0; }
+    bool hasInstantPart() const { return composite_ ? instantPart_ : duration_ <= 0; }
+
+    // step(dt), without a virtual call for an action not made of others
+    // (composites step their parts through it).
+    Ticks advance(Ticks dt) { return composite_ ? step(dt) : stepLeaf(dt); }
 
 protected:
+    Ticks stepLeaf(Ticks dt);  // the step of every action but the composites
+
     Ticks duration_ = 0;
     Ticks elapsed_ = 0;
-    bool first_ = true;
     bool showsProgress_ = true;  // false: update() does nothing before the end (a pause), so t is not worked out
+    bool composite_ = false;     // a Sequence, Spawn or Repeat (they override step)
+    bool unseenStart_ = false;   // a pause
+    bool instantPart_ = false;   // of a composite's parts, fixed at init
 };
 
 class DelayTime : public FiniteTimeAction {
 public:
     [[nodiscard]] static DelayTime* create(float seconds);
     bool init(float seconds);
-    bool startsUnseen() const override { return true; }
 };
 
 class MoveTo : public FiniteTimeAction {
@@ -345,8 +354,6 @@ public:
     Ticks nextEventIn() const override;
     Ticks nextEventInAlone() const override;
     Ticks idleFor() const override;
-    bool endsAtNextEvent() const override { return false; }
-    bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
 
 private:
@@ -365,7 +372,6 @@ private:
     std::unique_ptr<Quiet[]> quietHeap_;
     Quiet* quiet_ = quietInline_;
     size_t current_ = 0;
-    bool instantPart_ = false;  // of the parts, fixed at init
 };
 
 // Runs its actions together; ends with the longest.
@@ -378,13 +384,10 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     Ticks idleFor() const override;
-    bool endsAtNextEvent() const override { return false; }
-    bool hasInstantPart() const override { return instantPart_; }
     void stop() override;
 
 private:
     ActionList actions_;
-    bool instantPart_ = false;  // of the parts, fixed at init
 };
 
 // Runs an action `times` times.
@@ -397,8 +400,6 @@ public:
     Ticks step(Ticks dt) override;
     Ticks nextEventIn() const override;
     Ticks idleFor() const override { return done_ || count_ >= times_ ? 0 : inner_->idleFor(); }
-    bool endsAtNextEvent() const override { return false; }
-    bool hasInstantPart() const override { return inner_ && inner_->hasInstantPart(); }
     void stop() override;
 
 private:
@@ -462,7 +463,11 @@ private:
         bool dead;
     };
     void kill(Entry& e);
-    void compact();
+    // Drops the dead entries (not while stepping).
+    void compact() {
+        if (anyDead_ && !deferring_) sweep();
+    }
+    void sweep();
     bool sharesTarget(const Entry& e) const;  // another live action runs on its target
     Ticks eventIn(const Entry& e) const;
     std::vector<Entry> entries_, added_;
