@@ -145,6 +145,9 @@ bool DelayTime::init(float seconds) {
     unseenStart_ = true;
     return true;
 }
+void DelayTime::setDuration(float seconds) {
+    duration_ = durationOf(seconds);
+}
 
 MoveTo* MoveTo::create(float seconds, const Vec2& to) {
     return makeAutoreleased<MoveTo>(seconds, to);
@@ -490,16 +493,19 @@ void ActionList::grow() {
 }
 
 void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (actions[i]) actions_.push_back(actions[i]);
+    retime();
+}
+void Sequence::retime() {
     duration_ = 0;
-    for (size_t i = 0; i < count; ++i) {
-        FiniteTimeAction* a = actions[i];
-        if (!a) continue;
-        actions_.push_back(a);
-        duration_ += a->getDurationTicks();
-        instantPart_ = instantPart_ || a->hasInstantPart();
+    instantPart_ = false;
+    for (size_t k = 0; k < actions_.size(); ++k) {
+        duration_ += actions_[k]->getDurationTicks();
+        instantPart_ = instantPart_ || actions_[k]->hasInstantPart();
     }
     const size_t n = actions_.size() + 1;
-    if (n > std::size(quietInline_)) {
+    if (n > std::size(quietInline_) && !quietHeap_) {
         quietHeap_ = std::make_unique<Quiet[]>(n);
         quiet_ = quietHeap_.get();
     }

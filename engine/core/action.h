@@ -109,6 +109,9 @@ class DelayTime : public FiniteTimeAction {
 public:
     [[nodiscard]] static DelayTime* create(float seconds);
     bool init(float seconds);
+    // A new length for a pause that is not running; a sequence holding it
+    // learns it with Sequence::retime.
+    void setDuration(float seconds);
 };
 
 class MoveTo : public FiniteTimeAction {
@@ -355,6 +358,9 @@ public:
     Ticks nextEventInAlone() const override;
     Ticks idleFor() const override;
     void stop() override;
+    // Works its length and what it knows of its parts out again after a
+    // part's length changed (DelayTime::setDuration); not while it runs.
+    void retime();
 
 private:
     void append(FiniteTimeAction* const* actions, size_t count);

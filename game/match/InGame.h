@@ -42,9 +42,11 @@
 
 namespace engine {
 class Action;
+class DelayTime;
 class FiniteTimeAction;
 class Animation;
 class JumpTo;
+class Sequence;
 }  // namespace engine
 
 class InGame : public engine::Layer {
@@ -248,9 +250,11 @@ private:
     // plays) the throw; made at the first turn, run again at every other.
     engine::Retained<engine::Action> turnBlink, turnBlinkThenPlay;
     // A battle turn's marker: the same lead-in, blinks and throw, with a pause
-    // of its own each turn between the blinks and the throw; the parts that
-    // are the same every turn are made once (one such turn runs at a time).
-    engine::Retained<engine::FiniteTimeAction> battleLeadIn, battleBlinks, battleThrow;
+    // of its own each turn between the blinks and the throw; made at the first
+    // battle turn, run again at every other with the pause set to the turn's
+    // length (one such turn runs at a time).
+    engine::Retained<engine::DelayTime> battlePause;
+    engine::Retained<engine::Sequence> battleTurn;
     // The hops of a walk, each a jump to the next cell and what follows it: out
     // of the yard and the last hop land; the others (two, taking turns, as each
     // starts the next) go on with the next hop after a pause. Made at the first

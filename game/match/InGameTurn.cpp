@@ -100,14 +100,17 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
                 if (dh.gameStyle.gameMode == GAMEMODE_BATTLE) {
                     // A pause of its own each turn before the program throws.
                     const float pause = static_cast<float>(engine::Random::instance().uniformReal(0.5, 1.0));
-                    if (!battleThrow) {
-                        battleLeadIn.reset(engine::DelayTime::create(0.3f));
-                        battleBlinks.reset(engine::Blink::create(0.5f, 2));
-                        battleThrow.reset(engine::CallFunc::create([this] { AutoMoveSchedule(); }));
+                    if (!battleTurn) {
+                        battlePause.reset(engine::DelayTime::create(pause));
+                        battleTurn.reset(engine::Sequence::create(
+                            {engine::DelayTime::create(0.3f), engine::Blink::create(0.5f, 2), battlePause.get(),
+                             engine::CallFunc::create([this] { AutoMoveSchedule(); })}));
+                    } else {
+                        // The last turn's sequence was stopped above: its pause takes this turn's length.
+                        battlePause->setDuration(pause);
+                        battleTurn->retime();
                     }
-                    // The last turn's sequence was stopped above: its parts are free to run again.
-                    turnCheck->runAction(engine::Sequence::create(
-                        {battleLeadIn.get(), battleBlinks.get(), engine::DelayTime::create(pause), battleThrow.get()}));
+                    turnCheck->runAction(battleTurn);
                 } else {
                     if (!turnBlinkThenPlay)
                         turnBlinkThenPlay.reset(

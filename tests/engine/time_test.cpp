@@ -228,6 +228,32 @@ TEST_F(TimeTest, AKeptActionStartedAgainByItsOwnCallRunsWholeAgain) {
     }
 }
 
+// A kept sequence whose pause is given a new length between runs (retimed)
+// lasts, and tells its next event, by the new length: the call after the pause
+// fires at the end of it, with no event where the pause starts.
+TEST_F(TimeTest, AKeptSequenceRetimedAfterItsPauseChangedRunsByTheNewLength) {
+    Director& d = Director::instance();
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(RotateBy::create(10.0f, 90));  // not alone on the node: every other start is an event
+    int calls = 0;
+    Retained<DelayTime> pause(DelayTime::create(0.2f));
+    Retained<Sequence> kept(
+        Sequence::create({MoveBy::create(0.1f, {5, 0}), pause.get(), CallFunc::create([&] { ++calls; })}));
+    int expected = 0;
+    for (float seconds : {0.5f, 0.05f, 1.0f}) {
+        pause->setDuration(seconds);
+        kept->retime();
+        const Ticks length = secondsToTicks(0.1f) + secondsToTicks(seconds);
+        EXPECT_EQ(kept->getDurationTicks(), length) << seconds;
+        n->stopAction(kept);
+        n->runAction(kept);
+        EXPECT_EQ(d.nextEventIn(), length) << seconds;  // the call, past the pause
+        headless::advanceToNextEvent(2 * kTicksPerSecond);
+        EXPECT_EQ(calls, ++expected) << seconds;
+    }
+}
+
 TEST_F(TimeTest, BlinkLeavesTheNodeAsItWasWhenItEndsOrIsStopped) {
     Node* n = Node::create();
     scene->addChild(n);
