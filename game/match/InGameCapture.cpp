@@ -1,6 +1,8 @@
 // Showing captures (the pieces a landing sent home, rules::Land) and the
 // side-by-side display of cells held by several colours (a pool of
 // stOverlapImg records kept for the whole match).
+#include <algorithm>
+
 #include "engine/core/action.h"
 #include "game/match/InGame.h"
 #include "game/match/InGameInternal.h"
@@ -120,8 +122,12 @@ void InGame::ShowOverlap(int cell, const int (&count)[4]) {
     shown.clear();
     for (int k = 0; k < 4; ++k) {
         const int c = kOverlapSlotColor[k];
-        const std::string& file = MalPicture(c, count[c] > 0 ? count[c] : 1);
-        if (rec->malImg[k] && rec->malImg[k]->getFile() != file) rec->malImg[k]->setTexture(file);
+        // The picture of the count (MalPicture's range), changed only when the number it shows is another.
+        const int number = std::clamp(count[c], 1, 4);
+        if (rec->malImg[k] && rec->malNumber[k] != number) {
+            rec->malImg[k]->setTexture(MalPicture(c, number));
+            rec->malNumber[k] = number;
+        }
         if (count[c] > 0) {
             ++kinds;
             shown.push_back(rec->malImg[k]);

@@ -64,6 +64,7 @@ inline constexpr int OverlapSlotOf(int color) {
 // order of kOverlapSlotColor; they belong to the board picture.
 struct stOverlapImg {
     engine::Sprite* malImg[4] = {nullptr, nullptr, nullptr, nullptr};
+    int malNumber[4] = {1, 1, 1, 1};  // the stack number each picture shows (1..4)
     engine::Vec2 cellPos;
     int kindCount = 0;
     int cellIndex = 0;
