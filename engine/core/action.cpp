@@ -116,24 +116,6 @@ Ticks FiniteTimeAction::step(Ticks dt) {
     return stepLeaf(dt);
 }
 
-Ticks FiniteTimeAction::stepLeaf(Ticks dt) {
-    if (done_) return dt;
-    if (duration_ <= 0) {
-        update(1.0f);
-        done_ = true;
-        return dt;
-    }
-    const Ticks use = std::min(duration_ - elapsed_, std::max<Ticks>(dt, 0));
-    elapsed_ += use;
-    if (elapsed_ >= duration_) {
-        update(1.0f);
-        done_ = true;
-    } else if (showsProgress_) {
-        update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
-    }
-    return dt - use;
-}
-
 // --- interval actions -----------------------------------------------------------
 
 DelayTime* DelayTime::create(float seconds) {
@@ -825,8 +807,9 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(Ticks dt) {
     eventInsFresh_ = false;
     beginStep();
+    Entry* const entries = entries_.data();  // the vector does not grow (or move) while deferring
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
-        Entry& e = entries_[i];  // the vector does not grow while deferring
+        Entry& e = entries[i];
         if (e.dead || e.paused) continue;
         Node* target = e.target;
         RetainGuard<Node> keep(target);  // its own action may remove (and free) it
@@ -855,11 +838,14 @@ Ticks ActionManager::eventIn(const Entry& e) const {
 
 Ticks ActionManager::nextEventIn() const {
     Ticks best = kNoEvent;
-    eventIns_.resize(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
+    const size_t n = entries_.size();
+    eventIns_.resize(n);
+    const Entry* const entries = entries_.data();
+    Ticks* const ins = eventIns_.data();
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
         const Ticks in = e.dead || e.paused ? kNoEvent : eventIn(e);
-        eventIns_[i] = in;
+        ins[i] = in;
         best = std::min(best, in);
     }
     for (const Entry& e : added_)
@@ -872,13 +858,16 @@ bool ActionManager::idleAfterFirstEvent(Ticks span, Ticks last) const {
     if (!added_.empty()) return false;
     const Ticks before = span - last;
     bool eventSeen = false;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
+    const size_t n = entries_.size();
+    const Entry* const entries = entries_.data();
+    const Ticks* const ins = eventInsFresh_ ? eventIns_.data() : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
         if (e.dead || e.paused) continue;
         if (eventSeen) {
             if (e.action->idleFor() <= before) return false;
         } else {
-            eventSeen = (eventInsFresh_ ? eventIns_[i] : eventIn(e)) <= span;
+            eventSeen = (ins ? ins[i] : eventIn(e)) <= span;
         }
     }
     return true;

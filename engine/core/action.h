@@ -95,7 +95,26 @@ public:
     Ticks advance(Ticks dt) { return composite_ ? step(dt) : stepLeaf(dt); }
 
 protected:
-    Ticks stepLeaf(Ticks dt);  // the step of every action but the composites
+    // The step of every action but the composites; inline, so that a
+    // composite's loop over its parts makes one call a part (update).
+    Ticks stepLeaf(Ticks dt) {
+        if (done_) return dt;
+        if (duration_ <= 0) {
+            update(1.0f);
+            done_ = true;
+            return dt;
+        }
+        const Ticks left = duration_ - elapsed_;  // more than 0 while not done
+        const Ticks use = dt < left ? (dt > 0 ? dt : 0) : left;
+        elapsed_ += use;
+        if (use == left) {
+            update(1.0f);
+            done_ = true;
+        } else if (showsProgress_) {
+            update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+        }
+        return dt - use;
+    }
 
     Ticks duration_ = 0;
     Ticks elapsed_ = 0;

@@ -146,10 +146,11 @@ void Scheduler::compact() {
 
 Ticks Scheduler::nextEventIn() const {
     Ticks best = kNoEvent;
-    for (const auto* list : {&timers_, &newTimers_})
-        for (const Timer& t : *list)
-            if (!t.dead && !t.paused) best = std::min(best, std::max<Ticks>(t.remaining, 0));
-    return best;
+    for (const Timer& t : timers_)
+        if (!t.dead && !t.paused) best = std::min(best, t.remaining);
+    for (const Timer& t : newTimers_)
+        if (!t.dead && !t.paused) best = std::min(best, t.remaining);
+    return std::max<Ticks>(best, 0);
 }
 
 bool Scheduler::idleWithin(Ticks span) const {
