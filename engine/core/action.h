@@ -104,10 +104,11 @@ protected:
             done_ = true;
             return dt;
         }
-        const Ticks left = duration_ - elapsed_;  // more than 0 while not done
-        const Ticks use = dt < left ? (dt > 0 ? dt : 0) : left;
+        const Ticks left = duration_ - elapsed_;  // below 0 when a running pause was shortened
+        Ticks use = dt < left ? dt : left;
+        if (use < 0) use = 0;
         elapsed_ += use;
-        if (use == left) {
+        if (elapsed_ >= duration_) {
             update(1.0f);
             done_ = true;
         } else if (showsProgress_) {

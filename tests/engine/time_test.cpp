@@ -254,6 +254,22 @@ TEST_F(TimeTest, AKeptSequenceRetimedAfterItsPauseChangedRunsByTheNewLength) {
     }
 }
 
+// A pause shortened while it runs, below the time it has already run, ends at
+// the next step having used none of it: what follows gets that whole step, not more.
+TEST_F(TimeTest, APauseShortenedBelowWhatItRanEndsAtTheNextStepAndHandsOnThatStepOnly) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    DelayTime* pause = DelayTime::create(1.0f);
+    n->runAction(Sequence::create({pause, MoveBy::create(1.0f, {60, 0})}));
+    headless::advanceFrames(30);
+    pause->setDuration(0.2f);
+    headless::stepFrame();
+    EXPECT_FLOAT_EQ(n->getPosition().x, 1.0f);  // one frame of the move
+    headless::advanceFrames(59);
+    EXPECT_FLOAT_EQ(n->getPosition().x, 60.0f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(TimeTest, BlinkLeavesTheNodeAsItWasWhenItEndsOrIsStopped) {
     Node* n = Node::create();
     scene->addChild(n);
