@@ -62,10 +62,14 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
     const bool leftValid = left > 0 && left < static_cast<int>(roadCells.size());
     int countTo[4] = {0, 0, 0, 0}, countLeft[4] = {0, 0, 0, 0};
     bool anyTo = false, anyLeft = false;
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
+        // CellOf for each piece of the colour, its road looked up once.
+        const std::vector<int>& road = colorRoad[c];
+        const int steps = static_cast<int>(road.size());
         for (int i = 0; i < 4; ++i) {
-            if (mal[c][i].roadIndex == 0) continue;
-            const int cell = CellOf(mal[c][i]);
+            const int r = mal[c][i].roadIndex;
+            if (r == 0) continue;
+            const int cell = r > 0 && r < steps ? road[r] : 0;
             if (cell == to) {
                 ++countTo[c];
                 anyTo = true;
@@ -75,6 +79,7 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
                 anyLeft = true;
             }
         }
+    }
     if (toValid && anyTo) ShowOverlap(to, countTo);
     if (leftValid && anyLeft) ShowOverlap(left, countLeft);
 }
