@@ -723,24 +723,27 @@ void ActionManager::kill(Entry& e) {
 
 void ActionManager::sweep() {
     anyDead_ = false;
-    // One pass a list; the dead actions are let go once both lists are whole
-    // again, as an action's end may free a node whose end reaches back here.
-    Action* few[16];
+    // One pass a list from its first dead entry; the dead actions are let go
+    // once both lists are whole again, as an action's end may free a node
+    // whose end reaches back here.
+    Action* few[8];
     size_t count = 0;
     std::vector<Action*> more;
     auto sweepList = [&](std::vector<Entry>& list) {
-        auto out = list.begin();
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (!it->dead) {
-                if (out != it) *out = *it;
-                ++out;
-            } else if (count < std::size(few)) {
+        Entry* const begin = list.data();
+        Entry* const end = begin + list.size();
+        Entry* it = begin;
+        while (it != end && !it->dead) ++it;
+        Entry* out = it;
+        for (; it != end; ++it) {
+            if (!it->dead)
+                *out++ = *it;
+            else if (count < std::size(few))
                 few[count++] = it->action;
-            } else {
+            else
                 more.push_back(it->action);
-            }
         }
-        list.erase(out, list.end());
+        list.resize(static_cast<size_t>(out - begin));
     };
     sweepList(entries_);
     if (!added_.empty()) sweepList(added_);
