@@ -661,6 +661,7 @@ bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
     inner_.reset(action);
     onlyMoves_ = action->getDurationTicks() > 0 && !action->hasInstantPart();
+    floorAlone_ = onlyMoves_ ? kQuietHorizon : 0;  // see nextEventInAlone
     return true;
 }
 RepeatForever::~RepeatForever() = default;
@@ -845,14 +846,28 @@ Ticks ActionManager::nextEventIn() const {
     eventIns_.resize(n);
     const Entry* const entries = entries_.data();
     Ticks* const ins = eventIns_.data();
+    Ticks floor = kNoEvent;  // the lowest floor of those not worked out yet
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries[i];
-        const Ticks in = e.dead || e.paused ? kNoEvent : eventIn(e);
-        ins[i] = in;
-        best = std::min(best, in);
+        if (e.dead || e.paused) {
+            ins[i] = kNoEvent;
+        } else if (const Ticks f = e.action->eventFloorAlone(); f > 0 && !sharesTarget(e)) {
+            ins[i] = kNotWorkedOut;  // after the others, and only if it could come first
+            floor = std::min(floor, f);
+        } else {
+            ins[i] = eventIn(e);
+            best = std::min(best, ins[i]);
+        }
     }
     for (const Entry& e : added_)
         if (!e.dead && !e.paused) best = std::min(best, eventIn(e));
+    if (floor < best) {
+        for (size_t i = 0; i < n; ++i) {
+            if (ins[i] != kNotWorkedOut || entries[i].action->eventFloorAlone() >= best) continue;
+            ins[i] = eventIn(entries[i]);
+            best = std::min(best, ins[i]);
+        }
+    }
     eventInsFresh_ = true;
     return best;
 }
@@ -870,7 +885,9 @@ bool ActionManager::idleAfterFirstEvent(Ticks span, Ticks last) const {
         if (eventSeen) {
             if (e.action->idleFor() <= before) return false;
         } else {
-            eventSeen = (ins ? ins[i] : eventIn(e)) <= span;
+            Ticks in = ins ? ins[i] : eventIn(e);
+            if (in == kNotWorkedOut) in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
+            eventSeen = in <= span;
         }
     }
     return true;

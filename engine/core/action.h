@@ -55,6 +55,9 @@ public:
     // removals) and its end are events; repeated, a body with instant parts
     // ends each round with an event, one without only every few seconds.
     virtual Ticks nextEventInAlone() const { return nextEventIn(); }
+    // What nextEventInAlone() is never below (0: nothing known), so that the
+    // action manager need not work it out while something comes sooner.
+    Ticks eventFloorAlone() const { return floorAlone_; }
     // Ticks from now during which stepping it changes nothing, neither its
     // target nor anything else, and starts nothing: a pause, or pauses one
     // after the other. 0 when its next step may change something.
@@ -67,6 +70,7 @@ protected:
     Node* target_ = nullptr;
     int tag_ = -1;
     unsigned runs_ = 0;
+    Ticks floorAlone_ = 0;
     bool done_ = false;  // set by the action once it has finished (never, for one that repeats for ever)
 };
 
@@ -498,7 +502,9 @@ private:
     Ticks eventIn(const Entry& e) const;
     std::vector<Entry> entries_, added_;
     // What nextEventIn() worked out for each of entries_, kept for
-    // idleAfterFirstEvent() until anything is stepped, started or stopped.
+    // idleAfterFirstEvent() until anything is stepped, started or stopped;
+    // kNotWorkedOut for one whose floor was no sooner than another's event.
+    static constexpr Ticks kNotWorkedOut = -1;
     mutable std::vector<Ticks> eventIns_;
     mutable bool eventInsFresh_ = false;
     int deferring_ = 0;

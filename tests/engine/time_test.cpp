@@ -494,6 +494,45 @@ std::string runPauses(bool jump, bool idleUpdate, int* steps) {
     return log.str();
 }
 
+// A node turning for ever, alone, whose own next event (the end of a round
+// past five seconds) falls exactly where the frame of another node's call
+// ends, before or after that call in running order; the call reads how far
+// it turned. Jumping between events must see what frame stepping sees.
+std::string runTurnAtHorizon(bool jump, bool turnFirst) {
+    Director& d = Director::instance();
+    d.reset();
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    std::ostringstream log;
+    Node* spin = Node::create();
+    Node* caller = Node::create();
+    scene->addChild(spin);
+    scene->addChild(caller);
+    auto turn = [&] { spin->runAction(RepeatForever::create(RotateBy::create(1.0f, 36))); };
+    if (turnFirst) turn();
+    caller->runAction(Sequence::create({DelayTime::create(299.5f / 60), CallFunc::create([&] {
+                                            log << "call t=" << d.now() << " r=" << spin->getRotation() << "\n";
+                                        })}));
+    if (!turnFirst) turn();
+    const Ticks end = 7 * kTicksPerSecond;
+    while (d.now() < end) {
+        if (jump)
+            headless::advanceToNextEvent(end - d.now());
+        else
+            headless::stepFrame();
+    }
+    log << "end r=" << spin->getRotation() << "\n";
+    return log.str();
+}
+
+TEST_F(TimeTest, AJumpToAnEventBesideATurnThatRepeatsForEverSeesWhatFramesSee) {
+    for (bool turnFirst : {true, false}) {
+        const std::string frames = runTurnAtHorizon(false, turnFirst);
+        EXPECT_NE(frames.find("call t=300000"), std::string::npos) << frames;
+        EXPECT_EQ(runTurnAtHorizon(true, turnFirst), frames) << turnFirst;
+    }
+}
+
 TEST_F(TimeTest, AJumpIsOneStepOnlyWhenNothingThatRunsCanTell) {
     int frameSteps = 0, jumpSteps = 0, watchedSteps = 0;
     const std::string frames = runPauses(false, true, &frameSteps);
