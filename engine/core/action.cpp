@@ -480,27 +480,28 @@ void Sequence::append(FiniteTimeAction* const* actions, size_t count) {
     retime();
 }
 void Sequence::retime() {
-    duration_ = 0;
-    instantPart_ = false;
-    for (size_t k = 0; k < actions_.size(); ++k) {
-        duration_ += actions_[k]->getDurationTicks();
-        instantPart_ = instantPart_ || actions_[k]->hasInstantPart();
-    }
     const size_t n = actions_.size() + 1;
     if (n > std::size(quietInline_) && !quietHeap_) {
         quietHeap_ = std::make_unique<Quiet[]>(n);
         quiet_ = quietHeap_.get();
     }
     quiet_[n - 1] = Quiet{};  // the end
+    // One pass from the end: the whole length and whether any part is instant, with the quiet spans.
+    Ticks duration = 0;
+    bool instant = false;
     for (size_t k = actions_.size(); k-- > 0;) {
         const FiniteTimeAction* a = actions_[k];
         const Ticks d = a->getDurationTicks();
+        duration += d;
+        instant = instant || a->hasInstantPart();
         Quiet& q = quiet_[k];
         q.leaf = a->endsAtNextEvent();
         // An instant part runs as it starts, and a composite's start may be an event.
         q.alone = q.leaf && d > 0 ? d + quiet_[k + 1].alone : 0;
         q.pauses = a->startsUnseen() ? d + quiet_[k + 1].pauses : 0;
     }
+    duration_ = duration;
+    instantPart_ = instant;
 }
 Sequence::~Sequence() = default;
 void Sequence::startWithTarget(Node* target) {
@@ -753,10 +754,15 @@ void ActionManager::sweep() {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    // Each kill counts the target's live actions down: none left, nothing more to find.
     if (target->actionCount_ > 0)
-        for (auto* list : {&entries_, &added_})
-            for (Entry& e : *list)
+        for (auto* list : {&entries_, &added_}) {
+            for (Entry& e : *list) {
                 if (e.target == target) kill(e);
+                if (target->actionCount_ == 0) break;
+            }
+            if (target->actionCount_ == 0) break;
+        }
     compact();
 }
 

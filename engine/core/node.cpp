@@ -1,7 +1,7 @@
 // Node: tree, transforms, drawing order, life cycle and the scheduling and
 // action shortcuts.
 //
-//   tree and z-order ........ addChild, removeChild, setLocalZOrder, sortedChildren
+//   tree and z-order ........ addChild, removeChild, sortedChildren (setLocalZOrder in node.h)
 //   life cycle .............. onEnter, onExit, cleanup
 //   geometry and look ....... setters, nodeToParentTransform, bounding boxes
 //   drawing ................. visit, draw
@@ -195,14 +195,6 @@ Scene* Node::getScene() const {
     const Node* n = this;
     while (n->parent_) n = n->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
-}
-
-void Node::setLocalZOrder(int z) {
-    localZ_ = z;
-    arrival_ = ++arrivalCounter_;
-    if (parent_) parent_->sortDirty_ = true;
-    ++treeGeneration_;
-    markVisualChange();  // the node now comes after its equal-z siblings
 }
 
 const std::vector<Node*>& Node::sortedChildren() const {

@@ -125,7 +125,14 @@ public:
     Node* getParent() const { return parent_; }
     Scene* getScene() const;  // the scene this node is in, or null
 
-    virtual void setLocalZOrder(int z);  // also moves the node above its equal-z siblings
+    // Also moves the node after its equal-z siblings, even when z is unchanged.
+    void setLocalZOrder(int z) {
+        localZ_ = z;
+        arrival_ = ++arrivalCounter_;
+        if (parent_) parent_->sortDirty_ = true;
+        ++treeGeneration_;
+        markVisualChange();
+    }
     int getLocalZOrder() const { return localZ_; }
     void reorderChild(Node* child, int localZOrder) {
         if (child) child->setLocalZOrder(localZOrder);

@@ -50,18 +50,20 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
 
         if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
 
+        // The pieces are stacked again even for a colour that passes; only
+        // a colour that plays enables its own (one pass over the sixteen).
+        const bool passes = rules::PassIfHome(position, Rules(), c);
         for (int col = 0; col < 4; ++col)
             for (int i = 0; i < 4; ++i)
-                if (mal[col][i].menu) mal[col][i].menu->setLocalZOrder(col == c ? 50 : 40);
-        if (rules::PassIfHome(position, Rules(), c)) {
+                if (engine::Menu* menu = mal[col][i].menu) {
+                    menu->setLocalZOrder(col == c ? 50 : 40);
+                    if (!passes) menu->setEnabled(col == c);
+                }
+        if (passes) {
             kind = Turn();
             save = true;
             continue;
         }
-
-        for (int col = 0; col < 4; ++col)
-            for (int i = 0; i < 4; ++i)
-                if (mal[col][i].menu) mal[col][i].menu->setEnabled(col == c);
 
         for (int col = 0; col < 4; ++col) {
             engine::Sprite* panel = turnPanels[col];
