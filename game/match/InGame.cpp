@@ -182,8 +182,20 @@ const std::string& InGame::MalPicture(int color, int number) {
     return kFiles[c][n];
 }
 
+engine::Texture* InGame::MalTexture(int color, int number) {
+    if (!malFaces) {
+        std::vector<std::string> files;
+        for (int c = 0; c < 4; ++c)
+            for (int n = 1; n <= 4; ++n) files.push_back(MalPicture(c, n));
+        malFaces.reset(engine::Animation::create(files, 0.0f));
+    }
+    const size_t c = color < 0 || color > 3 ? 0 : static_cast<size_t>(color);
+    const size_t n = static_cast<size_t>(std::clamp(number, 1, 4) - 1);
+    return malFaces->frameTexture(c * 4 + n);
+}
+
 void InGame::SetMalPicture(stMal& m, int number) {
     if (!m.menuItem) return;
     const std::string& file = MalPicture(m.color, number);
-    ShowItemPicture(m.menuItem, file);
+    ShowItemPicture(m.menuItem, file, MalTexture(m.color, number), true);
 }

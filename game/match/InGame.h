@@ -206,6 +206,8 @@ private:
     void MalMoveStep(int color);
     void AutoButtonReleased(int slot);
     void SetMalPicture(stMal& m, int number);
+    // The texture of MalPicture(color, number), looked up in the cache once.
+    engine::Texture* MalTexture(int color, int number);
     // Shows piece i of colour c where the position has it: road index, stack
     // count and its picture; ShowPieces does it for all sixteen.
     void ShowPiece(int c, int i);
@@ -246,6 +248,8 @@ private:
     // pictures looked up once. Made at the first throw, run again at every other.
     engine::Retained<engine::Action> diceThrow;
     engine::Retained<engine::Animation> diceFaces;
+    // The sixteen piece pictures (colour by colour, counts 1 to 4), for MalTexture.
+    engine::Retained<engine::Animation> malFaces;
     // The turn marker's blinks at a turn's start, then (a colour the program
     // plays) the throw; made at the first turn, run again at every other.
     engine::Retained<engine::Action> turnBlink, turnBlinkThenPlay;

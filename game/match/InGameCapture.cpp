@@ -130,7 +130,7 @@ void InGame::ShowOverlap(int cell, const int (&count)[4]) {
         // The picture of the count (MalPicture's range), changed only when the number it shows is another.
         const int number = std::clamp(count[c], 1, 4);
         if (rec->malImg[k] && rec->malNumber[k] != number) {
-            rec->malImg[k]->setTexture(MalPicture(c, number));
+            rec->malImg[k]->setTexture(MalPicture(c, number), MalTexture(c, number));
             rec->malNumber[k] = number;
         }
         if (count[c] > 0) {
