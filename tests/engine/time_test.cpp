@@ -197,6 +197,42 @@ TEST_F(TimeTest, RepeatsAndRepeatForever) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
 
+// Stopping every action of a node whose actions sit among another node's, one
+// of them started in the same frame (from a call) or between frames: each one
+// ends, none of the other node's.
+TEST_F(TimeTest, StoppingANodesActionsEndsEveryOneOfThemAndNoOtherNodes) {
+    for (bool fromACall : {false, true}) {
+        Node* a = Node::create();
+        Node* b = Node::create();
+        scene->addChild(a);
+        scene->addChild(b);
+        a->runAction(MoveBy::create(1.0f, {60, 0}));
+        b->runAction(MoveBy::create(1.0f, {0, 60}));
+        a->runAction(RotateBy::create(1.0f, 90));
+        auto stopA = [a] {
+            a->runAction(ScaleTo::create(1.0f, 2.0f));
+            a->stopAllActions();
+        };
+        if (fromACall) {
+            b->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(stopA)}));
+            headless::advanceSeconds(0.6);
+        } else {
+            headless::advanceSeconds(0.5);
+            stopA();
+        }
+        EXPECT_EQ(a->getNumberOfRunningActions(), 0u) << fromACall;
+        const Vec2 at = a->getPosition();
+        const float turned = a->getRotation();
+        headless::advanceSeconds(1.0);
+        EXPECT_EQ(a->getPosition(), at) << fromACall;
+        EXPECT_EQ(a->getRotation(), turned) << fromACall;
+        EXPECT_FLOAT_EQ(a->getScale(), 1.0f) << fromACall;
+        EXPECT_GT(at.x, 0.0f) << fromACall;  // it did move until it was stopped
+        EXPECT_FLOAT_EQ(b->getPositionY(), 60.0f) << fromACall;
+        EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << fromACall;
+    }
+}
+
 // An action kept and run again and again (a jump, a blink) may be stopped and
 // started anew by its own last call: the new run is whole, for a sequence and
 // for a repeat round.
