@@ -157,7 +157,7 @@ struct FileUtils::Behind {
         std::string data;
         TextBuilder build;  // when set, makes `data` as the job is carried out
         bool remove = false;
-        bool fromState = false;  // `build` reads the caller's newest state (writeLaterFromState)
+        const void* state = nullptr;  // the caller's state `build` reads (writeLaterFromState)
     };
     std::mutex mutex;
     std::condition_variable wake;  // to the thread: work queued, or stop
@@ -496,14 +496,14 @@ void FileUtils::removeLater(const std::string& fullPath) {
     if (!queue(fullPath, std::string(), nullptr, true)) removeFile(fullPath);
 }
 
-bool FileUtils::writeLaterFromState(const std::string& fullPath, const TextBuilder& build) {
-    if (!build) return false;
-    if (queue(fullPath, std::string(), TextBuilder(), false, &build)) return true;
+bool FileUtils::writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state) {
+    if (!build || !state) return false;
+    if (queue(fullPath, std::string(), TextBuilder(), false, &build, state)) return true;
     return writeFileAtomic(fullPath, build());
 }
 
 bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
-                      const TextBuilder* fromState) {
+                      const TextBuilder* fromState, const void* state) {
     if (!writeBehind_ || !startWriter()) return false;
     Behind& b = *behind_;
     bool wake = false;
@@ -520,8 +520,8 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
         auto same =
             std::find_if(b.queue.begin(), b.queue.end(), [&](const Behind::Job& j) { return j.path == fullPath; });
         const bool last = same != b.queue.end() && std::next(same) == b.queue.end();
-        if (fromState && last && same->fromState && !same->remove) {
-            // Queued last and reading the caller's state: it will write the newest one.
+        if (fromState && last && same->state == state && !same->remove) {
+            // Queued last and reading this state: it will write the newest one.
             ++b.counts.superseded;
             return true;
         }
@@ -531,7 +531,7 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
             same->data = std::move(data);
             same->build = std::move(build);
             same->remove = remove;
-            same->fromState = fromState != nullptr;
+            same->state = fromState ? state : nullptr;
             ++b.counts.superseded;
         } else {
             if (same != b.queue.end()) {
@@ -539,7 +539,7 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
                 --b.outstanding;
                 ++b.counts.superseded;
             }
-            b.queue.push_back({fullPath, std::move(data), std::move(build), remove, fromState != nullptr});
+            b.queue.push_back({fullPath, std::move(data), std::move(build), remove, fromState ? state : nullptr});
             ++b.outstanding;
         }
         wake = b.sleeping;

@@ -109,13 +109,14 @@ public:
     using TextBuilder = std::function<std::string()>;
     bool writeLater(const std::string& fullPath, TextBuilder build);
     // For a file saved again and again from state the caller keeps up to date
-    // (the match at every turn): `build` reads that state, under the caller's
-    // own lock, each time it runs, so it always makes the newest text. When
-    // the path's work is already the last in the queue and was asked for
-    // this way, it stays as it is and will read the state just stored; only
-    // otherwise is a copy of `build` queued, as writeLater would. Same
-    // results, without making and dropping a builder at every save.
-    bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build);
+    // (the match at every turn): `build` reads that state, named by `state`,
+    // under the caller's own lock each time it runs, so it always makes the
+    // newest text. When the path's work is already the last in the queue and
+    // was asked for this way with the same `state`, it stays as it is and
+    // will read what was just stored; otherwise a copy of `build` is queued,
+    // as writeLater would. Same results, without making and dropping a
+    // builder at every save. `build` must keep `state` alive.
+    bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state);
     void removeLater(const std::string& fullPath);
     // Tries the failed work again, then returns once nothing is queued or being
     // written (what fails again stays waiting).
@@ -156,10 +157,11 @@ private:
     // Waits until no queued work names the path; `replacing`: the caller is about
     // to write or remove it, so a failed older state of it is dropped.
     void waitFor(const std::string& fullPath, bool replacing = false);
-    // `fromState`: the builder of writeLaterFromState, copied into the queue
-    // only when the path's last queued work does not already read that state.
+    // `fromState`, `state`: the builder of writeLaterFromState and the state it
+    // reads; the builder is copied into the queue only when the path's last
+    // queued work does not already read that state.
     bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
-               const TextBuilder* fromState = nullptr);
+               const TextBuilder* fromState = nullptr, const void* state = nullptr);
     bool startWriter();
     void runWriter(Behind& b);
 

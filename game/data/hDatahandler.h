@@ -207,7 +207,7 @@ private:
     };
     struct SavedGameWriter {
         std::shared_ptr<SavedGameState> state;
-        std::function<std::string()> build;  // reads `state`; given to FileUtils::writeLaterFromState
+        std::function<std::string()> build;  // reads (and keeps) `state`; given to FileUtils::writeLaterFromState
     };
     std::array<SavedGameWriter, 2> savedGameWriters;  // vs the computer, friends
     void FillSavedGame(stSavedGame& v) const;

@@ -57,7 +57,7 @@ void hDatahandler::InGameSave() {
         std::lock_guard<std::mutex> lock(w.state->mutex);
         FillSavedGame(w.state->values);
     }
-    engine::FileUtils::instance().writeLaterFromState(savePath, w.build);
+    engine::FileUtils::instance().writeLaterFromState(savePath, w.build, w.state.get());
 }
 
 void hDatahandler::InGameLoad(int mode) {

@@ -473,7 +473,8 @@ TEST_F(WriteBehind, WorkLandsInTheOrderItWasAskedForAndRemovalsAreSynced) {
 
 // A file saved from state the caller keeps: however many saves come while its
 // work waits, one text is made, from the newest state, and the work still
-// moves behind what was asked for after it.
+// moves behind what was asked for after it. Work reading another state (a
+// store made again) is replaced, not kept.
 TEST_F(WriteBehind, SavesFromStateWriteTheNewestStateOnceInTheOrderAskedFor) {
     auto& files = FileUtils::instance();
     const std::string dir = freshDir("behind-state");
@@ -490,7 +491,12 @@ TEST_F(WriteBehind, SavesFromStateWriteTheNewestStateOnceInTheOrderAskedFor) {
             std::lock_guard<std::mutex> lock(mutex);
             value = v;
         }
-        EXPECT_TRUE(files.writeLaterFromState(x, build));
+        EXPECT_TRUE(files.writeLaterFromState(x, build, &value));
+    };
+    int otherBuilt = 0;
+    const FileUtils::TextBuilder fromOther = [&] {
+        ++otherBuilt;
+        return std::string("other state");
     };
     std::vector<HeldWriter::Snapshot> cuts;
     {
@@ -511,6 +517,17 @@ TEST_F(WriteBehind, SavesFromStateWriteTheNewestStateOnceInTheOrderAskedFor) {
     EXPECT_EQ(cuts.back().at("x"), "x103");
     EXPECT_EQ(cuts.back().at("y"), "y1");
 
+    // Queued work that reads another state (a store made again) is replaced, not kept.
+    {
+        HeldWriter writer(dir);
+        save(200);
+        EXPECT_TRUE(files.writeLaterFromState(x, fromOther, &otherBuilt));
+        writer.release();
+    }
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(otherBuilt, 1);
+    EXPECT_EQ(slurp(x), "other state");
+
     // Without write-behind the text is made and written at once, and a failed write says so.
     files.setWriteBehind(false);
     save(7);
@@ -520,7 +537,7 @@ TEST_F(WriteBehind, SavesFromStateWriteTheNewestStateOnceInTheOrderAskedFor) {
         std::lock_guard<std::mutex> lock(mutex);
         value = 8;
     }
-    EXPECT_FALSE(files.writeLaterFromState(x, build));
+    EXPECT_FALSE(files.writeLaterFromState(x, build, &value));
     EXPECT_EQ(slurp(x), "x7");
 }
 
