@@ -112,8 +112,11 @@ public:
     void GoHome(stMal& mal);
     void CallOverlapAction(stMal& mal, bool arrived);
     void MalOverlapAction(int cell);
-    // The pieces of each colour on `cell` (road index 0, the yard, is on no cell); false when none.
-    bool CountOnCell(int cell, int (&count)[4]) const;
+    // The pieces of each colour on cells[0] and on cells[1], in one pass (road
+    // index 0, the yard, is on no cell; kNoCell matches no piece); any[k]: a
+    // piece is on cells[k].
+    static constexpr int kNoCell = -1;
+    void CountOnCells(const int (&cells)[2], int (&count)[2][4], bool (&any)[2]) const;
     // MalOverlapAction once the pieces on the cell are counted.
     void ShowOverlap(int cell, const int (&count)[4]);
     void MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos);

@@ -49,19 +49,20 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
         rec.isUse = false;
     }
     if (!arrived) return;
-    // The cell it came to and the one it left, the pieces on both counted in
-    // one pass (showing the first changes no piece).
-    const int to = CellOf(m);
+    // The cell it came to and the one it left (none when the walk began in
+    // the yard), the pieces on both counted in one pass (showing the first
+    // changes no piece).
     const int from = m.roadIndex - diceValue;
-    if (!(from >= 1 && from < static_cast<int>(colorRoad[m.color].size()))) {
-        MalOverlapAction(to);
-        return;
-    }
-    const int left = colorRoad[m.color][from];
-    const bool toValid = to > 0 && to < static_cast<int>(roadCells.size());
-    const bool leftValid = left > 0 && left < static_cast<int>(roadCells.size());
-    int countTo[4] = {0, 0, 0, 0}, countLeft[4] = {0, 0, 0, 0};
-    bool anyTo = false, anyLeft = false;
+    const bool leftACell = from >= 1 && from < static_cast<int>(colorRoad[m.color].size());
+    const int cells[2] = {CellOf(m), leftACell ? colorRoad[m.color][from] : kNoCell};
+    int count[2][4] = {};
+    bool any[2] = {false, false};
+    CountOnCells(cells, count, any);
+    for (int k = 0; k < 2; ++k)
+        if (any[k] && cells[k] > 0 && cells[k] < static_cast<int>(roadCells.size())) ShowOverlap(cells[k], count[k]);
+}
+
+void InGame::CountOnCells(const int (&cells)[2], int (&count)[2][4], bool (&any)[2]) const {
     for (int c = 0; c < 4; ++c) {
         // CellOf for each piece of the colour, its road looked up once.
         const std::vector<int>& road = colorRoad[c];
@@ -70,35 +71,22 @@ void InGame::CallOverlapAction(stMal& m, bool arrived) {
             const int r = mal[c][i].roadIndex;
             if (r == 0) continue;
             const int cell = r > 0 && r < steps ? road[r] : 0;
-            if (cell == to) {
-                ++countTo[c];
-                anyTo = true;
-            }
-            if (cell == left) {
-                ++countLeft[c];
-                anyLeft = true;
-            }
+            for (int k = 0; k < 2; ++k)
+                if (cell == cells[k]) {
+                    ++count[k][c];
+                    any[k] = true;
+                }
         }
     }
-    if (toValid && anyTo) ShowOverlap(to, countTo);
-    if (leftValid && anyLeft) ShowOverlap(left, countLeft);
-}
-
-bool InGame::CountOnCell(int cell, int (&count)[4]) const {
-    bool any = false;
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 4; ++i)
-            if (mal[c][i].roadIndex != 0 && CellOf(mal[c][i]) == cell) {
-                ++count[c];
-                any = true;
-            }
-    return any;
 }
 
 void InGame::MalOverlapAction(int cell) {
     if (cell <= 0 || cell >= static_cast<int>(roadCells.size())) return;
-    int count[4] = {0, 0, 0, 0};
-    if (CountOnCell(cell, count)) ShowOverlap(cell, count);
+    const int cells[2] = {cell, kNoCell};
+    int count[2][4] = {};
+    bool any[2] = {false, false};
+    CountOnCells(cells, count, any);
+    if (any[0]) ShowOverlap(cell, count[0]);
 }
 
 void InGame::ShowOverlap(int cell, const int (&count)[4]) {

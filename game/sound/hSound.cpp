@@ -43,8 +43,7 @@ bool hSound::init() {
 }
 
 void hSound::Sound_Effect(const std::string& file) {
-    if (!hDatahandler::getInstance()->effectSound) return;
-    engine::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    Sound_Effect(file.c_str());
 }
 
 void hSound::Sound_Effect(const char* file) {

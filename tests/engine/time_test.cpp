@@ -369,13 +369,20 @@ TEST_F(TimeTest, TimersFireOnTimeAndEntriesAddedDuringAFrameStartInTheNext) {
     EXPECT_EQ(count, 3);
 }
 
-// A little world of chained actions, callbacks and timers that logs what
-// happens and when; run once frame by frame and once jumping between events.
-std::string runWorld(bool jump) {
+// The director as at the start, running a new empty scene.
+Scene* NewWorld() {
     Director& d = Director::instance();
     d.reset();
     Scene* scene = Scene::create();
     d.runWithScene(scene);
+    return scene;
+}
+
+// A little world of chained actions, callbacks and timers that logs what
+// happens and when; run once frame by frame and once jumping between events.
+std::string runWorld(bool jump) {
+    Director& d = Director::instance();
+    Scene* scene = NewWorld();
     std::ostringstream log;
     Node* a = Node::create();
     Node* b = Node::create();
@@ -455,9 +462,7 @@ TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
     EXPECT_NE(frames.find("blinked"), std::string::npos);
     // The jump lands on whole frames and reports how far it went.
     Director& d = Director::instance();
-    d.reset();
-    Scene* s = Scene::create();
-    d.runWithScene(s);
+    Scene* s = NewWorld();
     Node* n = Node::create();
     s->addChild(n);
     n->runAction(DelayTime::create(0.105f));  // 6300 ticks: due in frame 7
@@ -485,9 +490,7 @@ public:
 // and a timer; frame by frame and jumping between events.
 std::string runPauses(bool jump, bool idleUpdate, int* steps) {
     Director& d = Director::instance();
-    d.reset();
-    Scene* scene = Scene::create();
-    d.runWithScene(scene);
+    Scene* scene = NewWorld();
     std::ostringstream log;
     auto note = [&log, &d](const char* what, Node* n) {
         log << what << " t=" << d.now() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
@@ -536,9 +539,7 @@ std::string runPauses(bool jump, bool idleUpdate, int* steps) {
 // it turned. Jumping between events must see what frame stepping sees.
 std::string runTurnAtHorizon(bool jump, bool turnFirst) {
     Director& d = Director::instance();
-    d.reset();
-    Scene* scene = Scene::create();
-    d.runWithScene(scene);
+    Scene* scene = NewWorld();
     std::ostringstream log;
     Node* spin = Node::create();
     Node* caller = Node::create();
