@@ -1,6 +1,7 @@
 // The SDL backend's start-up paths: pictures of every pixel layout decode to
 // straight RGBA and draw as such, pictures decoded and texts rendered ahead
-// on workers are handed out once with the same pixels, and an audio device
+// on workers are handed out once with the same pixels, threads asking SDL
+// about the processor after start-up all hear the same, and an audio device
 // opened late still gets the volumes the game set before.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,8 +12,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/sdl/mixer_audio.h"
@@ -458,6 +462,39 @@ TEST_F(SdlMedia, PicturesAndFontsAreReadThroughTheAssetReader) {
     TextureCache::instance().purge();
     FileUtils::instance().setSearchPaths(saved);
     setAssetReader(nullptr);
+}
+
+// Each case runs in a process of its own: here nothing has asked SDL about the
+// processor before the media start-up. Sixteen threads then ask at once, as
+// the picture and text workers do through their blits; before the start-up
+// asked first, most such runs left some thread, often the whole process,
+// without SSE2, and pictures blended by paths rounding one level apart.
+TEST_F(SdlMedia, ThreadsAskingSdlAboutTheProcessorAtOnceAfterStartUpAllHearTheSame) {
+    constexpr int kThreads = 16;
+    const auto ask = [] {
+        return std::array<bool, 4>{SDL_HasMMX() == SDL_TRUE, SDL_HasSSE() == SDL_TRUE, SDL_HasSSE2() == SDL_TRUE,
+                                   SDL_HasNEON() == SDL_TRUE};
+    };
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::array<bool, 4>> heard(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (!go.load(std::memory_order_acquire)) {
+            }
+            heard[static_cast<size_t>(i)] = ask();
+        });
+    while (ready.load() < kThreads) {
+    }
+    go.store(true, std::memory_order_release);
+    for (std::thread& t : threads) t.join();
+    const std::array<bool, 4> after = ask();
+#if defined(__x86_64__)
+    EXPECT_TRUE(after[2]) << "every x86-64 processor has SSE2";
+#endif
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(heard[static_cast<size_t>(i)], after) << "thread " << i;
 }
 
 TEST(SdlWindow, SoftwareOnlyOpenGlTakesTheSoftwareRendererUnlessOneIsNamed) {

@@ -9,6 +9,13 @@
 namespace engine::sdl {
 
 void installMedia() {
+    // SDL works out the processor's features the first time it is asked, with
+    // no lock: threads asking at once (the picture and text workers, through
+    // every blit and conversion) can each see, and leave behind for the rest
+    // of the process, a word with features missing, and pictures then blend
+    // through slower paths that round one level apart. Ask once here, before
+    // any of our threads use SDL.
+    (void)SDL_HasSSE2();
     installAssetReader();
     setImageDecoder(&decodeImage);
     setImagePrefetcher(&prefetchImages);
