@@ -117,7 +117,8 @@ public:
     // piece is on cells[k].
     static constexpr int kNoCell = -1;
     void CountOnCells(const int (&cells)[2], int (&count)[2][4], bool (&any)[2]) const;
-    // MalOverlapAction once the pieces on the cell are counted.
+    // MalOverlapAction once the pieces on the cell are counted: a record of
+    // the pool is bound to the cell only where two colours or more stand.
     void ShowOverlap(int cell, const int (&count)[4]);
     void MalOverlapKind(int k, const std::vector<engine::Sprite*>& imgs, engine::Vec2 pos);
 
@@ -153,6 +154,8 @@ public:
         return road[m.roadIndex];
     }
     bool IsGameOver() const { return gameOver; }
+    // True from the start of a throw's animation to its end.
+    bool DiceRolling() const { return diceAni && diceAni->isVisible(); }
     int ThrowCount() const { return throwCount; }
     int CaptureCount() const { return captureCount; }
     // Throws each colour made, and the pieces each colour sent home.
@@ -216,14 +219,14 @@ private:
     void ShowPiece(int c, int i);
     void ShowPieces();
     void AddShine(engine::Vec2 pos);
+    void AddShines(int color, int value);
     void ShowFinishedInYard(stMal& m, bool animated);
     void OpenPausePopup();
     int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
     e_TurnKind Turn() const { return static_cast<e_TurnKind>(turnKind); }
-    // True from the start of a throw's animation to its end.
-    bool DiceRolling() const { return diceAni && diceAni->getParent(); }
 
-    // The rolling die ("diceAni"), a child of turnUi only while it rolls, and
+    // The rolling die ("diceAni"), a child of turnUi from the first throw on,
+    // shown only while it rolls (hidden, not taken off, between throws), and
     // its frames: made at the first throw and shown again at every other.
     engine::Retained<engine::Sprite> diceAni;
     engine::Retained<engine::Animation> diceAnimation;

@@ -90,6 +90,10 @@ void InGame::MalOverlapAction(int cell) {
 }
 
 void InGame::ShowOverlap(int cell, const int (&count)[4]) {
+    // A cell one colour holds shows no display: no record is bound to it.
+    int colours = 0;
+    for (int c = 0; c < 4; ++c) colours += count[c] > 0 ? 1 : 0;
+    if (colours < 2) return;
     stOverlapImg* rec = nullptr;
     for (stOverlapImg& r : overlapImgs)
         if (!r.isUse) {

@@ -215,12 +215,16 @@ void InGame::DiceCallback(engine::Object* sender) {
         diceAnimation.reset(engine::Animation::create(DiceFrames(), 0.03f));
         diceThrow.reset(engine::Sequence::create(
             {engine::Animate::create(diceAnimation), engine::CallFunc::create([this] { DiceThrowEnd(); })}));
+        diceAni->setPosition(diceMenu->getPosition());
+        // Above every other picture of the turn panel but the turn marker,
+        // as nothing is added to it after the first throw.
+        turnUi->addChild(diceAni);
     } else {
-        // The last throw left its last frame.
+        // The last throw left its last frame; hidden, the die is not drawn.
         diceAni->setTexture(DiceFrames()[0], diceAnimation->frameTexture(0));
+        diceAni->setPosition(diceMenu->getPosition());
+        diceAni->setVisible(true);
     }
-    diceAni->setPosition(diceMenu->getPosition());
-    turnUi->addChild(diceAni);
     diceAni->runAction(diceThrow);
 }
 
@@ -250,25 +254,10 @@ void InGame::AddShine(engine::Vec2 pos) {
     shine.sprite->runAction(shine.hop);
 }
 
-void InGame::DiceThrowEnd() {
-    if (diceAni) diceAni->removeFromParent();
-    if (!rules::IsThrowPhase(turnKind)) {
-        if (diceMenu) diceMenu->setVisible(true);
-        return;
-    }
-    hDatahandler& dh = Data();
-    const int c = ThrowColor();
+// The markers of colour c's throw of d: first the shared-cell pictures of the
+// colour, then lone pieces that may move.
+void InGame::AddShines(int c, int d) {
     const int G = Goal();
-    const int d = DiceResultFunc(itemUse[c], noMoveCount[c]);
-    itemUse[c] = ITEM_NONE;
-    ++throwCount;
-    ++throwsBy[c];
-    if (c == COLOR_RED && dh.isTutorial == 2 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) {
-        dh.isTutorial = 3;
-        SetTutorialImage(102);
-    }
-
-    // Shine markers: first the shared-cell pictures of this colour, then lone pieces.
     shineMarks.clear();
     std::vector<int>& markedCells = shineCells;  // kept: no list made per throw
     markedCells.clear();
@@ -298,6 +287,25 @@ void InGame::DiceThrowEnd() {
         if (dup) continue;
         if (m.menu) shineMarks.push_back(m.menu->getPosition());
     }
+    for (const engine::Vec2& at : shineMarks) AddShine(at);
+}
+
+void InGame::DiceThrowEnd() {
+    if (diceAni) diceAni->setVisible(false);
+    if (!rules::IsThrowPhase(turnKind)) {
+        if (diceMenu) diceMenu->setVisible(true);
+        return;
+    }
+    hDatahandler& dh = Data();
+    const int c = ThrowColor();
+    const int d = DiceResultFunc(itemUse[c], noMoveCount[c]);
+    itemUse[c] = ITEM_NONE;
+    ++throwCount;
+    ++throwsBy[c];
+    if (c == COLOR_RED && dh.isTutorial == 2 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) {
+        dh.isTutorial = 3;
+        SetTutorialImage(102);
+    }
 
     const unsigned erased = shineErasures;
     if (rules::TakeThrow(position, Rules(), d)) {
@@ -307,9 +315,11 @@ void InGame::DiceThrowEnd() {
         SetTurnImage(Turn(), true);  // the next colour's turn
     }
     // The markers go on the board unless the pick (the program's, at once) or
-    // the next turn has already cleared them: those would never be seen.
-    if (shineErasures == erased)
-        for (const engine::Vec2& at : shineMarks) AddShine(at);
+    // the next turn has already cleared them: those would never be seen, so
+    // they are not even worked out. Nothing that clears none of them moves a
+    // piece or changes a shared-cell display, so they are worked out now from
+    // the board as it was at the throw.
+    if (shineErasures == erased) AddShines(c, d);
 
     if (diceButton) {
         if (!diceFaces) diceFaces.reset(engine::Animation::create(DicePictures(), 0.0f));

@@ -87,11 +87,11 @@ TEST_F(Capture, NoneOnASafeCellButASideBySideDisplay) {
     EXPECT_EQ(Shines(), 1);
     TapPiece(COLOR_RED, 0);
     Wait(0.3);
-    // Leaving the cell dismantles its display; rebuilt with blue alone, nothing shows.
-    rec = BoundRecord(game, cell);
-    ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->kindCount, 1);
-    for (engine::Sprite* img : rec->malImg) EXPECT_FALSE(img->isVisible());
+    // Leaving the cell dismantles its display; with blue alone, none is bound
+    // to it again and no picture of any display shows.
+    EXPECT_EQ(BoundRecord(game, cell), nullptr);
+    for (const stOverlapImg& r : game->overlapImgs)
+        for (engine::Sprite* img : r.malImg) EXPECT_FALSE(img->isVisible());
     // Blue's turn: blue is drawn on top where it shares a cell.
 }
 
@@ -169,7 +169,7 @@ TEST_F(Items, NotEnoughGoldOpensTheShop) {
     EXPECT_EQ(dh().GetGold(), 999);
     EXPECT_EQ(game->itemUse[COLOR_RED], ITEM_NONE);
     EXPECT_EQ(game->turnKind, TURN_RED_DICE);
-    EXPECT_EQ(game->turnUi->getChildByName("diceAni"), nullptr);
+    EXPECT_FALSE(game->DiceRolling());
 }
 
 using Ending = MatchTest;

@@ -275,9 +275,9 @@ TEST_F(TurnCycle, ComputerThrowsAfterTheOpeningAndPersonsAreNeverPlayedForThem) 
     ASSERT_EQ(game->turnKind, TURN_BLUE_DICE);
     Rig({4});
     Wait(0.75);
-    EXPECT_EQ(game->turnUi->getChildByName("diceAni"), nullptr);
+    EXPECT_FALSE(game->DiceRolling());
     Wait(0.1);
-    EXPECT_NE(game->turnUi->getChildByName("diceAni"), nullptr);
+    EXPECT_TRUE(game->DiceRolling());
     Wait(0.4);
     EXPECT_EQ(game->noMoveCount[COLOR_BLUE], 1);
     EXPECT_EQ(game->turnKind, TURN_RED_DICE);
@@ -289,7 +289,7 @@ TEST_F(TurnCycle, BattleComputersPauseARandomHalfSecondToASecondMore) {
         Throw(1);
         ASSERT_EQ(game->turnKind, TURN_GREEN_DICE);
         int frames = 0;
-        while (!game->turnUi->getChildByName("diceAni") && frames < 300) {
+        while (!game->DiceRolling() && frames < 300) {
             engine::headless::stepFrame();
             ++frames;
         }
@@ -318,7 +318,7 @@ TEST_F(TurnCycle, AutoPlayInTheThrowAndTheSelectPhase) {
     Wait(1.0);
     ASSERT_EQ(game->turnKind, TURN_BLUE_DICE);
     engine::headless::tap(Centre(game->autoButtons[COLOR_BLUE]));
-    EXPECT_NE(game->turnUi->getChildByName("diceAni"), nullptr);
+    EXPECT_TRUE(game->DiceRolling());
     // A second press switches it off again while the die rolls; the roll still ends once.
     engine::headless::tap(Centre(game->autoButtons[COLOR_BLUE]));
     engine::headless::tap(Centre(game->autoButtons[COLOR_BLUE]));

@@ -50,7 +50,7 @@ inline bool Step() {
 // file then holds everything the rest of the match depends on.
 inline bool AtCleanBreak(const InGame* game) {
     if (game->IsGameOver() || rules::PhaseOfTurn(game->turnKind) != 0) return false;
-    if (game->turnUi->getChildByName("diceAni")) return false;
+    if (game->DiceRolling()) return false;
     for (int c = 0; c < 4; ++c)
         if (game->sixCount[c] != 0 || game->noMoveCount[c] != 0 || game->itemUse[c] != ITEM_NONE) return false;
     return true;
