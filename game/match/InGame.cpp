@@ -90,6 +90,8 @@ bool InGame::init() {
         default:
             break;
     }
+    // The board and the set-up as the rules take them, fixed for the match.
+    rules_ = MakeRules();
     // 9. red throws first unless a saved match says otherwise
     turnKind = TURN_RED_DICE;
     SavedGameSetting();
@@ -109,7 +111,7 @@ int InGame::GameMode() const {
     return Data().gameStyle.gameMode;
 }
 
-rules::Setting InGame::Rules() const {
+rules::Setting InGame::MakeRules() const {
     rules::Setting s;
     s.board.cells = &roadCells;
     s.board.roads = &colorRoad;
@@ -127,17 +129,9 @@ rules::Position InGame::CurrentPosition() const {
     return pos;
 }
 
-void InGame::ShowPiece(int c, int i) {
-    stMal& m = mal[c][i];
-    m.roadIndex = position.road[c][i];
-    if (m.overlap == position.overlap[c][i]) return;  // its picture shows the count already
-    m.overlap = position.overlap[c][i];
+void InGame::ShowStack(stMal& m, int count) {
+    m.overlap = count;
     SetMalPicture(m, m.overlap);
-}
-
-void InGame::ShowPieces() {
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 4; ++i) ShowPiece(c, i);
 }
 
 std::vector<std::string> InGame::Pictures() {

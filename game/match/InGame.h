@@ -140,8 +140,9 @@ public:
     int Goal() const { return board::StepCount(mapKind); }
     int TotalPlayer() const;
     int GameMode() const;
-    // The board, the colours in play and the mode, as the rules take them.
-    rules::Setting Rules() const;
+    // The board, the colours in play and the mode, as the rules take them
+    // (made once the board is made, as none of them changes during a match).
+    const rules::Setting& Rules() const { return rules_; }
     // The road indices the board shows now (a walking piece at its current step).
     rules::Position CurrentPosition() const;
     // The whole position: pieces, stacks, turn, counters and the finishing order so far.
@@ -209,19 +210,29 @@ public:
     engine::Sprite* mainBg = nullptr;
 
 private:
+    rules::Setting MakeRules() const;
+    rules::Setting rules_;
     void MalMoveStep(int color);
     void AutoButtonReleased(int slot);
     void SetMalPicture(stMal& m, int number);
     // The texture of MalPicture(color, number), looked up in the cache once.
     engine::Texture* MalTexture(int color, int number);
     // Shows piece i of colour c where the position has it: road index, stack
-    // count and its picture; ShowPieces does it for all sixteen.
-    void ShowPiece(int c, int i);
-    void ShowPieces();
+    // count and its picture.
+    void ShowPiece(int c, int i) {
+        stMal& m = mal[c][i];
+        m.roadIndex = position.road[c][i];
+        // Only a new count changes its picture.
+        if (m.overlap != position.overlap[c][i]) ShowStack(m, position.overlap[c][i]);
+    }
+    void ShowStack(stMal& m, int count);
     void AddShine(engine::Vec2 pos);
     void AddShines(int color, int value);
     void ShowFinishedInYard(stMal& m, bool animated);
     void OpenPausePopup();
+    // update()'s work when the store's gold differs from the one shown, and on a pause request.
+    void ShowGold();
+    void PauseOnRequest();
     int ThrowColor() const { return rules::ColorOfTurn(turnKind); }
     e_TurnKind Turn() const { return static_cast<e_TurnKind>(turnKind); }
 
@@ -254,6 +265,7 @@ private:
     // pictures looked up once. Made at the first throw, run again at every other.
     engine::Retained<engine::Action> diceThrow;
     engine::Retained<engine::Animation> diceFaces;
+    size_t diceFaceShown = 0;  // the face diceButton shows: the first ("ingame/dice1.webp") at the start
     // The sixteen piece pictures (colour by colour, counts 1 to 4), for MalTexture.
     engine::Retained<engine::Animation> malFaces;
     // The turn marker's blinks at a turn's start, then (a colour the program

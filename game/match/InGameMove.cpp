@@ -137,7 +137,10 @@ void InGame::MalMoveFinish() {
     if (rules::PhaseOfTurn(turnKind) == 2 && p) {
         const int c = p->color;
         landing = rules::Land(position, Rules(), c, static_cast<int>(p - mal[c]), diceValue);
-        ShowPieces();
+        // What the landing changed: the colour's own pieces (the one that
+        // came, the stack it joined) and the pieces it sent home.
+        for (int j = 0; j < 4; ++j) ShowPiece(c, j);
+        for (int k = 0; k < landing.captureCount; ++k) ShowPiece(landing.captured[k].color, landing.captured[k].piece);
         MalOverlapCheck();
         if (landing.atGoal && c == COLOR_RED) SendHost(HOST_ACHIEVEMENT, 0);
         if (mapKind == MAPKIND_SHORT && landing.atGoal) {

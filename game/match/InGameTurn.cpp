@@ -74,7 +74,7 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
                 panel->setOpacity(255);
             } else {
                 panel->setOpacity(150);
-                panel->setColor(rules::IsColorInPlay(TotalPlayer(), col) ? kGrey : engine::Color3B::black());
+                panel->setColor(rules::IsColorInPlay(rules_.totalPlayer, col) ? kGrey : engine::Color3B::black());
             }
         }
 
@@ -321,32 +321,39 @@ void InGame::DiceThrowEnd() {
     // the board as it was at the throw.
     if (shineErasures == erased) AddShines(c, d);
 
-    if (diceButton) {
+    if (diceButton && DiceFace(d) != diceFaceShown) {
+        diceFaceShown = DiceFace(d);
         if (!diceFaces) diceFaces.reset(engine::Animation::create(DicePictures(), 0.0f));
-        ShowItemPicture(diceButton, DicePictures()[DiceFace(d)], diceFaces->frameTexture(DiceFace(d)), true);
+        ShowItemPicture(diceButton, DicePictures()[diceFaceShown], diceFaces->frameTexture(diceFaceShown), true);
     }
     if (diceMenu) diceMenu->setVisible(true);
 }
 
 void InGame::update(float) {
-    hDatahandler& dh = Data();
-    const int gold = dh.GetGold();
-    if (gold != shownGold) {  // the text only changes with the amount
-        shownGold = gold;
-        const std::string text = dh.CreateNumToCommaStr(gold);
-        if (goldLabel && text != goldText) {
-            goldLabel->setString(text);
-            goldText = text;
-            if (gold > 99999) goldLabel->setSystemFontSize(25);
-        }
+    // Every frame: two values looked at; the work when one changed is out of line.
+    const hDatahandler& dh = Data();
+    if (dh.GetGold() != shownGold) ShowGold();
+    if (dh.isPauseRequest) PauseOnRequest();
+}
+
+[[gnu::noinline]] void InGame::ShowGold() {
+    const int gold = Data().GetGold();
+    shownGold = gold;  // the text only changes with the amount
+    const std::string text = Data().CreateNumToCommaStr(gold);
+    if (goldLabel && text != goldText) {
+        goldLabel->setString(text);
+        goldText = text;
+        if (gold > 99999) goldLabel->setSystemFontSize(25);
     }
-    if (dh.isPauseRequest) {
-        dh.isPauseRequest = false;
-        if (!getChildByName("pausepopup") && !getChildByName("shoppopup")) {
-            for (int i = 0; i <= BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = true;
-            PlayEffect("sound/ogg/1.ogg");
-            OpenPausePopup();
-        }
+}
+
+[[gnu::noinline]] void InGame::PauseOnRequest() {
+    hDatahandler& dh = Data();
+    dh.isPauseRequest = false;
+    if (!getChildByName("pausepopup") && !getChildByName("shoppopup")) {
+        for (int i = 0; i <= BACKKEY_MATCH; ++i) dh.backKeyEnable[i] = true;
+        PlayEffect("sound/ogg/1.ogg");
+        OpenPausePopup();
     }
 }
 
