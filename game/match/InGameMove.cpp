@@ -67,7 +67,9 @@ void InGame::MalMove_Y() {
 void InGame::MalMoveStep(int c) {
     stMal* p = selectedMal;
     if (!p || !p->menu) return;
-    p->menu->setLocalZOrder(101);
+    // Above every other picture of the board for the whole walk: nothing on
+    // the board is added or stacked anew between its hops.
+    if (walkStep == 0) p->menu->setLocalZOrder(101);
     const int k = p->roadIndex;
     if (walkStep >= walk.count || walk.steps[walkStep] >= static_cast<int>(colorRoad[c].size())) {
         MalMoveFinish();  // never walks past its goal

@@ -41,11 +41,15 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
     // recursion and stops should every colour in play be finished.
     for (int guard = 0; guard < 5; ++guard) {
         hDatahandler& dh = Data();
-        if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
         if (save) StagePosition(position, dh);
         dh.InGameSave();
         EraseSelectCircle();
-        if (!rules::IsThrowPhase(kind)) return;
+        if (!rules::IsThrowPhase(kind)) {
+            // The piece that walked goes back among the others (in a throw
+            // phase the pass over all sixteen below stacks it again).
+            if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
+            return;
+        }
         const int c = rules::ColorOfTurn(kind);
 
         if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
