@@ -201,6 +201,47 @@ TEST(TurnedPictures, EveryPixelIsTheSameWhicheverPartOfTheRowIsSampled) {
     });
 }
 
+// The texels a rectangle of pixels can take (read ahead before drawing)
+// hold every texel those pixels sample: each texel's colour names it here.
+TEST(TurnedPictures, TheTexelsReachedHoldEveryTexelSampled) {
+    std::vector<uint32_t> texels(80 * 70);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    std::mt19937 random(13);
+    for (const Mapping& m : kMappings) {
+        SCOPED_TRACE(m.what);
+        const sdl::TurnedSampler sampler(RandomPicture(texels, m, SDL_Color{255, 255, 255, 255}));
+        const SDL_Rect& b = sampler.bounds();
+        long sampled = 0, outside = 0;
+        for (int k = 0; k < 20; ++k) {
+            // A random part of the picture's bounds; the last one, all of them.
+            SDL_Rect r = b;
+            if (k < 19) {
+                r.w = 1 + static_cast<int>(random() % static_cast<unsigned>(b.w));
+                r.h = 1 + static_cast<int>(random() % static_cast<unsigned>(b.h));
+                r.x = b.x + static_cast<int>(random() % static_cast<unsigned>(b.w - r.w + 1));
+                r.y = b.y + static_cast<int>(random() % static_cast<unsigned>(b.h - r.h + 1));
+            }
+            const SDL_Rect reached = sampler.texelsReached(r);
+            std::vector<uint32_t> row(static_cast<size_t>(r.w));
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                int first = 0, last = 0;
+                sampler.sampleRow(y, r.x, r.x + r.w, row.data(), first, last);
+                for (uint32_t v : row) {
+                    if (v == 0) continue;
+                    ++sampled;
+                    const SDL_Point texel{static_cast<int>(v & 0xFFFFFFu) % 80, static_cast<int>(v & 0xFFFFFFu) / 80};
+                    outside += !SDL_PointInRect(&texel, &reached);
+                }
+            }
+            // Not the whole picture for a small part of it.
+            if (k < 19 && static_cast<long>(r.w) * r.h * 4 < static_cast<long>(b.w) * b.h)
+                EXPECT_LT(static_cast<long>(reached.w) * reached.h, 72 * 64);
+        }
+        EXPECT_GT(sampled, 10000);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 // Blending a row over the frame is each sampled pixel over the frame's as
 // SDL's software renderer blends (s where opaque, d where transparent, else
 // s a / 256 + d (255 - a) / 256, each rounded down), the frame's top byte

@@ -189,6 +189,25 @@ __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_
 }
 #endif
 
+SDL_Rect TurnedSampler::texelsReached(const SDL_Rect& pixels) const {
+    if (!drawable_ || pixels.w <= 0 || pixels.h <= 0) return SDL_Rect{ix0_, iy0_, 0, 0};
+    // The mapping is affine: the corners' pixel centres bound every texel
+    // position inside, one texel more each side for rounding.
+    double s0 = 1e300, s1 = -1e300, t0 = 1e300, t1 = -1e300;
+    for (const int y : {pixels.y, pixels.y + pixels.h - 1})
+        for (const int x : {pixels.x, pixels.x + pixels.w - 1}) {
+            const double s = rowS_ + y * dsdy_ + (x - bounds_.x) * dsdx_;
+            const double t = rowT_ + y * dtdy_ + (x - bounds_.x) * dtdx_;
+            s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
+        }
+    const int x0 = std::max(ix0_, static_cast<int>(std::max(-1e9, std::floor(s0))) - 1);
+    const int x1 = std::min(ix1_, static_cast<int>(std::min(1e9, std::floor(s1))) + 1);
+    const int y0 = std::max(iy0_, static_cast<int>(std::max(-1e9, std::floor(t0))) - 1);
+    const int y1 = std::min(iy1_, static_cast<int>(std::min(1e9, std::floor(t1))) + 1);
+    if (x1 < x0 || y1 < y0) return SDL_Rect{ix0_, iy0_, 0, 0};
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void TurnedSampler::sampleRow(int y, int x0, int x1, uint32_t* out, int& first, int& last) const {
     first = last = x0;
     int wx0 = x0, wx1 = x1;
@@ -341,20 +360,24 @@ namespace {
 
 // The sampler walks the picture along turned lines, which the processor's
 // own prefetching cannot follow: each new cache line it reaches would wait
-// on memory. Asked for in address order first, the rows stream in. Only a
-// picture that fits the nearer caches (a 320-px glow is 400 KiB).
-void prefetchTexels(const TurnedPicture& p) {
-    constexpr size_t kMaxBytes = 512 * 1024, kLine = 64;
-    const int x0 = std::max(0, static_cast<int>(std::floor(p.s0)));
-    const int x1 = std::max(x0, static_cast<int>(std::ceil(p.s1)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(p.t0)));
-    const int y1 = std::max(y0, static_cast<int>(std::ceil(p.t1)));
-    const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
-    if (rowBytes * static_cast<size_t>(y1 - y0) > kMaxBytes) return;
-    for (int y = y0; y < y1; ++y) {
-        const char* row = reinterpret_cast<const char*>(p.texels + static_cast<ptrdiff_t>(y) * p.pitch + x0);
-        for (size_t o = 0; o < rowBytes; o += kLine) __builtin_prefetch(row + o, 0, 2);
+// on memory (between frames the rest of the frame's drawing pushes the
+// picture out of the nearer caches). Read first in address order, one word a
+// cache line, the rows stream in at the memory's speed; prefetch hints alone
+// were mostly dropped, as fast as they were asked for. Only the texels the
+// pixels drawn can reach, and only a picture that fits the nearer caches.
+void warmTexels(const TurnedPicture& p, const SDL_Rect& texels) {
+    constexpr size_t kMaxBytes = 512 * 1024;
+    constexpr int kLineWords = 16;
+    if (texels.w <= 0 || texels.h <= 0 || static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h) * 4 > kMaxBytes)
+        return;
+    uint32_t any = 0;
+    for (int y = texels.y; y < texels.y + texels.h; ++y) {
+        const uint32_t* row = p.texels + static_cast<ptrdiff_t>(y) * p.pitch;
+        for (int x = texels.x; x < texels.x + texels.w; x += kLineWords) any |= row[x];
+        any |= row[texels.x + texels.w - 1];
     }
+    // Kept, so that the reads are made.
+    asm volatile("" : : "r"(any));
 }
 
 }  // namespace
@@ -482,7 +505,7 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     p.texels = static_cast<const uint32_t*>(texels);
     p.pitch = texelPitch / 4;
     const TurnedSampler sampler(p);
-    prefetchTexels(p);
+    warmTexels(p, sampler.texelsReached(rect));
     const float source[4] = {p.s0, p.t0, p.s1, p.t1};
     TurnedReach known;
     if (textureSerial != 0 && !turnedReach(textureSerial, source, known)) {

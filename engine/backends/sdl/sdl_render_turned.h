@@ -34,6 +34,9 @@ public:
     bool drawable() const { return drawable_; }
     // The output pixels the picture may cover.
     const SDL_Rect& bounds() const { return bounds_; }
+    // The texels of the source rectangle that pixels of `pixels` can take
+    // (empty when none).
+    SDL_Rect texelsReached(const SDL_Rect& pixels) const;
     // Samples row `y`, columns [x0, x1), into `out` as straight-alpha
     // 0xAARRGGBB words (0 where the picture does not reach). Returns the
     // columns [first, last) where some pixel is not fully transparent
