@@ -226,6 +226,11 @@ private:
         if (m.overlap != position.overlap[c][i]) ShowStack(m, position.overlap[c][i]);
     }
     void ShowStack(stMal& m, int count);
+    // The sixteen pieces stacked for colour c's turn, and with `enable` only
+    // c's taking touches; stackedColor, raisedColor and enabledColor tell
+    // what is already in place (-1: not known, nothing).
+    void StackPieces(int c, bool enable);
+    int stackedColor = -1, raisedColor = -1, enabledColor = -1;
     void AddShine(engine::Vec2 pos);
     void AddShines(int color, int value);
     void ShowFinishedInYard(stMal& m, bool animated);

@@ -69,7 +69,10 @@ void InGame::MalMoveStep(int c) {
     if (!p || !p->menu) return;
     // Above every other picture of the board for the whole walk: nothing on
     // the board is added or stacked anew between its hops.
-    if (walkStep == 0) p->menu->setLocalZOrder(101);
+    if (walkStep == 0) {
+        p->menu->setLocalZOrder(101);
+        raisedColor = c;  // out of its colour's stacking until the next turn (StackPieces)
+    }
     const int k = p->roadIndex;
     if (walkStep >= walk.count || walk.steps[walkStep] >= static_cast<int>(colorRoad[c].size())) {
         MalMoveFinish();  // never walks past its goal

@@ -47,7 +47,10 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         if (!rules::IsThrowPhase(kind)) {
             // The piece that walked goes back among the others (in a throw
             // phase the pass over all sixteen below stacks it again).
-            if (selectedMal && selectedMal->menu) selectedMal->menu->setLocalZOrder(10);
+            if (selectedMal && selectedMal->menu) {
+                selectedMal->menu->setLocalZOrder(10);
+                stackedColor = -1;  // no longer the stacking StackPieces keeps
+            }
             return;
         }
         const int c = rules::ColorOfTurn(kind);
@@ -55,14 +58,9 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         if (c == COLOR_RED && dh.isTutorial == 4 && dh.gameStyle.gameMode == GAMEMODE_VSCOM) SetTutorialImage(103);
 
         // The pieces are stacked again even for a colour that passes; only
-        // a colour that plays enables its own (one pass over the sixteen).
+        // a colour that plays enables its own.
         const bool passes = rules::PassIfHome(position, Rules(), c);
-        for (int col = 0; col < 4; ++col)
-            for (int i = 0; i < 4; ++i)
-                if (engine::Menu* menu = mal[col][i].menu) {
-                    menu->setLocalZOrder(col == c ? 50 : 40);
-                    if (!passes) menu->setEnabled(col == c);
-                }
+        StackPieces(c, !passes);
         if (passes) {
             kind = Turn();
             save = true;
@@ -172,6 +170,30 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
         }
         return;
     }
+}
+
+void InGame::StackPieces(int c, bool enable) {
+    // Drawn colour by colour, each colour's pieces in piece order, the
+    // colour to play on top: colour col at z 40 + col, c at z 50. Only the
+    // colours whose place or touch changes are set again: the one on top
+    // until now, the one of a piece raised for its walk, the one to play and
+    // (for touch) the one whose pieces took touches; all sixteen when the
+    // stacking or the touches are not known.
+    const bool allStack = stackedColor < 0, allTouch = enabledColor < 0;
+    for (int col = 0; col < 4; ++col) {
+        const bool stack = allStack || col == c || col == stackedColor || col == raisedColor;
+        const bool touch = enable && (allTouch || col == c || col == enabledColor);
+        if (!stack && !touch) continue;
+        const int z = col == c ? 50 : 40 + col;
+        for (stMal& m : mal[col]) {
+            if (!m.menu) continue;
+            if (stack) m.menu->setLocalZOrder(z);
+            if (touch) m.menu->setEnabled(col == c);
+        }
+    }
+    stackedColor = c;
+    raisedColor = -1;
+    if (enable) enabledColor = c;
 }
 
 void InGame::AutoMoveSchedule() {
