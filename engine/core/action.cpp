@@ -814,17 +814,43 @@ void ActionManager::resumeTarget(Node* target) {
             if (e.target == target) e.paused = false;
 }
 
-void ActionManager::update(Ticks dt) {
+void ActionManager::stepEntry(Entry& e, Ticks dt) {
+    RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
+    e.action->step(dt);
+    if (!e.dead && e.action->isDone()) kill(e);
+}
+
+size_t ActionManager::firstEventWithin(Ticks span) const {
+    const size_t n = entries_.size();
+    const Entry* const entries = entries_.data();
+    const Ticks* const ins = eventInsFresh_ && eventIns_.size() == n ? eventIns_.data() : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
+        if (e.dead || e.paused) continue;
+        Ticks in = ins ? ins[i] : kNotWorkedOut;
+        if (in == kNotWorkedOut) in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
+        if (in <= span) return i;
+    }
+    return n;
+}
+
+void ActionManager::update(Ticks dt, Ticks last) {
+    // The first event is found before anything moves (its time is read from
+    // the state nextEventIn() saw).
+    const size_t n = entries_.size();
+    const size_t first = last > 0 && last < dt ? firstEventWithin(dt) : n;
     eventInsFresh_ = false;
     beginStep();
     Entry* const entries = entries_.data();  // the vector does not grow (or move) while deferring
-    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+    if (first < n) {
+        const Ticks lead = dt - last;
+        for (size_t i = first + 1; i < n; ++i)
+            if (!entries[i].dead && !entries[i].paused) stepEntry(entries[i], lead);
+    }
+    for (size_t i = 0; i < n; ++i) {
         Entry& e = entries[i];
         if (e.dead || e.paused) continue;
-        Node* target = e.target;
-        RetainGuard<Node> keep(target);  // its own action may remove (and free) it
-        e.action->step(dt);
-        if (!e.dead && e.action->isDone()) kill(e);
+        stepEntry(e, i <= first ? dt : last);
     }
     endStep();
 }
@@ -876,27 +902,6 @@ Ticks ActionManager::nextEventIn() const {
     }
     eventInsFresh_ = true;
     return best;
-}
-
-bool ActionManager::idleAfterFirstEvent(Ticks span, Ticks last) const {
-    if (!added_.empty()) return false;
-    const Ticks before = span - last;
-    bool eventSeen = false;
-    const size_t n = entries_.size();
-    const Entry* const entries = entries_.data();
-    const Ticks* const ins = eventInsFresh_ ? eventIns_.data() : nullptr;
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& e = entries[i];
-        if (e.dead || e.paused) continue;
-        if (eventSeen) {
-            if (e.action->idleFor() <= before) return false;
-        } else {
-            Ticks in = ins ? ins[i] : eventIn(e);
-            if (in == kNotWorkedOut) in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
-            eventSeen = in <= span;
-        }
-    }
-    return true;
 }
 
 size_t ActionManager::runningCount() const {

@@ -469,13 +469,15 @@ public:
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    void update(Ticks dt);
+    // One step of dt. With `last` (0 < last < dt), for a jump whose first
+    // event falls within its last `last` ticks: it leaves every action, and
+    // shows whatever runs in it, as a step of dt - last and then one of
+    // `last` would. The actions after the first one (in running order) with
+    // an event within dt take dt - last first and `last` after it; no action
+    // has an event within dt - last, so those parts only move their own
+    // targets and the order of the quiet parts changes nothing.
+    void update(Ticks dt, Ticks last = 0);
     Ticks nextEventIn() const;
-    // True when stepping `span` ticks at once leaves every action as stepping
-    // `span - last` and then `last` would, and whatever runs in the last part
-    // sees the same: after the first action (in running order) with an event
-    // within `span`, every action stays idle for longer than `span - last`.
-    bool idleAfterFirstEvent(Ticks span, Ticks last) const;
     size_t runningCount() const;  // actions not paused
     // New actions added between beginStep and endStep first step in the next frame.
     void beginStep() { ++deferring_; }
@@ -500,9 +502,12 @@ private:
     void sweep();
     bool sharesTarget(const Entry& e) const;  // another live action runs on its target
     Ticks eventIn(const Entry& e) const;
+    // Index of the first live entry with an event within `span` (entries_.size() when none).
+    size_t firstEventWithin(Ticks span) const;
+    void stepEntry(Entry& e, Ticks dt);
     std::vector<Entry> entries_, added_;
-    // What nextEventIn() worked out for each of entries_, kept for
-    // idleAfterFirstEvent() until anything is stepped, started or stopped;
+    // What nextEventIn() worked out for each of entries_, kept for the
+    // update() of the jump until anything is stepped, started or stopped;
     // kNotWorkedOut for one whose floor was no sooner than another's event.
     static constexpr Ticks kNotWorkedOut = -1;
     mutable std::vector<Ticks> eventIns_;

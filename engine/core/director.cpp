@@ -106,7 +106,7 @@ Vec2 Director::frameToDesign(Vec2 p) const {
 
 // --- loop -------------------------------------------------------------------------
 
-void Director::step(Ticks dt) {
+void Director::step(Ticks dt, Ticks last) {
     dt = std::max<Ticks>(dt, 0);
     // Whatever this frame schedules or starts first runs in the next one, so
     // that one long step and many short ones agree.
@@ -128,7 +128,7 @@ void Director::step(Ticks dt) {
     if (fade_.active) advanceFade(dt);
     if (!paused_ && animating_) {
         scheduler_.update(dt);
-        actions_.update(dt);
+        actions_.update(dt, last);
     }
     applyPendingScene();
     actions_.endStep();
@@ -162,10 +162,10 @@ Ticks Director::nextEventIn() const {
 }
 
 bool Director::stepsAlike(Ticks span, Ticks last) const {
-    if (pending_ || fade_.active || paused_ || !animating_) return false;
+    if (pending_ || fade_.active || paused_ || !animating_ || last <= 0 || last >= span) return false;
     for (const StepObserver& o : stepObservers_)
         if (o.id != 0 && !(o.idle && o.idle())) return false;  // called once a step: they bring outside news
-    return scheduler_.idleWithin(span) && actions_.idleAfterFirstEvent(span, last);
+    return scheduler_.idleWithin(span);
 }
 
 void Director::buildDrawList(RenderQueue& queue) {

@@ -66,11 +66,16 @@ public:
     Vec2 frameToDesign(Vec2 framePixelTopLeft) const;  // for backends: window pixels -> design coordinates
 
     // --- loop ---
-    void step(Ticks dt);        // one update of dt ticks (paused: only the pending scene switch)
+    // One update of dt ticks (paused: only the pending scene switch). With
+    // `last`, for a jump whose first event falls in its last `last` ticks:
+    // the actions take it as dt - last and then `last` (see ActionManager::update).
+    void step(Ticks dt, Ticks last = 0);
     Ticks nextEventIn() const;  // ticks to the next timer or action event; kNoEvent if none
-    // True when one step of `span` leaves everything as a step of `span - last`
+    // True when step(span, last) leaves everything as a step of `span - last`
     // followed by one of `last` would, and what runs in the last part sees the
-    // same (see ActionManager::idleAfterFirstEvent and Scheduler::idleWithin).
+    // same: no scene switch or fade, no timer due within `span`, and every
+    // per-frame routine and step observer idle (see Scheduler::idleWithin).
+    // Call it right after nextEventIn(), with `span` the whole frames that reach the event.
     bool stepsAlike(Ticks span, Ticks last) const;
     Ticks now() const { return now_; }
     uint64_t frames() const { return frames_; }

@@ -584,5 +584,73 @@ TEST_F(TimeTest, AJumpIsOneStepOnlyWhenNothingThatRunsCanTell) {
     EXPECT_NE(frames.find("end t=120000 x=10 y=20"), std::string::npos) << frames;
 }
 
+// Calls whose nodes' actions run before those of the nodes they look at: a
+// turn for ever and a move on one node, a move from a pause that ends in the
+// quiet frames, a move paused until that call and a call later in running order in the same
+// frame as the first. Jumping between events, each jump is one step, and each
+// call sees what frame stepping shows.
+std::string runMoversAfterCalls(bool jump, int* steps, int* jumps) {
+    Director& d = Director::instance();
+    Scene* scene = NewWorld();
+    std::ostringstream log;
+    auto note = [&log, &d](const char* what, Node* n) {
+        log << what << " t=" << d.now() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
+            << " r=" << n->getRotation() << "\n";
+    };
+    StepCounter* counter = StepCounter::create();
+    scene->addChild(counter);
+    counter->scheduleUpdate();
+    Node* caller = Node::create();
+    Node* mover = Node::create();
+    Node* late = Node::create();
+    Node* held = Node::create();
+    Node* second = Node::create();
+    for (Node* n : {caller, mover, late, held, second}) scene->addChild(n);
+    caller->runAction(Sequence::create({DelayTime::create(12.5f / 60), CallFunc::create([&] {
+                                            note("mover", mover);
+                                            note("late", late);
+                                            mover->setPosition(mover->getPositionX(), 300);
+                                        }),
+                                        DelayTime::create(0.6f), CallFunc::create([&] {
+                                            note("again", mover);
+                                            note("held", held);
+                                        })}));
+    mover->runAction(RepeatForever::create(RotateBy::create(0.7f, 90)));
+    mover->runAction(MoveBy::create(2.0f, {40, 0}));
+    late->runAction(Sequence::create({DelayTime::create(5.0f / 60), MoveBy::create(0.5f, {10, 20})}));
+    held->runAction(MoveBy::create(1.0f, {60, 0}));
+    d.actionManager().pauseTarget(held);
+    second->runAction(Sequence::create({DelayTime::create(12.8f / 60), CallFunc::create([&] {
+                                            note("second sees", mover);
+                                            d.actionManager().resumeTarget(held);
+                                        })}));
+    const Ticks end = 2 * kTicksPerSecond;
+    *jumps = 0;
+    while (d.now() < end) {
+        if (jump) {
+            headless::advanceToNextEvent(end - d.now());
+            ++*jumps;
+        } else {
+            headless::stepFrame();
+        }
+    }
+    for (Node* n : {mover, late, held}) note("end", n);
+    *steps = counter->steps;
+    return log.str();
+}
+
+TEST_F(TimeTest, AJumpWithMovingActionsAfterTheEventsIsOneStepAndSeesWhatFramesSee) {
+    int frameSteps = 0, jumpSteps = 0, frameCount = 0, jumps = 0;
+    const std::string frames = runMoversAfterCalls(false, &frameSteps, &frameCount);
+    EXPECT_EQ(runMoversAfterCalls(true, &jumpSteps, &jumps), frames);
+    EXPECT_EQ(frameSteps, 120);
+    EXPECT_EQ(jumpSteps, jumps);
+    EXPECT_LT(jumps, 10);
+    // The call in frame 13 sees the mover twelve frames on, the later call thirteen, its
+    // sideways move undone by the move that ran between them.
+    EXPECT_NE(frames.find("mover t=13000 x=4 y=0 r=25.7143"), std::string::npos) << frames;
+    EXPECT_NE(frames.find("second sees t=13000 x=4.33333 y=0 r=27.8571"), std::string::npos) << frames;
+}
+
 }  // namespace
 }  // namespace enginetest
