@@ -260,6 +260,56 @@ TEST_F(TurnCycle, StackOfThreeAndUnstacking) {
     }
 }
 
+// At every turn the pieces are drawn colour by colour, each colour's in
+// piece order, the colour to play on top, and only its pieces take touches:
+// after a walk (the walker drawn above all while it walks), after a six (the
+// same colour again), and when the turn passes over a colour whose pieces are
+// all home.
+TEST_F(TurnCycle, PiecesAreStackedForTheColourToPlayAtEveryTurn) {
+    std::array<int, 16> pos{}, overlap{};
+    overlap.fill(1);
+    for (int i = 4; i < 8; ++i) pos[i] = 57;  // green: all four home
+    StageSave(pos, overlap, TURN_RED_DICE);
+    Start({.mode = GAMEMODE_OFFLINE, .players = 4});
+    auto drawn = [&] {  // the pieces in drawing order
+        std::vector<const engine::Menu*> out;
+        for (const engine::Node* n : game->boardImage->sortedChildren())
+            for (const auto& colour : game->mal)
+                for (const stMal& m : colour)
+                    if (n == m.menu) out.push_back(m.menu);
+        return out;
+    };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(rules::IsThrowPhase(game->turnKind));
+        const int c = rules::ColorOfTurn(game->turnKind);
+        std::vector<const engine::Menu*> expected;
+        for (int col = 0; col < 4; ++col)
+            if (col != c)
+                for (const stMal& m : game->mal[col]) expected.push_back(m.menu);
+        for (const stMal& m : game->mal[c]) expected.push_back(m.menu);
+        EXPECT_EQ(drawn(), expected);
+        for (int col = 0; col < 4; ++col)
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(game->mal[col][i].menu->isEnabled(), col == c) << col << i;
+    };
+    check("the first turn");
+    Throw(6);
+    TapPiece(COLOR_RED, 1);
+    Wait(0.2);
+    EXPECT_EQ(drawn().back(), game->mal[COLOR_RED][1].menu) << "the walker is drawn above the others";
+    Wait(0.4);
+    check("red again after its six");
+    Throw(3);
+    TapPiece(COLOR_RED, 1);
+    Wait(1.5);
+    EXPECT_EQ(game->turnKind, TURN_BLUE_DICE);
+    check("green home: blue after red");
+    Throw(2);
+    check("yellow after blue");
+    Throw(2);
+    check("red after yellow");
+}
+
 TEST_F(TurnCycle, ComputerThrowsAfterTheOpeningAndPersonsAreNeverPlayedForThem) {
     Start({.mode = GAMEMODE_VSCOM, .players = 2});
     Throw(6);
