@@ -106,7 +106,13 @@ Vec2 Director::frameToDesign(Vec2 p) const {
 
 // --- loop -------------------------------------------------------------------------
 
-void Director::step(Ticks dt, Ticks last) {
+bool Director::stepAlike(Ticks span, Ticks last) {
+    if (!stepsAlike(span, last)) return false;
+    advance(span, last, true);
+    return true;
+}
+
+void Director::advance(Ticks dt, Ticks last, bool updatesIdle) {
     dt = std::max<Ticks>(dt, 0);
     // Whatever this frame schedules or starts first runs in the next one, so
     // that one long step and many short ones agree.
@@ -127,7 +133,7 @@ void Director::step(Ticks dt, Ticks last) {
     applyPendingScene();
     if (fade_.active) advanceFade(dt);
     if (!paused_ && animating_) {
-        scheduler_.update(dt);
+        scheduler_.update(dt, updatesIdle);
         actions_.update(dt, last);
     }
     applyPendingScene();

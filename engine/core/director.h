@@ -66,17 +66,18 @@ public:
     Vec2 frameToDesign(Vec2 framePixelTopLeft) const;  // for backends: window pixels -> design coordinates
 
     // --- loop ---
-    // One update of dt ticks (paused: only the pending scene switch). With
-    // `last`, for a jump whose first event falls in its last `last` ticks:
-    // the actions take it as dt - last and then `last` (see ActionManager::update).
-    void step(Ticks dt, Ticks last = 0);
-    Ticks nextEventIn() const;  // ticks to the next timer or action event; kNoEvent if none
-    // True when step(span, last) leaves everything as a step of `span - last`
-    // followed by one of `last` would, and what runs in the last part sees the
-    // same: no scene switch or fade, no timer due within `span`, and every
-    // per-frame routine and step observer idle (see Scheduler::idleWithin).
-    // Call it right after nextEventIn(), with `span` the whole frames that reach the event.
+    void step(Ticks dt) { advance(dt, 0, false); }  // one update of dt ticks (paused: only the pending scene switch)
+    Ticks nextEventIn() const;                      // ticks to the next timer or action event; kNoEvent if none
+    // True when one step of `span` can stand for a step of `span - last`
+    // followed by one of `last`, what runs in the last part seeing the same:
+    // no scene switch or fade, no timer due within `span`, and every per-frame
+    // routine and step observer idle (see Scheduler::idleWithin). For a jump
+    // to the next event: `span` the whole frames that reach it, `last` a frame.
     bool stepsAlike(Ticks span, Ticks last) const;
+    // That one step, when stepsAlike(span, last); false, and nothing done,
+    // otherwise. The actions take it as `span - last` and then `last` (see
+    // ActionManager::update); the per-frame routines, idle, are not called.
+    bool stepAlike(Ticks span, Ticks last);
     Ticks now() const { return now_; }
     uint64_t frames() const { return frames_; }
     void buildDrawList(RenderQueue& queue);
@@ -109,6 +110,7 @@ private:
     void switchToPending();
     void cancelFade();
     void advanceFade(Ticks dt);
+    void advance(Ticks dt, Ticks last, bool updatesIdle);
 
     struct Fade {
         Retained<Scene> incoming;  // until it becomes the running scene

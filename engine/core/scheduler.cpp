@@ -88,10 +88,10 @@ void Scheduler::resumeTarget(void* target) {
             if (u.target == target) u.paused = false;
 }
 
-void Scheduler::update(Ticks dt) {
+void Scheduler::update(Ticks dt, bool updatesIdle) {
     beginStep();
     const float seconds = static_cast<float>(ticksToSeconds(dt));
-    for (size_t i = 0, n = updates_.size(); i < n; ++i) {
+    for (size_t i = 0, n = updatesIdle ? 0 : updates_.size(); i < n; ++i) {
         Update& u = updates_[i];
         if (!u.dead && !u.paused) u.fn(seconds);
     }

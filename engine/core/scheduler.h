@@ -31,7 +31,8 @@ public:
 
     // Runs everything due within dt ticks: per-frame updates once with dt, then
     // each timer as many times as it fell due. Entries added during update wait for the next one.
-    void update(Ticks dt);
+    // `updatesIdle`: every per-frame update was just found idle (idleWithin), so none is called.
+    void update(Ticks dt, bool updatesIdle = false);
     // Ticks until the next timer fires (per-frame updates are not events); kNoEvent if none.
     Ticks nextEventIn() const;
     // True when stepping `span` ticks at once and in two parts give the same:

@@ -474,7 +474,17 @@ TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
     EXPECT_EQ(d.now(), 10000);
 }
 
-// Counts the steps it is called in; its routine changes nothing anyone reads.
+// Counts the director's steps (a step observer, idle); removed as it goes.
+struct DirectorSteps {
+    DirectorSteps() : id(Director::instance().addStepObserver([this] { ++count; }, [] { return true; })) {}
+    ~DirectorSteps() { Director::instance().removeStepObserver(id); }
+    DirectorSteps(const DirectorSteps&) = delete;
+    DirectorSteps& operator=(const DirectorSteps&) = delete;
+    int count = 0;
+    int id;
+};
+
+// Counts the calls of its per-frame routine, which changes nothing anyone reads.
 class StepCounter : public Node {
 public:
     static StepCounter* create() { return makeAutoreleased<StepCounter>(); }
@@ -488,7 +498,7 @@ public:
 // which ends at the end of the frame before the call, one in the middle of
 // it, one long after, a later call when only actions before it still run,
 // and a timer; frame by frame and jumping between events.
-std::string runPauses(bool jump, bool idleUpdate, int* steps) {
+std::string runPauses(bool jump, bool idleUpdate, int* steps, int* calls) {
     Director& d = Director::instance();
     Scene* scene = NewWorld();
     std::ostringstream log;
@@ -496,6 +506,7 @@ std::string runPauses(bool jump, bool idleUpdate, int* steps) {
         log << what << " t=" << d.now() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
             << " o=" << int(n->getOpacity()) << "\n";
     };
+    const DirectorSteps counted;
     StepCounter* counter = StepCounter::create();
     counter->idle = idleUpdate;
     scene->addChild(counter);
@@ -529,7 +540,8 @@ std::string runPauses(bool jump, bool idleUpdate, int* steps) {
             headless::stepFrame();
     }
     for (Node* n : {mover, late, during, long_}) note("end", n);
-    if (steps) *steps = counter->steps;
+    *steps = counted.count;
+    *calls = counter->steps;
     return log.str();
 }
 
@@ -571,14 +583,19 @@ TEST_F(TimeTest, AJumpToAnEventBesideATurnThatRepeatsForEverSeesWhatFramesSee) {
 }
 
 TEST_F(TimeTest, AJumpIsOneStepOnlyWhenNothingThatRunsCanTell) {
-    int frameSteps = 0, jumpSteps = 0, watchedSteps = 0;
-    const std::string frames = runPauses(false, true, &frameSteps);
-    EXPECT_EQ(runPauses(true, true, &jumpSteps), frames);
+    int frameSteps = 0, jumpSteps = 0, watchedSteps = 0, frameCalls = 0, jumpCalls = 0, watchedCalls = 0;
+    const std::string frames = runPauses(false, true, &frameSteps, &frameCalls);
+    EXPECT_EQ(runPauses(true, true, &jumpSteps, &jumpCalls), frames);
     // The same with a per-frame routine that is not idle: every event takes two steps.
-    EXPECT_EQ(runPauses(true, false, &watchedSteps), frames);
+    EXPECT_EQ(runPauses(true, false, &watchedSteps, &watchedCalls), frames);
     EXPECT_EQ(frameSteps, 120);
+    EXPECT_EQ(frameCalls, 120);
     EXPECT_LT(jumpSteps, watchedSteps);
     EXPECT_GT(jumpSteps, 0);
+    // A routine that is not idle is called in every step; an idle one is not
+    // called in a step that stands for several frames.
+    EXPECT_EQ(watchedCalls, watchedSteps);
+    EXPECT_LT(jumpCalls, jumpSteps);
     // The pause that ends at the end of the frame before the call started its
     // move there, from where the node stood then: the call's move is undone.
     EXPECT_NE(frames.find("end t=120000 x=10 y=20"), std::string::npos) << frames;
@@ -597,9 +614,7 @@ std::string runMoversAfterCalls(bool jump, int* steps, int* jumps) {
         log << what << " t=" << d.now() << " x=" << n->getPositionX() << " y=" << n->getPositionY()
             << " r=" << n->getRotation() << "\n";
     };
-    StepCounter* counter = StepCounter::create();
-    scene->addChild(counter);
-    counter->scheduleUpdate();
+    const DirectorSteps counted;
     Node* caller = Node::create();
     Node* mover = Node::create();
     Node* late = Node::create();
@@ -635,7 +650,7 @@ std::string runMoversAfterCalls(bool jump, int* steps, int* jumps) {
         }
     }
     for (Node* n : {mover, late, held}) note("end", n);
-    *steps = counter->steps;
+    *steps = counted.count;
     return log.str();
 }
 

@@ -58,15 +58,13 @@ Ticks advanceToNextEvent(Ticks maxTicks) {
     // Nothing happens before the frame whose end reaches the event: one step
     // over the quiet frames, then that frame on its own, so whatever runs in it
     // sees every node exactly as frame stepping would have left it.
-    // When only actions run (see Director::stepsAlike), that is one step in
+    // When only actions run (see Director::stepAlike), that is one step in
     // which the actions after the one with the event take the quiet frames first.
     const Ticks frames = std::max<Ticks>(1, wholeFrames(due));
     const Ticks span = frames * kTicksPerFrame;
     if (frames == 1) {
         d.step(span);
-    } else if (d.stepsAlike(span, kTicksPerFrame)) {
-        d.step(span, kTicksPerFrame);
-    } else {
+    } else if (!d.stepAlike(span, kTicksPerFrame)) {
         d.step(span - kTicksPerFrame);
         d.step(kTicksPerFrame);
     }
