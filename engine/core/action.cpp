@@ -719,12 +719,22 @@ void ActionManager::kill(Entry& e) {
     eventInsFresh_ = false;
     e.dead = true;
     anyDead_ = true;
+    ++deadCount_;
     --e.target->actionCount_;
     e.action->stop();
 }
 
 void ActionManager::sweep() {
     anyDead_ = false;
+    // Most often the one action that ended is the newest: it goes alone.
+    if (deadCount_ == 1 && !entries_.empty() && entries_.back().dead) {
+        deadCount_ = 0;
+        Action* const action = entries_.back().action;
+        entries_.pop_back();
+        action->release();
+        return;
+    }
+    deadCount_ = 0;
     // One pass a list from its first dead entry; the dead actions are let go
     // once both lists are whole again, as an action's end may free a node
     // whose end reaches back here.

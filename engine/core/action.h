@@ -512,6 +512,7 @@ private:
     static constexpr Ticks kNotWorkedOut = -1;
     mutable std::vector<Ticks> eventIns_;
     mutable bool eventInsFresh_ = false;
+    size_t deadCount_ = 0;  // dead entries in both lists, until the sweep
     int deferring_ = 0;
     bool anyDead_ = false;
 };

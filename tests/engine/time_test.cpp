@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/action.h"
 #include "tests/engine/engine_fixture.h"
@@ -451,6 +452,39 @@ std::string runWorld(bool jump) {
     note("end", a);
     note("end", b);
     return log.str();
+}
+
+// Actions that end one at a time, an older one or the newest, one of them in
+// the frame where its call starts another: each ends at its time and every
+// other runs on, frame by frame and jumping between events.
+TEST_F(TimeTest, ActionsEndingOneAtATimeLeaveEveryOtherRunning) {
+    for (bool jump : {false, true}) {
+        Scene* s = NewWorld();
+        Director& d = Director::instance();
+        Node* n[4];
+        for (Node*& node : n) {
+            node = Node::create();
+            s->addChild(node);
+        }
+        n[0]->runAction(MoveBy::create(0.2f, {10, 0}));
+        n[1]->runAction(MoveBy::create(0.6f, {20, 0}));
+        n[2]->runAction(Sequence::create({MoveBy::create(0.4f, {30, 0}), CallFunc::create([&] {
+                                              n[3]->runAction(MoveBy::create(0.3f, {40, 0}));
+                                          })}));
+        std::vector<size_t> running;
+        for (Ticks t : {6000, 15000, 30000, 39000, 66000}) {
+            while (d.now() < t) {
+                if (jump)
+                    headless::advanceToNextEvent(t - d.now());
+                else
+                    headless::stepFrame();
+            }
+            running.push_back(d.actionManager().runningCount());
+        }
+        EXPECT_EQ(running, (std::vector<size_t>{3, 2, 2, 1, 0})) << jump;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(n[i]->getPositionX(), 10.0f * (i + 1)) << jump << i;
+        EXPECT_FLOAT_EQ(n[1]->getPositionY(), 0.0f);
+    }
 }
 
 TEST_F(TimeTest, JumpingToTheNextEventMatchesFrameStepping) {
