@@ -833,13 +833,22 @@ void ActionManager::stepEntry(Entry& e, Ticks dt) {
 size_t ActionManager::firstEventWithin(Ticks span) const {
     const size_t n = entries_.size();
     const Entry* const entries = entries_.data();
-    const Ticks* const ins = eventInsFresh_ && eventIns_.size() == n ? eventIns_.data() : nullptr;
+    if (eventInsFresh_ && eventIns_.size() == n) {
+        // What nextEventIn() worked out (kNoEvent for the dead and the paused).
+        const Ticks* const ins = eventIns_.data();
+        for (size_t i = 0; i < n; ++i) {
+            Ticks in = ins[i];
+            if (in == kNotWorkedOut) {
+                const Entry& e = entries[i];
+                in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
+            }
+            if (in <= span) return i;
+        }
+        return n;
+    }
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = entries[i];
-        if (e.dead || e.paused) continue;
-        Ticks in = ins ? ins[i] : kNotWorkedOut;
-        if (in == kNotWorkedOut) in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
-        if (in <= span) return i;
+        if (!e.dead && !e.paused && eventIn(e) <= span) return i;
     }
     return n;
 }
@@ -860,7 +869,10 @@ void ActionManager::update(Ticks dt, Ticks last) {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries[i];
         if (e.dead || e.paused) continue;
-        stepEntry(e, i <= first ? dt : last);
+        // stepEntry, written out: this loop runs every frame.
+        RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
+        e.action->step(i <= first ? dt : last);
+        if (!e.dead && e.action->isDone()) kill(e);
     }
     endStep();
 }
