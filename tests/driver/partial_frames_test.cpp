@@ -92,6 +92,10 @@ struct Comparison : FrameCheck {
     long frames = 0, differing = 0;
     std::string firstDifference;
     bool smooth = false;  // true: filtered as the window draws
+    // The window's frames shown by their changed rectangles alone, and the
+    // pixels those frames changed outside them (the display would miss them).
+    long shownInPart = 0, changedUnshown = 0;
+    std::vector<uint32_t> windowBefore;
 
     // Draws the running frame the three ways and compares them.
     void compare(const std::string& where) override {
@@ -103,7 +107,26 @@ struct Comparison : FrameCheck {
         outputFrames.draw(queue, 720, 1280, smooth);
         SDL_RenderPresent(onOutput.renderer);
         if (textureFrames.draw(queue, 720, 1280, smooth)) SDL_RenderPresent(throughTexture.renderer);
-        if (windowFrames.draw(queue, 720, 1280, smooth)) SDL_RenderPresent(onWindow.renderer);
+        if (windowFrames.draw(queue, 720, 1280, smooth)) {
+            SDL_RenderFlush(onWindow.renderer);
+            const SDL_Surface* shown = onWindow.surface();
+            const std::vector<SDL_Rect>* regions = windowFrames.drawnRegions();
+            shownInPart += regions != nullptr;
+            for (int y = 0; y < 1280 && regions && !windowBefore.empty(); ++y) {
+                const auto* row = static_cast<const uint32_t*>(shown->pixels) + y * shown->pitch / 4;
+                for (int x = 0; x < 720; ++x) {
+                    if (((row[x] ^ windowBefore[static_cast<size_t>(y) * 720 + x]) & 0xFFFFFFu) == 0) continue;
+                    const SDL_Point p{x, y};
+                    changedUnshown += std::none_of(regions->begin(), regions->end(),
+                                                   [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); });
+                }
+            }
+            windowBefore.resize(720 * 1280);
+            for (int y = 0; y < 1280; ++y)
+                std::memcpy(&windowBefore[static_cast<size_t>(y) * 720],
+                            static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch, 720 * 4);
+            SDL_RenderPresent(onWindow.renderer);
+        }
         ++frames;
         const std::pair<const SDL_Surface*, const char*> drawn[] = {{onOutput.surface, "on the output"},
                                                                     {throughTexture.surface, "through a texture"},
@@ -231,6 +254,10 @@ void WalkEveryScreen(Comparison& comparison) {
     // the result popup in a texture; on the window the turned glows were
     // blended in place, elsewhere read back and copied.
     EXPECT_NE(engine::sdl::inPlaceOutput(comparison.onWindow.renderer), nullptr);
+    // The window showed most of its frames by their changed rectangles, and
+    // those held every pixel that changed.
+    EXPECT_GT(comparison.shownInPart, comparison.frames / 2);
+    EXPECT_EQ(comparison.changedUnshown, 0);
     EXPECT_EQ(engine::sdl::inPlaceOutput(comparison.onOutput.renderer), nullptr);
     for (const engine::sdl::PartialFrames* f :
          {&comparison.outputFrames, &comparison.textureFrames, &comparison.windowFrames}) {

@@ -98,6 +98,7 @@ private:
     Vec2 toDesign(double x, double y) const;
     void updateFrameSize(bool notify);
     void drawFrame();
+    void present();
     void enterBackground();
     void enterForeground();
     void cancelTouch();
@@ -109,6 +110,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<PartialFrames> frames_;  // draws only what changed since the frame before
+    bool softwareOutput_ = false;            // SDL's software renderer, drawing into the window's surface
     bool quit_ = false, background_ = false;
     TouchSource touch_ = TouchSource::None;
     SDL_TouchID touchDevice_ = 0;  // the finger being followed
@@ -311,13 +313,25 @@ void Window::drawFrame() {
     director.buildDrawList(queue_);
     // Not a pixel differs from the frame shown: nothing to present.
     if (!frames_->draw(queue_, pixelW_, pixelH_, true)) return;
-    SDL_RenderPresent(renderer_);
+    present();
     if (hooks_.framePresented) hooks_.framePresented();
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         holdPrefetchedImages(false);
         if (audio_) audio_->open();
     }
+}
+
+// A frame drawn in part on the window's own surface (SDL's software
+// renderer) is shown by its changed rectangles alone: the display copies
+// those, not the whole window.
+void Window::present() {
+    const std::vector<SDL_Rect>* regions = frames_->drawnRegions();
+    if (regions && softwareOutput_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, regions->data(), static_cast<int>(regions->size())) == 0) return;
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 int Window::run() {
@@ -380,6 +394,8 @@ int Window::run() {
         return 1;
     }
     frames_ = std::make_unique<PartialFrames>(renderer_);
+    SDL_RendererInfo info{};
+    softwareOutput_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     pixelW_ = pixelH_ = -1;
     updateFrameSize(false);
     SDL_AddEventWatch(flushWritesOnLifecycle, nullptr);

@@ -366,6 +366,7 @@ void PartialFrames::growOverResampled(std::vector<SDL_Rect>& regions, size_t fro
 // ---------------------------------------------------------------------------
 
 bool PartialFrames::draw(const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth) {
+    shown_.clear();
     describe(queue, pixelWidth, pixelHeight, current_);
     const bool sizeChanged = pixelWidth != width_ || pixelHeight != height_;
     if (sizeChanged) dropLayers();
@@ -484,6 +485,7 @@ bool PartialFrames::draw(const RenderQueue& queue, int pixelWidth, int pixelHeig
         counts_.pixels += static_cast<uint64_t>(area(r));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!useTexture_ && !(regions.size() == 1 && SDL_RectEquals(&regions[0], &frame))) shown_ = regions;
     counts_.layerCopies += under != nullptr;
     counts_.upperCopies += upper;
     ++counts_.partial;

@@ -43,6 +43,10 @@ public:
     // output of `pixelWidth` x `pixelHeight`. False when not a pixel differs
     // from the frame drawn before and nothing was drawn: no need to present.
     bool draw(const RenderQueue& queue, int pixelWidth, int pixelHeight, bool smooth);
+    // The output's rectangles the last draw changed when it drew in part on
+    // the output itself (the window's surface can then be shown by those
+    // alone); null when it drew whole, through a texture, or nothing.
+    const std::vector<SDL_Rect>* drawnRegions() const { return shown_.empty() ? nullptr : &shown_; }
     // The output lost its pixels (exposed, resized, back from the background):
     // the next frame is drawn whole, and the kept layers again.
     void invalidate() { valid_ = false; }
@@ -111,6 +115,7 @@ private:
     bool valid_ = false;
     std::vector<Entry> last_, current_;
     std::vector<Change> changes_;
+    std::vector<SDL_Rect> shown_;  // see drawnRegions
     Layer base_, upper_;
     // How many frames in a row the list's first difference (for the base)
     // and the best place for the upper layer's top (0: none) stayed the same.
