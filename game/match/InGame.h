@@ -231,6 +231,7 @@ private:
     // what is already in place (-1: not known, nothing).
     void StackPieces(int c, bool enable);
     int stackedColor = -1, raisedColor = -1, enabledColor = -1;
+    int litPanel = -1;  // the turn panel SetTurnImage lit last (-1: none yet)
     void AddShine(engine::Vec2 pos);
     void AddShines(int color, int value);
     void ShowFinishedInYard(stMal& m, bool animated);

@@ -67,10 +67,13 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
             continue;
         }
 
+        // The turn panels: the colour to play lit, the others dimmed (grey,
+        // or black for a colour not in play). Only the panel lit until now
+        // and the one to light change (all four at the first turn); nothing
+        // else colours a panel or runs an action on one.
         for (int col = 0; col < 4; ++col) {
             engine::Sprite* panel = turnPanels[col];
-            if (!panel) continue;
-            panel->stopAllActions();
+            if (!panel || (litPanel >= 0 && col != c && col != litPanel)) continue;
             if (col == c) {
                 panel->setColor(engine::Color3B::white());
                 panel->setOpacity(255);
@@ -79,6 +82,7 @@ void InGame::SetTurnImage(e_TurnKind kind, bool save) {
                 panel->setColor(rules::IsColorInPlay(rules_.totalPlayer, col) ? kGrey : engine::Color3B::black());
             }
         }
+        litPanel = c;
 
         if (turnCheck && turnUi) {
             float f = 0.1f;
