@@ -177,6 +177,18 @@ TEST_F(TimeTest, AnimateShowsTheCachedPictureOfEachFrame) {
     EXPECT_EQ(shownAgain[0].second, TextureCache::instance().get("anim/a.webp"));
     EXPECT_NE(shownAgain[0].second, shown[0].second);
     animation->release();
+
+    // One that gives the first picture back does so as it ends, before what
+    // follows it in a sequence starts, round after round of a repeat too.
+    Animation* back = Animation::create({"anim/a.webp"}, 0.05f);
+    back->setRestoreOriginalFrame(true);
+    Sprite* s = Sprite::create("anim/b.webp");
+    scene->addChild(s);
+    std::vector<std::string> seen;
+    s->runAction(Repeat::create(
+        Sequence::create({Animate::create(back), CallFunc::create([&] { seen.push_back(s->getFile()); })}), 2));
+    headless::advanceFrames(12);
+    EXPECT_EQ(seen, (std::vector<std::string>{"anim/b.webp", "anim/b.webp"}));
 }
 
 TEST_F(TimeTest, RepeatsAndRepeatForever) {
