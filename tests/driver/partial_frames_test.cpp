@@ -14,11 +14,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/backends/headless/headless.h"
+#include "engine/backends/sdl/media_internal.h"
 #include "engine/backends/sdl/sdl_frames.h"
 #include "engine/backends/sdl/sdl_media.h"
 #include "engine/backends/sdl/sdl_render_turned.h"
@@ -315,6 +317,64 @@ TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) 
     }
     EXPECT_EQ(comparison->differing, 0) << comparison->firstDifference;
     EXPECT_GT(comparison->outputFrames.counts().partial, 3u);
+}
+
+// Pictures with every alpha, copied pixel for pixel onto the window's own
+// surface (blended there by our loop), come out as SDL blends them onto a
+// surface: over random opaque pixels, inside the frame, past its edges and
+// clipped.
+TEST_F(PartialFramesTest, PicturesBlendedOntoTheWindowAreSdlsBlend) {
+    std::mt19937 random(17);
+    const auto randomPicture = [&](int w, int h, bool opaque) {
+        engine::Image img;
+        img.width = w, img.height = h;
+        img.rgba.resize(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<uint8_t>(random());
+        for (size_t i = 3; i < img.rgba.size(); i += 4)
+            img.rgba[i] = opaque ? 255 : i % 7 == 0 ? 0 : i % 11 == 0 ? 255 : img.rgba[i];
+        return img;
+    };
+    engine::Texture* back = engine::TextureCache::instance().add("test/blend-back", randomPicture(720, 1280, true));
+    engine::Texture* over = engine::TextureCache::instance().add("test/blend-over", randomPicture(97, 61, false));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(over, nullptr);
+    engine::RenderQueue queue;
+    const auto command = [](engine::Texture* t, float x, float y, int clip) {
+        engine::DrawCommand c;
+        c.texture = t;
+        c.source = engine::Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height()));
+        c.size = engine::Size(c.source.size.width, c.source.size.height);
+        c.world = engine::Affine::translate(x, y);
+        c.clip = clip;
+        return c;
+    };
+    queue.clips.push_back(engine::Rect(300, 500, 41, 23));
+    queue.push(command(back, 0, 0, -1));
+    for (const auto& [x, y] : {std::pair{100.0f, 200.0f}, {-30.0f, 1250.0f}, {680.0f, -20.0f}, {400.0f, 800.0f}})
+        queue.push(command(over, x, y, -1));
+    queue.push(command(over, 290.0f, 490.0f, 0));
+    Canvas whole, underneath;
+    WindowCanvas window;
+    ASSERT_NE(engine::sdl::inPlaceOutput(window.renderer), nullptr);
+    engine::sdl::renderQueue(whole.renderer, queue, 720, 1280);
+    engine::sdl::renderQueue(window.renderer, queue, 720, 1280);
+    engine::sdl::renderQueueRegion(underneath.renderer, queue, 0, 1, 720, 1280, false, nullptr);
+    SDL_RenderFlush(underneath.renderer);
+    SDL_RenderFlush(whole.renderer);
+    SDL_RenderFlush(window.renderer);
+    const SDL_Surface* shown = window.surface();
+    long differing = 0, blended = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const uint32_t a = whole.at(x, y);
+            const uint32_t b = static_cast<const uint32_t*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFFu;
+            differing += a != b;
+            blended += a != underneath.at(x, y);
+        }
+    EXPECT_GT(blended, 4 * 97 * 61 / 2);
+    EXPECT_EQ(differing, 0);
+    engine::TextureCache::instance().remove("test/blend-back");
+    engine::TextureCache::instance().remove("test/blend-over");
 }
 
 // A mark turning under a popup's dimming layer while a glow turns on the

@@ -234,8 +234,9 @@ TEST(TurnedPictures, TheTexelsReachedHoldEveryTexelSampled) {
                 }
             }
             // Not the whole picture for a small part of it.
-            if (k < 19 && static_cast<long>(r.w) * r.h * 4 < static_cast<long>(b.w) * b.h)
+            if (k < 19 && static_cast<long>(r.w) * r.h * 4 < static_cast<long>(b.w) * b.h) {
                 EXPECT_LT(static_cast<long>(reached.w) * reached.h, 72 * 64);
+            }
         }
         EXPECT_GT(sampled, 10000);
         EXPECT_EQ(outside, 0);

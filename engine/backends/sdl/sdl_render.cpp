@@ -163,6 +163,55 @@ bool isWhole(float v) {
     return std::fabs(v - std::round(v)) < 1e-3f;
 }
 
+// A picture with transparent pixels copied pixel for pixel, untinted, onto
+// the window's own surface by SDL's software renderer: SDL blends it one
+// pixel at a time (its MMX loop on x86); the same arithmetic eight pixels at
+// a time here (blendPixelsOver), in place, for the same pixels. The copy is
+// placed as SDL places it (the destination's position truncated, its size
+// the source's) and clipped to `clip`. False when it is not such a copy, or
+// elsewhere than on x86, where SDL blends another way: SDL then draws it.
+bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                      const SDL_Rect& clip) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool mmx = SDL_HasMMX() == SDL_TRUE;
+    if (!mmx || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_Surface* out = inPlaceOutput(renderer);
+    if (!out) return false;
+    // The source's part inside the picture, then the destination's inside the clip and the surface.
+    SDL_Rect from = src, to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+    const SDL_Rect picture{0, 0, tw, th};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&from, &picture, &inside)) return true;
+    to.x += inside.x - from.x, to.y += inside.y - from.y, to.w = inside.w, to.h = inside.h;
+    from = inside;
+    const SDL_Rect surface{0, 0, out->w, out->h};
+    SDL_Rect area, drawn;
+    if (!SDL_IntersectRect(&clip, &surface, &area) || !SDL_IntersectRect(&to, &area, &drawn)) return true;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
+    for (int y = 0; y < drawn.h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) +
+                                                          static_cast<ptrdiff_t>(from.y + drawn.y - to.y + y) * pitch) +
+                        (from.x + drawn.x - to.x);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                              static_cast<ptrdiff_t>(drawn.y + y) * out->pitch) +
+                  drawn.x;
+        blendPixelsOver(s, d, drawn.w);
+    }
+    SDL_UnlockTexture(tex);
+    return true;
+#else
+    (void)renderer, (void)tex, (void)src, (void)dst, (void)clip;
+    return false;
+#endif
+}
+
 struct ScreenshotTarget {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -349,6 +398,11 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
             const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
                                        isWhole(dst.x) && isWhole(dst.y);
+            if (software && pixelForPixel && flip == SDL_FLIP_NONE && !opaque && col.r == 255 && col.g == 255 &&
+                col.b == 255 && col.a == 255 &&
+                blendCopyInPlace(renderer, tex, src, dst,
+                                 clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight}))
+                continue;
             useScaleMode(renderer, tex, smooth && !pixelForPixel ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);

@@ -284,6 +284,16 @@ __attribute__((target("avx2"))) void blendOverAvx2(const uint32_t* src, uint32_t
 
 }  // namespace
 
+void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n) {
+#ifdef ZIRK_TURNED_AVX2
+    if (hasAvx2()) {
+        blendOverAvx2(src, dst, n);
+        return;
+    }
+#endif
+    blendOver(src, dst, n);
+}
+
 void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
     // Sampled a stretch at a time (the vector loop where it can), then blended.
     constexpr int kStretch = 256;

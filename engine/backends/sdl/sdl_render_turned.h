@@ -69,6 +69,13 @@ private:
     bool fits32_ = false;
 };
 
+// Blends `n` straight-alpha 0xAARRGGBB pixels over opaque 0x??RRGGBB ones,
+// channel by channel as SDL's own software blend of an ARGB picture over
+// 32-bit pixels does on x86 (its MMX loop): s where a is 255, d where it is
+// 0, else s a / 256 + d (255 - a) / 256, each rounded down. The destination's
+// top byte is kept.
+void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n);
+
 // Draws a turned picture with a software renderer (`renderer` must be one)
 // inside `area` (output pixels, already within the renderer's clip), sampled
 // and blended by our own loops (blendRow): in place on a window's surface,
