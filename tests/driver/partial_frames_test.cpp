@@ -321,8 +321,8 @@ TEST_F(PartialFramesTest, AppearingMovingAndReplacedPicturesMatchTheWholeFrame) 
 
 // Pictures with every alpha, copied pixel for pixel onto the window's own
 // surface (blended there by our loop), come out as SDL blends them onto a
-// surface: over random opaque pixels, inside the frame, past its edges and
-// clipped.
+// surface: over random opaque pixels, inside the frame, past its edges,
+// between pixels and clipped.
 TEST_F(PartialFramesTest, PicturesBlendedOntoTheWindowAreSdlsBlend) {
     std::mt19937 random(17);
     const auto randomPicture = [&](int w, int h, bool opaque) {
@@ -350,7 +350,7 @@ TEST_F(PartialFramesTest, PicturesBlendedOntoTheWindowAreSdlsBlend) {
     };
     queue.clips.push_back(engine::Rect(300, 500, 41, 23));
     queue.push(command(back, 0, 0, -1));
-    for (const auto& [x, y] : {std::pair{100.0f, 200.0f}, {-30.0f, 1250.0f}, {680.0f, -20.0f}, {400.0f, 800.0f}})
+    for (const auto& [x, y] : {std::pair{100.0f, 200.0f}, {-30.0f, 1250.0f}, {680.0f, -20.0f}, {400.6f, 800.3f}})
         queue.push(command(over, x, y, -1));
     queue.push(command(over, 290.0f, 490.0f, 0));
     Canvas whole, underneath;

@@ -167,8 +167,9 @@ bool isWhole(float v) {
 // the window's own surface by SDL's software renderer: SDL blends it one
 // pixel at a time (its MMX loop on x86); the same arithmetic eight pixels at
 // a time here (blendPixelsOver), in place, for the same pixels. The copy is
-// placed as SDL places it (the destination's position truncated, its size
-// the source's) and clipped to `clip`. False when it is not such a copy, or
+// placed as SDL places it (the destination's position and size truncated to
+// whole pixels; a size other than the source's is SDL's to stretch) and
+// clipped to `clip`. False when it is not such a copy, or
 // elsewhere than on x86, where SDL blends another way: SDL then draws it.
 bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
                       const SDL_Rect& clip) {
@@ -398,8 +399,8 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
             const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
                                        isWhole(dst.x) && isWhole(dst.y);
-            if (software && pixelForPixel && flip == SDL_FLIP_NONE && !opaque && col.r == 255 && col.g == 255 &&
-                col.b == 255 && col.a == 255 &&
+            if (software && flip == SDL_FLIP_NONE && !opaque && col.r == 255 && col.g == 255 && col.b == 255 &&
+                col.a == 255 &&
                 blendCopyInPlace(renderer, tex, src, dst,
                                  clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight}))
                 continue;
