@@ -824,7 +824,8 @@ void ActionManager::resumeTarget(Node* target) {
             if (e.target == target) e.paused = false;
 }
 
-void ActionManager::stepEntry(Entry& e, Ticks dt) {
+// Inline in both loops of update: the per-frame one runs every frame.
+[[gnu::always_inline]] inline void ActionManager::stepEntry(Entry& e, Ticks dt) {
     RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
     e.action->step(dt);
     if (!e.dead && e.action->isDone()) kill(e);
@@ -869,10 +870,7 @@ void ActionManager::update(Ticks dt, Ticks last) {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries[i];
         if (e.dead || e.paused) continue;
-        // stepEntry, written out: this loop runs every frame.
-        RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
-        e.action->step(i <= first ? dt : last);
-        if (!e.dead && e.action->isDone()) kill(e);
+        stepEntry(e, i <= first ? dt : last);
     }
     endStep();
 }
