@@ -3,7 +3,8 @@
 # one of the longest contents (gold 2,147,483,647, 12-character prices,
 # 16-character names), all through the headless driver's screenshots:
 #
-#   tools/screens.sh [BUILD_DIR] [OUT_DIR] [LANG ...]   (default: build, BUILD_DIR/screens, 0..15)
+#   tools/screens.sh [BUILD_DIR] [OUT_DIR] [LANG ...]   (default: build, BUILD_DIR/screens, 0..15;
+#                                                       a language by number or by code, e.g. 6 or pt-br)
 #
 # Writes OUT_DIR/<lang>-<code>.png and OUT_DIR/long.png, with every screenshot
 # under OUT_DIR/shots/. A screen the script could not reach shows as a marked
@@ -368,7 +369,18 @@ LONG_SCREENS=(
     "match_battle|battle for 15000"
 )
 
+# Languages are given by number (0..15) or by code ("en", "pt-br").
+NUMBERS=()
 for lang in $LANGS; do
+    number=
+    for i in "${!CODES[@]}"; do
+        [ "$lang" = "$i" ] || [ "$lang" = "${CODES[$i]}" ] && number=$i
+    done
+    [ -n "$number" ] || { echo "screens: unknown language '$lang' (0..15 or one of: ${CODES[*]})" >&2; exit 2; }
+    NUMBERS+=("$number")
+done
+
+for lang in "${NUMBERS[@]}"; do
     shots=$OUT/shots/$lang-${CODES[$lang]}
     rm -rf "$shots"
     shoot_language "$lang" "$shots"
