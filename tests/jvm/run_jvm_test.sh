@@ -6,15 +6,19 @@
 #   3. java loads libzirk and runs the harness twice: with the real NetworkJNI, and with
 #      a NetworkJNI that lacks methods the library calls.
 # Usage: run_jvm_test.sh ROOT LIBDIR WORKDIR JAVAC JAVA CXX JNI_INCLUDE [java options...]
+# Each run works in a fresh folder of its own under WORKDIR, removed when it ends, so
+# two runs in one build tree do not clear each other's classes.
 set -euo pipefail
-root=$1 libdir=$2 work=$3 javac=$4 java=$5 cxx=$6 jni_include=$7
+root=$1 libdir=$2 workroot=$3 javac=$4 java=$5 cxx=$6 jni_include=$7
 shift 7
 java_opts=("$@")
 lib="$libdir/libzirk.so"
 # NM: the binutils that read the library's processor (a cross build's own nm).
 [ -f "$lib" ] || { echo "missing $lib"; exit 1; }
 
-rm -rf "$work"
+mkdir -p "$workroot"
+work=$(mktemp -d "$workroot/run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/classes" "$work/headers" "$work/missing"
 mapfile -t host_sources < <(find "$root/platform/android/java" -name '*.java' | sort)
 "$javac" -Xlint:all -Werror -h "$work/headers" -d "$work/classes" "${host_sources[@]}" "$root/tests/jvm/java/ZirkBridgeTest.java"
