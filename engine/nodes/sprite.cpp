@@ -1,6 +1,8 @@
 // Sprite and ColorRect.
 #include "engine/nodes/sprite.h"
 
+#include <cassert>
+
 #include "engine/core/director.h"
 
 namespace engine {
@@ -40,17 +42,23 @@ void Sprite::setTexture(const std::string& file) {
     }
     TextureCache& cache = TextureCache::instance();
     // The picture it already shows, whole, from an unchanged cache: nothing to look up or draw anew.
-    if (texture_ && lookedUpAt_ == cache.generation() && file == file_ && rect_ == fullRect(texture_)) return;
+    if (texture_ && lookedUpAt_ == cache.generation() && file == texture_->key() && rect_ == fullRect(texture_)) return;
     setTexture(file, cache.get(file));
     if (texture_) lookedUpAt_ = cache.generation();
 }
 
 void Sprite::setTexture(const std::string& file, Texture* t) {
+    // A texture is named by its key: the file is then not copied, and the
+    // same texture is the same picture.
+    assert(!t || t->key() == file);
     lookedUpAt_ = kNotLookedUp;
     const Rect full = fullRect(t);
-    if (t == texture_ && file == file_ && full == rect_) return;  // the same picture: nothing to draw anew
+    if (t == texture_ && full == rect_ && (t || file == file_)) return;  // the same picture: nothing to draw anew
     texture_.reset(t);
-    file_ = file;
+    if (t)
+        file_.clear();
+    else
+        file_ = file;
     rect_ = full;
     setContentSize(rect_.size);
     markVisualChange();

@@ -20,17 +20,19 @@ public:
     bool initWithFile(const std::string& file);
     ~Sprite() override;
     const char* typeName() const override { return "Sprite"; }
-    std::string pictureFile() const override { return file_; }
+    std::string pictureFile() const override { return getFile(); }
     bool showsFrames() const override { return true; }
     void showFrame(const std::string& file, Texture* texture) override;
 
     // Shows another picture; the content size and texture rectangle follow it.
     void setTexture(const std::string& file);
     // The same with the picture already looked up: the texture cache's
-    // texture of `file`, or null when the file is missing.
+    // texture of `file` (whose key is `file`), or null when the file is missing.
     void setTexture(const std::string& file, Texture* texture);
     Texture* getTexture() const { return texture_; }
-    const std::string& getFile() const { return file_; }
+    // The file shown: the texture's own key while there is a texture (no copy
+    // of the name is kept then), the file asked for when it is missing.
+    const std::string& getFile() const { return texture_ ? texture_->key() : file_; }
     // The part of the picture shown (pixels, origin top-left); sets the content size.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return rect_; }
@@ -54,7 +56,7 @@ protected:
     // needs no lookup.
     static constexpr uint64_t kNotLookedUp = ~uint64_t{0};
     uint64_t lookedUpAt_ = kNotLookedUp;
-    std::string file_;
+    std::string file_;  // the file asked for, kept only while no texture shows it (see getFile)
     Rect rect_;
     bool flipX_ = false, flipY_ = false;
 };

@@ -195,9 +195,6 @@ protected:
 
 private:
     static hDatahandler* createInstance();  // the first getInstance(), out of line
-    // writablePath and the saved-match file of the last per-turn save, kept so
-    // that a save at every turn builds no path.
-    std::string savePath;
     // The newest saved-match values of each mode's file: InGameSave stores
     // them, and the writing thread makes the text from them when it writes the
     // file, so a turn copies a few values and nothing else.
@@ -208,6 +205,9 @@ private:
     struct SavedGameWriter {
         std::shared_ptr<SavedGameState> state;
         std::function<std::string()> build;  // reads (and keeps) `state`; given to FileUtils::writeLaterFromState
+        // The file's full path, made from writablePath (`folder`) at the first
+        // save and again only when it changes, so that a save at every turn builds no path.
+        std::string folder, path;
     };
     std::array<SavedGameWriter, 2> savedGameWriters;  // vs the computer, friends
     void FillSavedGame(stSavedGame& v) const;

@@ -40,8 +40,12 @@ void hDatahandler::InGameSave() {
     // turns write-behind on, so the frame that opens a turn neither builds
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
-    savePath.assign(writablePath).append(file);
     SavedGameWriter& w = savedGameWriters[gameStyle.gameMode == GAMEMODE_VSCOM ? 0 : 1];
+    // The file's path is made again only when the writable folder changed.
+    if (w.folder != writablePath || w.path.empty()) {
+        w.folder = writablePath;
+        w.path.assign(writablePath).append(file);
+    }
     if (!w.state) {
         w.state = std::make_shared<SavedGameState>();
         w.build = [state = w.state] {
@@ -57,7 +61,7 @@ void hDatahandler::InGameSave() {
         std::lock_guard<std::mutex> lock(w.state->mutex);
         FillSavedGame(w.state->values);
     }
-    engine::FileUtils::instance().writeLaterFromState(savePath, w.build, w.state.get());
+    engine::FileUtils::instance().writeLaterFromState(w.path, w.build, w.state.get());
 }
 
 void hDatahandler::InGameLoad(int mode) {
@@ -102,7 +106,8 @@ void hDatahandler::FillSavedGame(stSavedGame& v) const {
     for (int i = 0; i < 4; ++i) v.isUser[i] = static_cast<bool>(gameStyle.isUser[i]);
     v.gameMode = gameStyle.gameMode;
     v.mapKind = mapKind;
-    v.nameArray = gameStyle.nameArray;
+    // The names stay the same all match long: the saved copies are only compared then.
+    if (v.nameArray != gameStyle.nameArray) v.nameArray = gameStyle.nameArray;
     v.teamRank = teamRank;
     v.aiLevel = aiLevel;
     v.currentTurn = currentTurn;

@@ -62,7 +62,11 @@ inline void ShowItemPicture(engine::MenuItemSprite* item, const std::string& fil
         item->setSelectedImage(engine::Sprite::create(file));
         return;
     }
-    if (normal->getFile() == file && selected->getFile() == file) return;
+    // Already shown: the same texture is the same picture; a missing one is told by its name.
+    auto shows = [&](const engine::Sprite* s) {
+        return (texture && s->getTexture() == texture) || s->getFile() == file;
+    };
+    if (shows(normal) && shows(selected)) return;
     if (lookedUp) {
         normal->setTexture(file, texture);
         selected->setTexture(file, texture);

@@ -179,6 +179,36 @@ TEST_F(NodesTest, ASpriteShownItsFileAgainFollowsTheCacheAndShowsThePictureWhole
     EXPECT_EQ(s->getContentSize(), Size(7, 8));
 }
 
+TEST_F(NodesTest, ASpriteNamesThePictureItShowsAndTheMissingOneItWasAskedFor) {
+    TextureCache& cache = TextureCache::instance();
+    cache.add("gen/a", Block(10, 20));
+    cache.add("gen/b", Block(30, 40));
+    Sprite* s = Sprite::create("gen/a");
+    scene->addChild(s);
+    EXPECT_EQ(s->getFile(), "gen/a");
+
+    // A missing picture keeps the name it was asked for, and draws nothing.
+    s->setTexture("no/such.webp");
+    EXPECT_EQ(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getFile(), "no/such.webp");
+    EXPECT_EQ(s->pictureFile(), "no/such.webp");
+    RenderQueue queue;
+    s->draw(queue, Affine{}, 255, Color3B::white());
+    EXPECT_TRUE(queue.commands.empty());
+
+    // A picture looked up by the caller, then dropped from the cache: the sprite
+    // keeps it and its name until it shows another.
+    s->setTexture("gen/b", cache.get("gen/b"));
+    cache.remove("gen/b");
+    EXPECT_EQ(s->getFile(), "gen/b");
+    EXPECT_EQ(s->getContentSize(), Size(30, 40));
+    s->setTexture("", nullptr);
+    EXPECT_EQ(s->getFile(), "");
+    s->setTexture("gen/a");
+    EXPECT_EQ(s->getFile(), "gen/a");
+    EXPECT_EQ(s->getContentSize(), Size(10, 20));
+}
+
 TEST_F(NodesTest, ScrollViewsStartAtTheTopClampAndClipTheirContent) {
     ScrollView* view = ScrollView::create();
     view->setContentSize(Size(200, 100));
