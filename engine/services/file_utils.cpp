@@ -695,10 +695,13 @@ void FileUtils::waitFor(const std::string& fullPath, bool replacing) {
 }
 
 FileUtils::WriteCounts FileUtils::writeCounts() const {
-    if (!behind_) return {};
-    std::lock_guard<std::mutex> lock(behind_->mutex);
-    WriteCounts c = behind_->counts;
-    c.waiting = static_cast<long>(behind_->failed.size());
+    WriteCounts c;
+    if (behind_) {
+        std::lock_guard<std::mutex> lock(behind_->mutex);
+        c = behind_->counts;
+        c.waiting = static_cast<long>(behind_->failed.size());
+    }
+    c.superseded += supersededInPlace_.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -735,6 +738,7 @@ void FileUtils::reset() {
         b.outstanding = 0;
         b.counts = {};
     }
+    supersededInPlace_ = 0;
     writeBehind_ = false;
     failCountdown_ = 0;
     retryMillis_ = 3000;
