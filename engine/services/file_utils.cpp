@@ -695,13 +695,10 @@ void FileUtils::waitFor(const std::string& fullPath, bool replacing) {
 }
 
 FileUtils::WriteCounts FileUtils::writeCounts() const {
-    WriteCounts c;
-    if (behind_) {
-        std::lock_guard<std::mutex> lock(behind_->mutex);
-        c = behind_->counts;
-        c.waiting = static_cast<long>(behind_->failed.size());
-    }
-    c.superseded += supersededInPlace_.load(std::memory_order_relaxed);
+    if (!behind_) return {};
+    std::lock_guard<std::mutex> lock(behind_->mutex);
+    WriteCounts c = behind_->counts;
+    c.waiting = static_cast<long>(behind_->failed.size());
     return c;
 }
 
@@ -738,7 +735,6 @@ void FileUtils::reset() {
         b.outstanding = 0;
         b.counts = {};
     }
-    supersededInPlace_ = 0;
     writeBehind_ = false;
     failCountdown_ = 0;
     retryMillis_ = 3000;

@@ -117,11 +117,6 @@ public:
     // as writeLater would. Same results, without making and dropping a
     // builder at every save. `build` must keep `state` alive.
     bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state);
-    // A caller that knows its queued work reads the state it keeps (work it
-    // asked for with writeLaterFromState, not yet begun) stores a newer state
-    // without asking again; this counts that save as superseded, as the queue
-    // would have.
-    void countSuperseded() { supersededInPlace_.fetch_add(1, std::memory_order_relaxed); }
     void removeLater(const std::string& fullPath);
     // Tries the failed work again, then returns once nothing is queued or being
     // written (what fails again stays waiting).
@@ -175,7 +170,6 @@ private:
     std::vector<std::string> searchPaths_;
     bool searchInit_ = false;
     std::atomic<int> failCountdown_{0};
-    std::atomic<long> supersededInPlace_{0};  // countSuperseded, added to writeCounts().superseded
     std::atomic<long> retryMillis_{3000};
     std::mutex observerMutex_;
     std::function<void(const std::string&)> syncObserver_;

@@ -201,11 +201,6 @@ private:
     struct SavedGameState {
         std::mutex mutex;
         stSavedGame values;
-        // Work that will read `values` waits in the writer's queue (set when it
-        // is queued, cleared when the writing thread reads them, and by a
-        // removal of the file, which takes that work's place): a newer save then
-        // only stores its values.
-        bool queued = false;
     };
     struct SavedGameWriter {
         std::shared_ptr<SavedGameState> state;

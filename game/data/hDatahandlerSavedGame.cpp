@@ -41,13 +41,10 @@ void hDatahandler::InGameSave() {
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
     SavedGameWriter& w = savedGameWriters[gameStyle.gameMode == GAMEMODE_VSCOM ? 0 : 1];
-    // The file's path is made again only when the writable folder changed
-    // (and then the work queued for the old path is not this file's).
-    bool newPath = false;
+    // The file's path is made again only when the writable folder changed.
     if (w.folder != writablePath || w.path.empty()) {
         w.folder = writablePath;
         w.path.assign(writablePath).append(file);
-        newPath = true;
     }
     if (!w.state) {
         w.state = std::make_shared<SavedGameState>();
@@ -56,23 +53,15 @@ void hDatahandler::InGameSave() {
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 v = state->values;
-                state->queued = false;  // what is stored from now on needs work of its own
             }
             return savedgame::Text(v);
         };
     }
-    bool queued;
     {
         std::lock_guard<std::mutex> lock(w.state->mutex);
         FillSavedGame(w.state->values);
-        queued = w.state->queued && !newPath;
-        w.state->queued = true;
     }
-    engine::FileUtils& files = engine::FileUtils::instance();
-    if (queued)
-        files.countSuperseded();  // the waiting work will write these values in place of the older ones
-    else
-        files.writeLaterFromState(w.path, w.build, w.state.get());
+    engine::FileUtils::instance().writeLaterFromState(w.path, w.build, w.state.get());
 }
 
 void hDatahandler::InGameLoad(int mode) {
@@ -151,10 +140,4 @@ void hDatahandler::DeleteIngameSaveFile(int mode) {
     const std::string file = SavedGameFileName(mode);
     if (file.empty()) return;
     engine::FileUtils::instance().removeLater(writablePath + file);
-    // The removal took the place of any write still queued: the next save queues its own.
-    SavedGameWriter& w = savedGameWriters[mode == GAMEMODE_VSCOM ? 0 : 1];
-    if (w.state) {
-        std::lock_guard<std::mutex> lock(w.state->mutex);
-        w.state->queued = false;
-    }
 }
