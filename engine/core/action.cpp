@@ -125,6 +125,7 @@ bool DelayTime::init(float seconds) {
     duration_ = durationOf(seconds);
     showsProgress_ = false;
     unseenStart_ = true;
+    plainStartStop_ = true;
     return true;
 }
 void DelayTime::setDuration(float seconds) {
@@ -420,6 +421,7 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
 }
 bool CallFunc::init(std::function<void()> fn) {
     fn_ = std::move(fn);
+    plainStartStop_ = true;
     return true;
 }
 void CallFunc::update(float) {
@@ -507,18 +509,27 @@ Sequence::~Sequence() = default;
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     current_ = 0;
-    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+    partUnderWay_ = actions_.empty() ? nullptr : actions_[0];
+    if (partUnderWay_) partUnderWay_->startPart(target);
 }
 Ticks Sequence::step(Ticks dt) {
     if (done_) return dt;
+    if (stepWithin(dt)) return 0;  // the part under way goes on
+    return stepParts(dt);
+}
+Ticks Sequence::stepParts(Ticks dt) {
     const unsigned run = runs_;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[current_];
+    FiniteTimeAction* const* const parts = actions_.begin();  // the list does not change once made
+    const size_t n = actions_.size();
+    for (size_t k = current_; k < n;) {
+        FiniteTimeAction* a = parts[k];
         dt = a->advance(dt);
-        if (!target_ || runs_ != run) return 0;  // stopped (and maybe started again) from inside the step
-        if (!a->isDone()) return 0;
-        a->stop();
-        if (++current_ < actions_.size()) actions_[current_]->startWithTarget(target_);
+        // Stopped (and maybe started again) from inside the step, or not finished yet.
+        if (!a->isDone() || !target_ || runs_ != run) return 0;
+        a->stopPart();
+        current_ = ++k;
+        partUnderWay_ = k < n ? parts[k] : nullptr;
+        if (partUnderWay_) partUnderWay_->startPart(target_);
     }
     done_ = true;
     return dt;
@@ -551,7 +562,8 @@ Ticks Sequence::idleFor() const {
     return in + quiet_[current_ + 1].pauses;  // pauses that follow start and end unseen
 }
 void Sequence::stop() {
-    if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stop();
+    if (target_ && current_ < actions_.size() && !actions_[current_]->isDone()) actions_[current_]->stopPart();
+    partUnderWay_ = nullptr;
     FiniteTimeAction::stop();
 }
 
@@ -572,7 +584,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
 Spawn::~Spawn() = default;
 void Spawn::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    for (FiniteTimeAction* a : actions_) a->startPart(target);
 }
 Ticks Spawn::step(Ticks dt) {
     if (done_) return dt;
@@ -584,7 +596,7 @@ Ticks Spawn::step(Ticks dt) {
         const Ticks rest = a->advance(dt);
         if (!target_ || runs_ != run) return 0;
         if (a->isDone()) {
-            a->stop();
+            a->stopPart();
             left = std::min(left, rest);
         } else {
             all = false;
@@ -611,7 +623,7 @@ Ticks Spawn::idleFor() const {
 void Spawn::stop() {
     if (target_)
         for (FiniteTimeAction* a : actions_)
-            if (!a->isDone()) a->stop();
+            if (!a->isDone()) a->stopPart();
     FiniteTimeAction::stop();
 }
 
@@ -631,17 +643,17 @@ Repeat::~Repeat() = default;
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     count_ = 0;
-    if (times_ > 0) inner_->startWithTarget(target);
+    if (times_ > 0) inner_->startPart(target);
 }
 Ticks Repeat::step(Ticks dt) {
     if (done_) return dt;
     const unsigned run = runs_;
+    FiniteTimeAction* const inner = inner_;
     while (count_ < times_) {
-        dt = inner_->advance(dt);
-        if (!target_ || runs_ != run) return 0;
-        if (!inner_->isDone()) return 0;
-        inner_->stop();
-        if (++count_ < times_) inner_->startWithTarget(target_);
+        dt = inner->advance(dt);
+        if (!inner->isDone() || !target_ || runs_ != run) return 0;
+        inner->stopPart();
+        if (++count_ < times_) inner->startPart(target_);
     }
     done_ = true;
     return dt;
@@ -651,7 +663,7 @@ Ticks Repeat::nextEventIn() const {
     return count_ < times_ ? inner_->nextEventIn() : 0;
 }
 void Repeat::stop() {
-    if (target_ && count_ < times_ && !inner_->isDone()) inner_->stop();
+    if (target_ && count_ < times_ && !inner_->isDone()) inner_->stopPart();
     FiniteTimeAction::stop();
 }
 
@@ -661,24 +673,28 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 bool RepeatForever::init(FiniteTimeAction* action) {
     if (!action) return false;
     inner_.reset(action);
-    onlyMoves_ = action->getDurationTicks() > 0 && !action->hasInstantPart();
-    floorAlone_ = onlyMoves_ ? kQuietHorizon : 0;  // see nextEventInAlone
+    movesOnly_ = action->getDurationTicks() > 0 && !action->hasInstantPart();
+    floorAlone_ = movesOnly_ ? kQuietHorizon : 0;  // see nextEventInAlone
     return true;
 }
 RepeatForever::~RepeatForever() = default;
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    inner_->startWithTarget(target);
+    inner_->startPart(target);
 }
 Ticks RepeatForever::step(Ticks dt) {
+    if (inner_->stepWithin(dt)) return 0;  // the round goes on
+    return stepRounds(dt);
+}
+Ticks RepeatForever::stepRounds(Ticks dt) {
     const unsigned run = runs_;
+    FiniteTimeAction* const inner = inner_;
     for (;;) {
-        dt = inner_->advance(dt);
-        if (!target_ || runs_ != run) return 0;
-        if (!inner_->isDone()) return 0;
-        inner_->stop();
-        inner_->startWithTarget(target_);
-        if (inner_->getDurationTicks() <= 0) return 0;  // an instant body runs once a frame
+        dt = inner->advance(dt);
+        if (!inner->isDone() || !target_ || runs_ != run) return 0;
+        inner->stopPart();
+        inner->startPart(target_);
+        if (inner->getDurationTicks() <= 0) return 0;  // an instant body runs once a frame
     }
 }
 Ticks RepeatForever::nextEventIn() const {
@@ -686,14 +702,14 @@ Ticks RepeatForever::nextEventIn() const {
 }
 Ticks RepeatForever::nextEventInAlone() const {
     Ticks in = inner_->endsAtNextEvent() ? inner_->FiniteTimeAction::nextEventIn() : inner_->nextEventInAlone();
-    if (in == kNoEvent || !onlyMoves_) return in;
+    if (in == kNoEvent || !movesOnly_) return in;
     // Only moves, round after round: `in` is the end of this round.
     const Ticks round = inner_->getDurationTicks();
     if (in < kQuietHorizon) in += (kQuietHorizon - in + round - 1) / round * round;
     return in;
 }
 void RepeatForever::stop() {
-    if (target_) inner_->stop();
+    if (target_) inner_->stopPart();
     Action::stop();
 }
 
@@ -711,7 +727,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     target->mayHaveActions_ = true;
     ++target->actionCount_;
     action->startWithTarget(target);
-    (deferring_ ? added_ : entries_).push_back(Entry{action, target, paused, false});
+    (deferring_ ? added_ : entries_).push_back(Entry{action, target, kNoEvent, paused, false});
 }
 
 void ActionManager::kill(Entry& e) {
@@ -726,13 +742,17 @@ void ActionManager::kill(Entry& e) {
 
 void ActionManager::sweep() {
     anyDead_ = false;
-    // Most often the one action that ended is the newest: it goes alone.
-    if (deadCount_ == 1 && !entries_.empty() && entries_.back().dead) {
-        deadCount_ = 0;
-        Action* const action = entries_.back().action;
-        entries_.pop_back();
-        action->release();
-        return;
+    // Most often one action ended (the turn's, the die's or the hop's
+    // sequence): it goes alone, the list whole again before it is let go.
+    if (deadCount_ == 1) {
+        for (size_t i = entries_.size(); i-- > 0;) {
+            if (!entries_[i].dead) continue;
+            deadCount_ = 0;
+            Action* const action = entries_[i].action;
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            action->release();
+            return;
+        }
     }
     deadCount_ = 0;
     // One pass a list from its first dead entry; the dead actions are let go
@@ -826,23 +846,24 @@ void ActionManager::resumeTarget(Node* target) {
 
 // Inline in both loops of update: the per-frame one runs every frame.
 [[gnu::always_inline]] inline void ActionManager::stepEntry(Entry& e, Ticks dt) {
-    RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
-    e.action->step(dt);
+    if (e.action->movesOnly()) {
+        e.action->step(dt);
+    } else {
+        RetainGuard<Node> keep(e.target);  // its own action may remove (and free) it
+        e.action->step(dt);
+    }
     if (!e.dead && e.action->isDone()) kill(e);
 }
 
 size_t ActionManager::firstEventWithin(Ticks span) const {
     const size_t n = entries_.size();
     const Entry* const entries = entries_.data();
-    if (eventInsFresh_ && eventIns_.size() == n) {
+    if (eventInsFresh_) {
         // What nextEventIn() worked out (kNoEvent for the dead and the paused).
-        const Ticks* const ins = eventIns_.data();
         for (size_t i = 0; i < n; ++i) {
-            Ticks in = ins[i];
-            if (in == kNotWorkedOut) {
-                const Entry& e = entries[i];
-                in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
-            }
+            const Entry& e = entries[i];
+            Ticks in = e.eventIn;
+            if (in == kNotWorkedOut) in = e.action->eventFloorAlone() > span ? kNoEvent : eventIn(e);
             if (in <= span) return i;
         }
         return n;
@@ -894,30 +915,25 @@ Ticks ActionManager::eventIn(const Entry& e) const {
 
 Ticks ActionManager::nextEventIn() const {
     Ticks best = kNoEvent;
-    const size_t n = entries_.size();
-    eventIns_.resize(n);
-    const Entry* const entries = entries_.data();
-    Ticks* const ins = eventIns_.data();
     Ticks floor = kNoEvent;  // the lowest floor of those not worked out yet
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& e = entries[i];
+    for (const Entry& e : entries_) {
         if (e.dead || e.paused) {
-            ins[i] = kNoEvent;
+            e.eventIn = kNoEvent;
         } else if (const Ticks f = e.action->eventFloorAlone(); f > 0 && !sharesTarget(e)) {
-            ins[i] = kNotWorkedOut;  // after the others, and only if it could come first
+            e.eventIn = kNotWorkedOut;  // after the others, and only if it could come first
             floor = std::min(floor, f);
         } else {
-            ins[i] = eventIn(e);
-            best = std::min(best, ins[i]);
+            e.eventIn = eventIn(e);
+            best = std::min(best, e.eventIn);
         }
     }
     for (const Entry& e : added_)
         if (!e.dead && !e.paused) best = std::min(best, eventIn(e));
     if (floor < best) {
-        for (size_t i = 0; i < n; ++i) {
-            if (ins[i] != kNotWorkedOut || entries[i].action->eventFloorAlone() >= best) continue;
-            ins[i] = eventIn(entries[i]);
-            best = std::min(best, ins[i]);
+        for (const Entry& e : entries_) {
+            if (e.eventIn != kNotWorkedOut || e.action->eventFloorAlone() >= best) continue;
+            e.eventIn = eventIn(e);
+            best = std::min(best, e.eventIn);
         }
     }
     eventInsFresh_ = true;

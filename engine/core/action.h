@@ -58,6 +58,10 @@ public:
     // What nextEventInAlone() is never below (0: nothing known), so that the
     // action manager need not work it out while something comes sooner.
     Ticks eventFloorAlone() const { return floorAlone_; }
+    // True when its steps only move its target (no call, show, hide or
+    // removal is ever among its parts): a step can then neither free its
+    // target nor start or stop anything.
+    bool movesOnly() const { return movesOnly_; }
     // Ticks from now during which stepping it changes nothing, neither its
     // target nor anything else, and starts nothing: a pause, or pauses one
     // after the other. 0 when its next step may change something.
@@ -71,7 +75,8 @@ protected:
     int tag_ = -1;
     unsigned runs_ = 0;
     Ticks floorAlone_ = 0;
-    bool done_ = false;  // set by the action once it has finished (never, for one that repeats for ever)
+    bool movesOnly_ = false;  // fixed at init: a repeat for ever of a body that lasts and has no instant part
+    bool done_ = false;       // set by the action once it has finished (never, for one that repeats for ever)
 };
 
 // An action with a fixed duration (0 for instant actions).
@@ -97,6 +102,42 @@ public:
     // step(dt), without a virtual call for an action not made of others
     // (composites step their parts through it).
     Ticks advance(Ticks dt) { return composite_ ? step(dt) : stepLeaf(dt); }
+    // The step of an action not made of others that does not finish within
+    // dt, which a composite takes before its whole loop (the common case: a
+    // move or a pause that goes on); false, and nothing done, otherwise.
+    // A sequence hands it to the part under way (a repeat of a sequence
+    // steps its round so).
+    bool stepWithin(Ticks dt) {
+        FiniteTimeAction* a = this;
+        if (composite_) {
+            a = partUnderWay_;
+            if (!a || done_) return false;
+        }
+        if (a->composite_ || a->done_ || dt < 0 || dt >= a->duration_ - a->elapsed_) return false;
+        a->elapsed_ += dt;
+        if (a->showsProgress_)
+            a->update(static_cast<float>(static_cast<double>(a->elapsed_) / static_cast<double>(a->duration_)));
+        return true;
+    }
+    // startWithTarget and stop as a composite runs its parts: without a
+    // virtual call for the actions that add nothing to them (a pause, a call,
+    // show, hide, removal).
+    void startPart(Node* target) {
+        if (plainStartStop_) {
+            target_ = target;
+            ++runs_;
+            elapsed_ = 0;
+            done_ = false;
+        } else {
+            startWithTarget(target);
+        }
+    }
+    void stopPart() {
+        if (plainStartStop_)
+            target_ = nullptr;
+        else
+            stop();
+    }
 
 protected:
     // The step of every action but the composites; inline, so that a
@@ -127,6 +168,10 @@ protected:
     bool composite_ = false;     // a Sequence, Spawn or Repeat (they override step)
     bool unseenStart_ = false;   // a pause
     bool instantPart_ = false;   // of a composite's parts, fixed at init
+    // Set by the kinds that override neither startWithTarget nor stop.
+    bool plainStartStop_ = false;
+    // A running sequence's current part (null for every other action).
+    FiniteTimeAction* partUnderWay_ = nullptr;
 };
 
 class DelayTime : public FiniteTimeAction {
@@ -321,21 +366,30 @@ private:
 class Show : public FiniteTimeAction {
 public:
     [[nodiscard]] static Show* create();
-    bool init() { return true; }
+    bool init() {
+        plainStartStop_ = true;
+        return true;
+    }
     void update(float t) override;
 };
 
 class Hide : public FiniteTimeAction {
 public:
     [[nodiscard]] static Hide* create();
-    bool init() { return true; }
+    bool init() {
+        plainStartStop_ = true;
+        return true;
+    }
     void update(float t) override;
 };
 
 class RemoveSelf : public FiniteTimeAction {
 public:
     [[nodiscard]] static RemoveSelf* create();
-    bool init() { return true; }
+    bool init() {
+        plainStartStop_ = true;
+        return true;
+    }
     void update(float t) override;
 };
 
@@ -388,6 +442,7 @@ public:
 
 private:
     void append(FiniteTimeAction* const* actions, size_t count);
+    [[gnu::noinline]] Ticks stepParts(Ticks dt);  // out of line: the common case above takes no frame
     // What is known of part k before it starts (k == size(): the end). A
     // part's duration and kind are fixed once made, so this is worked out once.
     struct Quiet {
@@ -454,8 +509,8 @@ public:
     void stop() override;
 
 private:
+    [[gnu::noinline]] Ticks stepRounds(Ticks dt);
     Retained<FiniteTimeAction> inner_;
-    bool onlyMoves_ = false;  // the body lasts and has no instant part (fixed at init)
 };
 
 // Runs the actions of every target; pauses with its target and with the director.
@@ -491,6 +546,10 @@ private:
     struct Entry {
         Action* action;  // one reference: taken by addAction, let go by compact once it is dead
         Node* target;
+        // What nextEventIn() worked out for it, kept for the update() of the
+        // jump until anything is stepped, started or stopped; kNotWorkedOut
+        // when its floor was no sooner than another's event.
+        mutable Ticks eventIn;
         bool paused;
         bool dead;
     };
@@ -506,13 +565,9 @@ private:
     size_t firstEventWithin(Ticks span) const;
     void stepEntry(Entry& e, Ticks dt);
     std::vector<Entry> entries_, added_;
-    // What nextEventIn() worked out for each of entries_, kept for the
-    // update() of the jump until anything is stepped, started or stopped;
-    // kNotWorkedOut for one whose floor was no sooner than another's event.
     static constexpr Ticks kNotWorkedOut = -1;
-    mutable std::vector<Ticks> eventIns_;
-    mutable bool eventInsFresh_ = false;
-    size_t deadCount_ = 0;  // dead entries in both lists, until the sweep
+    mutable bool eventInsFresh_ = false;  // the entries' eventIn are what nextEventIn() worked out
+    size_t deadCount_ = 0;                // dead entries in both lists, until the sweep
     int deferring_ = 0;
     bool anyDead_ = false;
 };

@@ -89,6 +89,9 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 void Scheduler::update(Ticks dt, bool updatesIdle) {
+    // Nothing to call: nothing is started or dropped either (outside a step
+    // nothing waits to join, and a removal outside one is swept at once).
+    if (timers_.empty() && (updatesIdle || updates_.empty())) return;
     beginStep();
     const float seconds = static_cast<float>(ticksToSeconds(dt));
     for (size_t i = 0, n = updatesIdle ? 0 : updates_.size(); i < n; ++i) {
