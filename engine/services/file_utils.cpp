@@ -177,6 +177,7 @@ struct FileUtils::Behind {
     std::thread* thread = nullptr;
     std::atomic<bool> running{false};  // `thread` is set: lets a save skip the lock to check it
     std::atomic<int> outstanding{0};   // queued or in progress; read without the lock
+    std::atomic<uint64_t> changes{0};  // queueChanges(): changed under the lock, read without it
     WriteCounts counts;
 
     bool holds(const std::string& path) const {
@@ -197,6 +198,7 @@ struct FileUtils::Behind {
     }
     // The failed states go to the end of the queue, in the order they were made.
     void retryFailed() {
+        if (!failed.empty()) ++changes;
         for (Job& j : failed) {
             queue.push_back(std::move(j));
             ++outstanding;
@@ -496,14 +498,19 @@ void FileUtils::removeLater(const std::string& fullPath) {
     if (!queue(fullPath, std::string(), nullptr, true)) removeFile(fullPath);
 }
 
-bool FileUtils::writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state) {
+bool FileUtils::writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state,
+                                    uint64_t* queuedAt) {
     if (!build || !state) return false;
-    if (queue(fullPath, std::string(), TextBuilder(), false, &build, state)) return true;
+    if (queue(fullPath, std::string(), TextBuilder(), false, &build, state, queuedAt)) return true;
     return writeFileAtomic(fullPath, build());
 }
 
+uint64_t FileUtils::queueChanges() const {
+    return behind_ ? behind_->changes.load(std::memory_order_acquire) : 0;
+}
+
 bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
-                      const TextBuilder* fromState, const void* state) {
+                      const TextBuilder* fromState, const void* state, uint64_t* queuedAt) {
     if (!writeBehind_ || !startWriter()) return false;
     Behind& b = *behind_;
     bool wake = false;
@@ -523,8 +530,10 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
         if (fromState && last && same->state == state && !same->remove) {
             // Queued last and reading this state: it will write the newest one.
             ++b.counts.superseded;
+            if (queuedAt) *queuedAt = b.changes.load();
             return true;
         }
+        ++b.changes;
         if (fromState) build = *fromState;
         if (last) {
             // Already last (a file saved again and again): the new state takes its place.
@@ -542,6 +551,7 @@ bool FileUtils::queue(const std::string& fullPath, std::string&& data, TextBuild
             b.queue.push_back({fullPath, std::move(data), std::move(build), remove, fromState ? state : nullptr});
             ++b.outstanding;
         }
+        if (queuedAt) *queuedAt = b.changes.load();
         wake = b.sleeping;
     }
     // Woken after the unlock, the thread does not run into the lock still held.
@@ -695,10 +705,13 @@ void FileUtils::waitFor(const std::string& fullPath, bool replacing) {
 }
 
 FileUtils::WriteCounts FileUtils::writeCounts() const {
-    if (!behind_) return {};
-    std::lock_guard<std::mutex> lock(behind_->mutex);
-    WriteCounts c = behind_->counts;
-    c.waiting = static_cast<long>(behind_->failed.size());
+    WriteCounts c;
+    if (behind_) {
+        std::lock_guard<std::mutex> lock(behind_->mutex);
+        c = behind_->counts;
+        c.waiting = static_cast<long>(behind_->failed.size());
+    }
+    c.superseded += supersededInPlace_.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -725,6 +738,7 @@ void FileUtils::reset() {
         // The record stays (the fork handlers reach it); a later write starts a new thread.
         Behind& b = *behind_;
         std::lock_guard<std::mutex> lock(b.mutex);
+        ++b.changes;
         b.queue.clear();
         b.failed.clear();
         b.triedAtStop = false;
@@ -735,6 +749,7 @@ void FileUtils::reset() {
         b.outstanding = 0;
         b.counts = {};
     }
+    supersededInPlace_ = 0;
     writeBehind_ = false;
     failCountdown_ = 0;
     retryMillis_ = 3000;

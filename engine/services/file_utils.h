@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -116,7 +117,18 @@ public:
     // will read what was just stored; otherwise a copy of `build` is queued,
     // as writeLater would. Same results, without making and dropping a
     // builder at every save. `build` must keep `state` alive.
-    bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state);
+    // `queuedAt`, when given, receives queueChanges() as it stands with this
+    // work in the queue.
+    bool writeLaterFromState(const std::string& fullPath, const TextBuilder& build, const void* state,
+                             uint64_t* queuedAt = nullptr);
+    // A number that changes whenever work is queued, replaced, dropped or
+    // tried again (not when the writing thread takes work out): a caller whose
+    // writeLaterFromState saw the same number, and whose state that work has
+    // not read yet, knows the work is still the last queued and will read
+    // what it stores now. It may then store a newer state without asking
+    // again, and count that save with countSuperseded, as the queue would have.
+    uint64_t queueChanges() const;
+    void countSuperseded() { supersededInPlace_.fetch_add(1, std::memory_order_relaxed); }
     void removeLater(const std::string& fullPath);
     // Tries the failed work again, then returns once nothing is queued or being
     // written (what fails again stays waiting).
@@ -161,7 +173,7 @@ private:
     // reads; the builder is copied into the queue only when the path's last
     // queued work does not already read that state.
     bool queue(const std::string& fullPath, std::string&& data, TextBuilder&& build, bool remove,
-               const TextBuilder* fromState = nullptr, const void* state = nullptr);
+               const TextBuilder* fromState = nullptr, const void* state = nullptr, uint64_t* queuedAt = nullptr);
     bool startWriter();
     void runWriter(Behind& b);
 
@@ -170,6 +182,7 @@ private:
     std::vector<std::string> searchPaths_;
     bool searchInit_ = false;
     std::atomic<int> failCountdown_{0};
+    std::atomic<long> supersededInPlace_{0};  // countSuperseded, added to writeCounts().superseded
     std::atomic<long> retryMillis_{3000};
     std::mutex observerMutex_;
     std::function<void(const std::string&)> syncObserver_;

@@ -201,6 +201,9 @@ private:
     struct SavedGameState {
         std::mutex mutex;
         stSavedGame values;
+        // Work that will read `values` was queued and has not read them yet
+        // (set when it is queued, cleared when the writing thread reads them).
+        bool queued = false;
     };
     struct SavedGameWriter {
         std::shared_ptr<SavedGameState> state;
@@ -208,6 +211,7 @@ private:
         // The file's full path, made from writablePath (`folder`) at the first
         // save and again only when it changes, so that a save at every turn builds no path.
         std::string folder, path;
+        uint64_t queuedAt = 0;  // FileUtils::queueChanges() with the last save's work queued
     };
     std::array<SavedGameWriter, 2> savedGameWriters;  // vs the computer, friends
     void FillSavedGame(stSavedGame& v) const;

@@ -41,10 +41,13 @@ void hDatahandler::InGameSave() {
     // text nor waits for the disk. A failed write leaves the previous save
     // whole; nothing is reported.
     SavedGameWriter& w = savedGameWriters[gameStyle.gameMode == GAMEMODE_VSCOM ? 0 : 1];
-    // The file's path is made again only when the writable folder changed.
+    // The file's path is made again only when the writable folder changed
+    // (and then the work queued for the old path is not this file's).
+    bool newPath = false;
     if (w.folder != writablePath || w.path.empty()) {
         w.folder = writablePath;
         w.path.assign(writablePath).append(file);
+        newPath = true;
     }
     if (!w.state) {
         w.state = std::make_shared<SavedGameState>();
@@ -53,15 +56,26 @@ void hDatahandler::InGameSave() {
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 v = state->values;
+                state->queued = false;  // what is stored from now on needs work of its own
             }
             return savedgame::Text(v);
         };
     }
+    // The work queued by the last save is still the last in the queue (nothing
+    // was queued since, so the order of the files' changes stays) and has not
+    // read the values yet: it will write these in place of the older ones.
+    engine::FileUtils& files = engine::FileUtils::instance();
+    bool inPlace;
     {
         std::lock_guard<std::mutex> lock(w.state->mutex);
         FillSavedGame(w.state->values);
+        inPlace = w.state->queued && !newPath && files.queueChanges() == w.queuedAt;
+        w.state->queued = true;
     }
-    engine::FileUtils::instance().writeLaterFromState(w.path, w.build, w.state.get());
+    if (inPlace)
+        files.countSuperseded();
+    else
+        files.writeLaterFromState(w.path, w.build, w.state.get(), &w.queuedAt);
 }
 
 void hDatahandler::InGameLoad(int mode) {

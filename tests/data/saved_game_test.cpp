@@ -324,6 +324,21 @@ TEST_F(DataTest, SavesWrittenBehindTheGameReadBackAtOnce) {
     dh.DeleteIngameSaveFile(GAMEMODE_VSCOM);
     files.flushWrites();
     EXPECT_FALSE(Exists(dir + "vsComData.json")) << "the removal came last";
+    // A removal that took the place of a queued save, then saves again: the last one is written.
+    const engine::FileUtils::WriteCounts before = files.writeCounts();
+    for (int turn : {5, 6}) {
+        dh.currentTurn = turn;
+        dh.InGameSave();
+    }
+    dh.DeleteIngameSaveFile(GAMEMODE_VSCOM);
+    for (int turn : {7, 8}) {
+        dh.currentTurn = turn;
+        dh.InGameSave();
+    }
+    files.flushWrites();
+    EXPECT_NE(Slurp(dir + "vsComData.json").find("\"currentturn\" : 8,"), std::string::npos);
+    const engine::FileUtils::WriteCounts after = files.writeCounts();
+    EXPECT_EQ(after.done - before.done + after.superseded - before.superseded, 5) << "four saves and a removal";
 
     auto host = std::make_shared<engine::HandlerVmBackend>();
     std::string handedOver;
