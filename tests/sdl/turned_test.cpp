@@ -356,6 +356,62 @@ TEST(TurnedPictures, TheirVisibleDiskBoundsEveryPixelTheyChange) {
     TextureCache::instance().remove("test/turned-disk");
 }
 
+// Told that its texels outside a disk are all transparent, the sampler
+// leaves the pixels that can only take those alone and blends every other
+// pixel as before: the disk picture with its exact radius (texels visible up
+// to it), over random frames, every mapping and tint, each row from a column
+// that moves.
+TEST(TurnedPictures, LimitedToTheirDiskTheyBlendEveryPixelAsBefore) {
+    const Image disk = DiskPicture();
+    std::vector<uint32_t> texels(96 * 96);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const uint8_t* p = &disk.rgba[i * 4];
+        texels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 80}, {200, 120, 255, 160}};
+    std::mt19937 random(19);
+    for (const Mapping& m : kMappings)
+        for (const SDL_Color& tint : tints) {
+            SCOPED_TRACE(m.what);
+            sdl::TurnedPicture p;
+            p.texels = texels.data();
+            p.pitch = 96;
+            p.s0 = 0, p.t0 = 0, p.s1 = 96, p.t1 = 96;
+            const Vec2 corners[4] = {{-48, -48}, {48, -48}, {48, 48}, {-48, 48}};
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 w = m.world.apply(corners[i]);
+                p.corners[i] = SDL_FPoint{w.x, 1280 - w.y};
+            }
+            p.color = tint;
+            const sdl::TurnedSampler whole(p);
+            sdl::TurnedSampler limited(p);
+            limited.limitToDisk(sdl::TurnedReach{48, 48, 40});
+            const SDL_Rect& b = whole.bounds();
+            std::vector<uint32_t> a(static_cast<size_t>(b.w)), c(a.size()), sampled(a.size());
+            long changed = 0, differing = 0, sampledDiffering = 0;
+            for (int y = b.y; y < b.y + b.h; ++y) {
+                for (uint32_t& v : a) v = random();
+                c = a;
+                const std::vector<uint32_t> before = a;
+                const int from = b.x + y % 8;
+                whole.blendRow(y, from, b.x + b.w, a.data() + (from - b.x));
+                limited.blendRow(y, from, b.x + b.w, c.data() + (from - b.x));
+                int first = 0, last = 0;
+                whole.sampleRow(y, b.x, b.x + b.w, sampled.data(), first, last);
+                std::vector<uint32_t> sampledLimited(a.size());
+                limited.sampleRow(y, b.x, b.x + b.w, sampledLimited.data(), first, last);
+                for (size_t i = 0; i < a.size(); ++i) {
+                    changed += a[i] != before[i];
+                    differing += a[i] != c[i];
+                    sampledDiffering += sampled[i] != sampledLimited[i];
+                }
+            }
+            EXPECT_GT(changed, 1000);
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(sampledDiffering, 0);
+        }
+}
+
 // Through the renderer: the picture drawn in four clipped parts is the picture drawn whole.
 TEST(TurnedPictures, DrawnInPartsTheyAreTheWholeDrawing) {
     Texture* t = TextureCache::instance().add("test/turned-quadrants", QuadrantPicture());

@@ -77,6 +77,17 @@ TurnedSampler::TurnedSampler(const TurnedPicture& picture) : p_(picture) {
     drawable_ = p_.color.a != 0;
 }
 
+void TurnedSampler::limitToDisk(const TurnedReach& reach) {
+    // A pixel takes the texel its position falls in, whose centre is within
+    // half a diagonal (0.71) of it; one texel of margin covers that and the
+    // fixed point's rounding.
+    const double r = static_cast<double>(reach.radius) + 1.0;
+    disk_ = true;
+    diskS_ = reach.s;
+    diskT_ = reach.t;
+    diskR2_ = r * r;
+}
+
 bool TurnedSampler::rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) const {
     if (y < bounds_.y || y >= bounds_.y + bounds_.h) return false;
     x0 = std::max(x0, bounds_.x);
@@ -100,6 +111,22 @@ bool TurnedSampler::rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) c
     };
     narrow(sRow, stepS_, sMin_, sMax_);
     narrow(tRow, stepT_, tMin_, tMax_);
+    if (disk_ && hi > lo) {
+        // Columns i whose position (s0 + i ds, t0 + i dt) from the disk's
+        // centre lies within its radius: a i^2 + b i + c <= 0.
+        const double s0 = static_cast<double>(sRow) / kOne - diskS_, t0 = static_cast<double>(tRow) / kOne - diskT_;
+        const double ds = static_cast<double>(stepS_) / kOne, dt = static_cast<double>(stepT_) / kOne;
+        const double a = ds * ds + dt * dt, b = 2 * (s0 * ds + t0 * dt), c = s0 * s0 + t0 * t0 - diskR2_;
+        if (a > 0) {
+            const double d = b * b - 4 * a * c;
+            if (d < 0) return false;
+            const double root = std::sqrt(d);
+            lo = std::max(lo, std::floor((-b - root) / (2 * a)) - 1);
+            hi = std::min(hi, std::ceil((-b + root) / (2 * a)) + 1);
+        } else if (c > 0) {
+            return false;
+        }
+    }
     if (!(hi > lo)) return false;
     x0 = std::max(x0, bounds_.x + static_cast<int>(lo));
     x1 = std::min(x1, bounds_.x + static_cast<int>(hi));
@@ -140,31 +167,62 @@ bool hasAvx2() {
     return has;
 }
 
+// x a / 256 + y g / 256, each rounded down, in 16-bit lanes, as blendOver.
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i x, __m256i y, __m256i a, __m256i g) {
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(x, a), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(y, g), 8));
+}
+
+// Eight straight-alpha pixels `v` over eight opaque ones `o`, as blendOver
+// (below) blends one: the same arithmetic in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i blend8(__m256i v, __m256i o) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i green = _mm256_set1_epi32(0x0000FF00), opaque = _mm256_set1_epi32(255);
+    const __m256i a32 = _mm256_srli_epi32(v, 24);
+    const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    const __m256i g = _mm256_sub_epi16(low, a);
+    const __m256i rb = mix8(_mm256_and_si256(v, low), _mm256_and_si256(o, low), a, g);
+    const __m256i ag =
+        mix8(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), _mm256_and_si256(_mm256_srli_epi32(o, 8), low), a, g);
+    __m256i rgb = _mm256_or_si256(rb, _mm256_and_si256(_mm256_slli_epi32(ag, 8), green));
+    rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, v), _mm256_cmpeq_epi32(a32, opaque));
+    rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, o), _mm256_cmpeq_epi32(a32, _mm256_setzero_si256()));
+    return _mm256_or_si256(_mm256_and_si256(o, alpha), rgb);
+}
+
 }  // namespace
 
-// sampleSpan for an untinted picture, eight pixels at a time: the same
-// arithmetic, lane by lane, so every pixel comes out as the scalar loop makes it.
-__attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const {
-    const int count = n & ~7;
-    if (count == 0) return 0;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const auto s32 = static_cast<int32_t>(s), t32 = static_cast<int32_t>(t);
-    const auto dS = static_cast<int32_t>(stepS_), dT = static_cast<int32_t>(stepT_);
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(s32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dS)));
-    __m256i vt = _mm256_add_epi32(_mm256_set1_epi32(t32), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dT)));
-    const __m256i stepS8 = _mm256_set1_epi32(dS * 8), stepT8 = _mm256_set1_epi32(dT * 8);
-    const __m256i x0 = _mm256_set1_epi32(ix0_), x1 = _mm256_set1_epi32(ix1_);
-    const __m256i y0 = _mm256_set1_epi32(iy0_), y1 = _mm256_set1_epi32(iy1_);
-    const __m256i pitch = _mm256_set1_epi32(p_.pitch);
-    const __m256i sMin = _mm256_set1_epi32(static_cast<int32_t>(sMin_)),
-                  sMax = _mm256_set1_epi32(static_cast<int32_t>(sMax_));
-    const __m256i tMin = _mm256_set1_epi32(static_cast<int32_t>(tMin_)),
-                  tMax = _mm256_set1_epi32(static_cast<int32_t>(tMax_));
-    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
-    const __m256i opacity = _mm256_set1_epi32(p_.color.a), round = _mm256_set1_epi32(128);
-    const bool faded = p_.color.a != 255;
-    const auto* texels = reinterpret_cast<const int*>(p_.texels);
-    for (int i = 0; i < count; i += 8) {
+// The sampler's arithmetic for eight pixels at a time in 32-bit lanes (an
+// untinted picture): each lane comes out as sample() and the inside test of
+// sampleSpan make its pixel.
+struct TurnedSampler::Lanes {
+    __m256i vs, vt, stepS8, stepT8, x0, x1, y0, y1, pitch, sMin, sMax, tMin, tMax, rgb, opacity, round;
+    bool faded;
+    const int* texels;
+
+    __attribute__((target("avx2"))) Lanes(const TurnedSampler& k, int64_t s, int64_t t) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const auto dS = static_cast<int32_t>(k.stepS_), dT = static_cast<int32_t>(k.stepT_);
+        vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(dS)));
+        vt = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(t)),
+                              _mm256_mullo_epi32(lane, _mm256_set1_epi32(dT)));
+        stepS8 = _mm256_set1_epi32(dS * 8), stepT8 = _mm256_set1_epi32(dT * 8);
+        x0 = _mm256_set1_epi32(k.ix0_), x1 = _mm256_set1_epi32(k.ix1_);
+        y0 = _mm256_set1_epi32(k.iy0_), y1 = _mm256_set1_epi32(k.iy1_);
+        pitch = _mm256_set1_epi32(k.p_.pitch);
+        sMin = _mm256_set1_epi32(static_cast<int32_t>(k.sMin_)),
+        sMax = _mm256_set1_epi32(static_cast<int32_t>(k.sMax_));
+        tMin = _mm256_set1_epi32(static_cast<int32_t>(k.tMin_)),
+        tMax = _mm256_set1_epi32(static_cast<int32_t>(k.tMax_));
+        rgb = _mm256_set1_epi32(0xFFFFFF);
+        opacity = _mm256_set1_epi32(k.p_.color.a), round = _mm256_set1_epi32(128);
+        faded = k.p_.color.a != 255;
+        texels = reinterpret_cast<const int*>(k.p_.texels);
+    }
+
+    // The next eight pixels of the row.
+    __attribute__((target("avx2"))) inline __m256i next() {
         const __m256i ix = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vs, 16), x0), x1);
         const __m256i iy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(vt, 16), y0), y1);
         const __m256i v = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(iy, pitch), ix), 4);
@@ -180,10 +238,32 @@ __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_
         outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(sMax, vs) ^ _mm256_set1_epi32(-1));
         outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(vt, tMin) ^ _mm256_set1_epi32(-1));
         outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(vt, tMax));
-        px = _mm256_andnot_si256(outside, px);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
         vs = _mm256_add_epi32(vs, stepS8);
         vt = _mm256_add_epi32(vt, stepT8);
+        return _mm256_andnot_si256(outside, px);
+    }
+};
+
+// sampleSpan for an untinted picture, eight pixels at a time.
+__attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const {
+    const int count = n & ~7;
+    Lanes lanes(*this, s, t);
+    for (int i = 0; i < count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), lanes.next());
+    return count;
+}
+
+// Samples eight pixels at a time and blends them over `dst` at once, in
+// registers (a pixel with nothing of the picture leaves its destination as it
+// was). No test on the sampled pixels: a branch on them (between a glow's
+// rays or not) is mispredicted too often, and each time waits on the texels.
+// Returns how many it drew.
+__attribute__((target("avx2"))) int TurnedSampler::blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const {
+    const int count = n & ~7;
+    Lanes lanes(*this, s, t);
+    for (int i = 0; i < count; i += 8) {
+        const __m256i v = lanes.next();
+        auto* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, blend8(v, _mm256_loadu_si256(d)));
     }
     return count;
 }
@@ -249,34 +329,15 @@ inline __attribute__((always_inline)) void blendOver(const uint32_t* src, uint32
 }
 
 #ifdef ZIRK_TURNED_AVX2
-// x a / 256 + y g / 256, each rounded down, in 16-bit lanes, as blendOver.
-__attribute__((target("avx2"))) inline __m256i mix8(__m256i x, __m256i y, __m256i a, __m256i g) {
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(x, a), 8),
-                            _mm256_srli_epi16(_mm256_mullo_epi16(y, g), 8));
-}
-
-// blendOver eight pixels at a time, in 16-bit lanes: the same arithmetic.
+// blendOver eight pixels at a time (blend8): the same arithmetic.
 __attribute__((target("avx2"))) void blendOverAvx2(const uint32_t* src, uint32_t* dst, int n) {
-    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i full = _mm256_set1_epi32(0x00FF00FF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i green = _mm256_set1_epi32(0x0000FF00), opaque = _mm256_set1_epi32(255);
-    const __m256i none = _mm256_setzero_si256();
     const int count = n & ~7;
     for (int i = 0; i < count; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         // Nothing of the picture in these eight (between a glow's rays): they stay as they are.
         if (_mm256_testz_si256(v, v)) continue;
-        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i a32 = _mm256_srli_epi32(v, 24);
-        const __m256i a = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
-        const __m256i g = _mm256_sub_epi16(full, a);
-        const __m256i rb = mix8(_mm256_and_si256(v, low), _mm256_and_si256(o, low), a, g);
-        const __m256i ag =
-            mix8(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), _mm256_and_si256(_mm256_srli_epi32(o, 8), low), a, g);
-        __m256i rgb = _mm256_or_si256(rb, _mm256_and_si256(_mm256_slli_epi32(ag, 8), green));
-        rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, v), _mm256_cmpeq_epi32(a32, opaque));
-        rgb = _mm256_blendv_epi8(rgb, _mm256_andnot_si256(alpha, o), _mm256_cmpeq_epi32(a32, none));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_and_si256(o, alpha), rgb));
+        auto* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, blend8(v, _mm256_loadu_si256(d)));
     }
     blendOver(src + count, dst + count, n - count);
 }
@@ -295,21 +356,24 @@ void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n) {
 }
 
 void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
-    // Sampled a stretch at a time (the vector loop where it can), then blended.
-    constexpr int kStretch = 256;
-    uint32_t row[kStretch];
-    for (int x = x0; x < x1; x += kStretch) {
-        const int end = std::min(x1, x + kStretch);
-        int first = 0, last = 0;
-        sampleRow(y, x, end, row, first, last);
-        if (last <= first) continue;
+    // Sampled and blended at once, the vector loop where it can: the pixels
+    // sampleRow gives, blended as blendPixelsOver blends them (a pixel with
+    // nothing of the picture leaves its destination as it was).
+    int wx0 = x0, wx1 = x1;
+    int64_t s = 0, t = 0;
+    if (!drawable_ || !rowWindow(y, wx0, wx1, s, t)) return;
+    uint32_t* d = dst + (wx0 - x0);
+    const int n = wx1 - wx0;
+    int done = 0;
 #ifdef ZIRK_TURNED_AVX2
-        if (hasAvx2()) {
-            blendOverAvx2(row + (first - x), dst + (first - x0), last - first);
-            continue;
-        }
+    if (fits32_ && white_ && hasAvx2()) done = blendSpan8(s, t, n, d);
 #endif
-        blendOver(row + (first - x), dst + (first - x0), last - first);
+    s += done * stepS_;
+    t += done * stepT_;
+    for (int i = done; i < n; ++i, s += stepS_, t += stepT_) {
+        if (!(s >= sMin_ && s < sMax_ && t > tMin_ && t <= tMax_)) continue;
+        const uint32_t v = sample(s, t);
+        if (v) blendOver(&v, d + i, 1);
     }
 }
 
@@ -514,15 +578,17 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     TurnedPicture p = turned;
     p.texels = static_cast<const uint32_t*>(texels);
     p.pitch = texelPitch / 4;
-    const TurnedSampler sampler(p);
-    warmTexels(p, sampler.texelsReached(rect));
+    TurnedSampler sampler(p);
     const float source[4] = {p.s0, p.t0, p.s1, p.t1};
     TurnedReach known;
     if (textureSerial != 0 && !turnedReach(textureSerial, source, known)) {
         auto& v = knownReaches();
         if (v.size() >= kMaxKnownReaches) v.erase(v.begin());
-        v.push_back(KnownReach{textureSerial, {source[0], source[1], source[2], source[3]}, measureReach(p)});
+        known = measureReach(p);
+        v.push_back(KnownReach{textureSerial, {source[0], source[1], source[2], source[3]}, known});
     }
+    if (textureSerial != 0) sampler.limitToDisk(known);
+    warmTexels(p, sampler.texelsReached(rect));
     // False only while nothing is drawn yet: the caller then draws it another way.
     bool drawn = true;
     if (output) {

@@ -24,6 +24,14 @@ struct TurnedPicture {
     SDL_Color color{255, 255, 255, 255};  // tint and opacity
 };
 
+// Where a turned picture's visible texels lie, learnt the first time
+// drawTurnedInSoftware draws it: every texel of the source rectangle whose
+// centre is farther than `radius` texels from (`s`, `t`) is fully
+// transparent (a glow's disk inside its square).
+struct TurnedReach {
+    float s = 0, t = 0, radius = 0;
+};
+
 // The pixel -> texel mapping of a picture, in 16.16 fixed point, stepped from
 // a column and row that depend on the picture only; each pixel takes the
 // nearest texel, as SDL's software triangles do whatever the scale mode.
@@ -32,6 +40,9 @@ public:
     explicit TurnedSampler(const TurnedPicture& picture);
     // False when the picture covers no pixel (a degenerate mapping).
     bool drawable() const { return drawable_; }
+    // The picture's texels outside `reach` are all fully transparent: pixels
+    // that can only take those are not looked at (they come out 0 as before).
+    void limitToDisk(const TurnedReach& reach);
     // The output pixels the picture may cover.
     const SDL_Rect& bounds() const { return bounds_; }
     // The texels of the source rectangle that pixels of `pixels` can take
@@ -55,6 +66,9 @@ private:
     // The first multiple of eight of those pixels, untinted, with the
     // processor's vector unit; returns how many it sampled.
     int sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const;
+    // The same pixels blended over `dst` as they are sampled.
+    int blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const;
+    struct Lanes;
 
     TurnedPicture p_;
     bool drawable_ = false;
@@ -67,6 +81,9 @@ private:
     int ix0_ = 0, ix1_ = 0, iy0_ = 0, iy1_ = 0;          // its texels, inclusive
     bool white_ = true;
     bool fits32_ = false;
+    // limitToDisk: the disk's centre and squared radius, in texels, with a margin.
+    bool disk_ = false;
+    double diskS_ = 0, diskT_ = 0, diskR2_ = 0;
 };
 
 // Blends `n` straight-alpha 0xAARRGGBB pixels over opaque 0x??RRGGBB ones,
@@ -92,13 +109,7 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
 // first, so its pixels are those drawn so far.
 SDL_Surface* inPlaceOutput(SDL_Renderer* renderer);
 
-// Where a turned picture's visible texels lie, learnt the first time
-// drawTurnedInSoftware draws it: every texel of the source rectangle whose
-// centre is farther than `radius` texels from (`s`, `t`) is fully
-// transparent (a glow's disk inside its square). False while not known.
-struct TurnedReach {
-    float s = 0, t = 0, radius = 0;
-};
+// The reach of a picture drawn before (see TurnedReach); false while not known.
 bool turnedReach(uint64_t textureSerial, const float source[4], TurnedReach& out);
 // The output pixels where a turned picture with that reach can draw: the
 // box around its visible disk (with a margin for rounding) inside `bounds`.
