@@ -844,6 +844,15 @@ void ActionManager::resumeTarget(Node* target) {
             if (e.target == target) e.paused = false;
 }
 
+bool ActionManager::sharesTarget(const Entry& e) const {
+    return e.target->actionCount_ > 1;
+}
+
+// Inline: asked for every entry at every jump.
+[[gnu::always_inline]] inline Ticks ActionManager::eventIn(const Entry& e) const {
+    return std::max<Ticks>(sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone(), 0);
+}
+
 // Inline in both loops of update: the per-frame one runs every frame.
 [[gnu::always_inline]] inline void ActionManager::stepEntry(Entry& e, Ticks dt) {
     if (e.action->movesOnly()) {
@@ -881,7 +890,6 @@ void ActionManager::update(Ticks dt, Ticks last) {
     const size_t n = entries_.size();
     const size_t first = last > 0 && last < dt ? firstEventWithin(dt) : n;
     eventInsFresh_ = false;
-    beginStep();
     Entry* const entries = entries_.data();  // the vector does not grow (or move) while deferring
     if (first < n) {
         const Ticks lead = dt - last;
@@ -893,7 +901,6 @@ void ActionManager::update(Ticks dt, Ticks last) {
         if (e.dead || e.paused) continue;
         stepEntry(e, i <= first ? dt : last);
     }
-    endStep();
 }
 
 void ActionManager::finishStep() {
@@ -903,14 +910,6 @@ void ActionManager::finishStep() {
         for (Entry& e : added_) entries_.push_back(e);
         added_.clear();
     }
-}
-
-bool ActionManager::sharesTarget(const Entry& e) const {
-    return e.target->actionCount_ > 1;
-}
-
-Ticks ActionManager::eventIn(const Entry& e) const {
-    return std::max<Ticks>(sharesTarget(e) ? e.action->nextEventIn() : e.action->nextEventInAlone(), 0);
 }
 
 Ticks ActionManager::nextEventIn() const {

@@ -145,7 +145,7 @@ protected:
     Ticks stepLeaf(Ticks dt) {
         if (done_) return dt;
         if (duration_ <= 0) {
-            update(1.0f);
+            if (!unseenStart_) update(1.0f);  // a pause's does nothing
             done_ = true;
             return dt;
         }
@@ -154,7 +154,7 @@ protected:
         if (use < 0) use = 0;
         elapsed_ += use;
         if (elapsed_ >= duration_) {
-            update(1.0f);
+            if (!unseenStart_) update(1.0f);
             done_ = true;
         } else if (showsProgress_) {
             update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
@@ -166,7 +166,7 @@ protected:
     Ticks elapsed_ = 0;
     bool showsProgress_ = true;  // false: update() does nothing before the end (a pause), so t is not worked out
     bool composite_ = false;     // a Sequence, Spawn or Repeat (they override step)
-    bool unseenStart_ = false;   // a pause
+    bool unseenStart_ = false;   // a pause (whose update() does nothing at all)
     bool instantPart_ = false;   // of a composite's parts, fixed at init
     // Set by the kinds that override neither startWithTarget nor stop.
     bool plainStartStop_ = false;
@@ -524,7 +524,8 @@ public:
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    // One step of dt. With `last` (0 < last < dt), for a jump whose first
+    // One step of dt, inside the director's step (between beginStep and
+    // endStep). With `last` (0 < last < dt), for a jump whose first
     // event falls within its last `last` ticks: it leaves every action, and
     // shows whatever runs in it, as a step of dt - last and then one of
     // `last` would. The actions after the first one (in running order) with

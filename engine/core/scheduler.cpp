@@ -89,10 +89,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 void Scheduler::update(Ticks dt, bool updatesIdle) {
-    // Nothing to call: nothing is started or dropped either (outside a step
-    // nothing waits to join, and a removal outside one is swept at once).
-    if (timers_.empty() && (updatesIdle || updates_.empty())) return;
-    beginStep();
+    if (timers_.empty() && (updatesIdle || updates_.empty())) return;  // nothing to call
     const float seconds = static_cast<float>(ticksToSeconds(dt));
     for (size_t i = 0, n = updatesIdle ? 0 : updates_.size(); i < n; ++i) {
         Update& u = updates_[i];
@@ -121,7 +118,6 @@ void Scheduler::update(Ticks dt, bool updatesIdle) {
             t.remaining += t.interval;
         }
     }
-    endStep();
 }
 
 void Scheduler::finishStep() {

@@ -30,7 +30,8 @@ public:
     void resumeTarget(void* target);
 
     // Runs everything due within dt ticks: per-frame updates once with dt, then
-    // each timer as many times as it fell due. Entries added during update wait for the next one.
+    // each timer as many times as it fell due, inside the director's step
+    // (between beginStep and endStep): entries added meanwhile wait for the next one.
     // `updatesIdle`: every per-frame update was just found idle (idleWithin), so none is called.
     void update(Ticks dt, bool updatesIdle = false);
     // Ticks until the next timer fires (per-frame updates are not events); kNoEvent if none.
@@ -42,7 +43,7 @@ public:
 
     // Between beginStep and endStep new entries are held back and join at
     // endStep, so whatever is scheduled during a frame first runs in the next one
-    // (the director brackets its whole frame; update() brackets itself otherwise).
+    // (the director brackets its whole frame).
     void beginStep() { ++deferring_; }
     void endStep() {
         if (deferring_ > 0 && --deferring_ > 0) return;
