@@ -100,6 +100,26 @@ TEST_F(DataTest, SaveAndLoadRoundTrip) {
     dh.DeleteIngameSaveFile(GAMEMODE_OFFLINE);  // nothing there: nothing happens
 }
 
+// The writable folder moved between two saves (written behind, the first one
+// still queued): the second goes to the new folder, whole and newest.
+TEST_F(DataTest, ASaveAfterTheWritableFolderMovedGoesToTheNewFolder) {
+    auto& files = engine::FileUtils::instance();
+    files.setWriteBehind(true);
+    hDatahandler& dh = Start();
+    dh.gameStyle.gameMode = GAMEMODE_VSCOM;
+    dh.currentTurn = 3;
+    dh.InGameSave();
+    const std::string other = dir + "moved/";
+    ASSERT_TRUE(files.createDirectory(other));
+    dh.writablePath = other;
+    dh.currentTurn = 5;
+    dh.InGameSave();
+    files.flushWrites();
+    EXPECT_NE(Slurp(other + "vsComData.json").find("\"currentturn\" : 5,"), std::string::npos);
+    EXPECT_TRUE(Exists(dir + "vsComData.json"));
+    files.setWriteBehind(false);
+}
+
 TEST_F(DataTest, SavesWrittenBehindHoldTheStateOfTheCallInTheBytesOfAnImmediateSave) {
     hDatahandler& dh = Start();
     Sentinel(dh);
