@@ -377,6 +377,84 @@ TEST_F(PartialFramesTest, PicturesBlendedOntoTheWindowAreSdlsBlend) {
     engine::TextureCache::instance().remove("test/blend-over");
 }
 
+// A turned picture under pictures copied in place onto the window's surface
+// is left out where they are fully opaque: the frame is the one SDL's own
+// blending draws on a plain surface, with the copies over it inside the
+// frame, past its edges, between pixels and clipped, and their opaque texels
+// in runs of every length beside transparent and half transparent ones.
+TEST_F(PartialFramesTest, TurnedPicturesUnderOpaqueCopiesAreTheWholeDrawing) {
+    std::mt19937 random(23);
+    const auto picture = [&](int w, int h, bool runs) {
+        engine::Image img;
+        img.width = w, img.height = h;
+        img.rgba.resize(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<uint8_t>(random());
+        int left = 0, alpha = 255;
+        for (size_t i = 3; i < img.rgba.size(); i += 4) {
+            if (!runs) {
+                img.rgba[i] = 255;
+                continue;
+            }
+            // Runs of 1 to 40 texels, each opaque, transparent or of random alphas.
+            if (left-- <= 0) left = static_cast<int>(random() % 40), alpha = static_cast<int>(random() % 3);
+            img.rgba[i] = alpha == 0 ? 255 : alpha == 1 ? 0 : img.rgba[i];
+        }
+        return img;
+    };
+    engine::Texture* back = engine::TextureCache::instance().add("test/cover-back", picture(720, 1280, false));
+    engine::Texture* turned = engine::TextureCache::instance().add("test/cover-turned", picture(90, 90, true));
+    engine::Texture* over = engine::TextureCache::instance().add("test/cover-over", picture(97, 61, true));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(turned, nullptr);
+    ASSERT_NE(over, nullptr);
+    const auto command = [](engine::Texture* t, const engine::Affine& world, int clip, uint8_t opacity) {
+        engine::DrawCommand c;
+        c.texture = t;
+        c.source = engine::Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height()));
+        c.size = engine::Size(c.source.size.width, c.source.size.height);
+        c.world = world;
+        c.clip = clip;
+        c.color.a = opacity;
+        return c;
+    };
+    engine::RenderQueue queue;
+    queue.clips.push_back(engine::Rect(300, 500, 41, 23));
+    queue.push(command(back, engine::Affine::translate(0, 0), -1, 255));
+    // Two turned pictures, one reaching past the frame's corner.
+    queue.push(command(turned,
+                       engine::Affine::translate(330, 520) * engine::Affine::rotate(33) * engine::Affine::scale(3, 3) *
+                           engine::Affine::translate(-45, -45),
+                       -1, 200));
+    queue.push(command(turned,
+                       engine::Affine::translate(30, 1250) * engine::Affine::rotate(-71) * engine::Affine::scale(2, 2) *
+                           engine::Affine::translate(-45, -45),
+                       -1, 255));
+    for (const auto& [x, y] : {std::pair{250.0f, 450.0f}, {330.0f, 560.0f}, {-30.0f, 1230.0f}, {300.6f, 400.3f}})
+        queue.push(command(over, engine::Affine::translate(x, y), -1, 255));
+    queue.push(command(over, engine::Affine::translate(290.0f, 490.0f), 0, 255));
+    queue.push(command(over, engine::Affine::translate(380.0f, 520.0f), -1, 90));  // faded: covers nothing
+    Canvas whole;
+    WindowCanvas window;
+    ASSERT_NE(engine::sdl::inPlaceOutput(window.renderer), nullptr);
+    const SDL_Rect region{200, 380, 330, 330};
+    for (const SDL_Rect* r : {static_cast<const SDL_Rect*>(nullptr), &region}) {
+        SCOPED_TRACE(r ? "a region" : "the whole frame");
+        engine::sdl::renderQueueRegion(whole.renderer, queue, 0, queue.commands.size(), 720, 1280, false, r);
+        engine::sdl::renderQueueRegion(window.renderer, queue, 0, queue.commands.size(), 720, 1280, false, r);
+        SDL_RenderFlush(whole.renderer);
+        SDL_RenderFlush(window.renderer);
+        const SDL_Surface* shown = window.surface();
+        long differing = 0;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x)
+                differing += whole.at(x, y) !=
+                             (static_cast<const uint32_t*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFFu);
+        EXPECT_EQ(differing, 0);
+    }
+    for (const char* key : {"test/cover-back", "test/cover-turned", "test/cover-over"})
+        engine::TextureCache::instance().remove(key);
+}
+
 // A mark turning under a popup's dimming layer while a glow turns on the
 // popup, with pictures coming and going under the dimming layer and over the
 // popup: the screen under the mark stays in the base layer, the dimming layer

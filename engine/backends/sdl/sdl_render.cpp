@@ -38,6 +38,10 @@ std::array<Vec2, 4> worldCorners(const DrawCommand& cmd) {
 struct TextureHandles {
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> perRenderer;
     int opaque = -1;  // every pixel's alpha is 255: 1, some is not: 0, not looked at yet: -1
+    // Its runs of fully opaque pixels, found the first time a turned picture
+    // is drawn under it (see TurnedCover).
+    bool runsFound = false;
+    OpaqueRuns runs;
 };
 
 bool allOpaque(const Image& img) {
@@ -171,8 +175,11 @@ bool isWhole(float v) {
 // whole pixels; a size other than the source's is SDL's to stretch) and
 // clipped to `clip`. False when it is not such a copy, or
 // elsewhere than on x86, where SDL blends another way: SDL then draws it.
-bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
-                      const SDL_Rect& clip) {
+// Where blendCopyInPlace puts a copy: the picture's texels from `from`'s top
+// left onto `drawn` of the window's surface `out` (nothing when `drawn` is
+// empty). False when it does not draw it.
+bool placeCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                      const SDL_Rect& clip, SDL_Surface*& out, SDL_Rect& from, SDL_Rect& drawn) {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool mmx = SDL_HasMMX() == SDL_TRUE;
     if (!mmx || static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h) return false;
@@ -181,25 +188,52 @@ bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& 
     if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING)
         return false;
-    SDL_Surface* out = inPlaceOutput(renderer);
+    out = inPlaceOutput(renderer);
     if (!out) return false;
     // The source's part inside the picture, then the destination's inside the clip and the surface.
-    SDL_Rect from = src, to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
+    from = src;
+    SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), src.w, src.h};
     const SDL_Rect picture{0, 0, tw, th};
     SDL_Rect inside;
+    drawn = SDL_Rect{0, 0, 0, 0};
     if (!SDL_IntersectRect(&from, &picture, &inside)) return true;
     to.x += inside.x - from.x, to.y += inside.y - from.y, to.w = inside.w, to.h = inside.h;
     from = inside;
     const SDL_Rect surface{0, 0, out->w, out->h};
-    SDL_Rect area, drawn;
-    if (!SDL_IntersectRect(&clip, &surface, &area) || !SDL_IntersectRect(&to, &area, &drawn)) return true;
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&clip, &surface, &area) || !SDL_IntersectRect(&to, &area, &drawn)) {
+        drawn = SDL_Rect{0, 0, 0, 0};
+        return true;
+    }
+    from.x += drawn.x - to.x, from.y += drawn.y - to.y;
+    return true;
+#else
+    (void)renderer, (void)tex, (void)src, (void)dst, (void)clip, (void)out, (void)from, (void)drawn;
+    return false;
+#endif
+}
+
+// A picture with transparent pixels copied pixel for pixel, untinted, onto
+// the window's own surface by SDL's software renderer: SDL blends it one
+// pixel at a time (its MMX loop on x86); the same arithmetic eight pixels at
+// a time here (blendPixelsOver), in place, for the same pixels. The copy is
+// placed as SDL places it (the destination's position and size truncated to
+// whole pixels; a size other than the source's is SDL's to stretch) and
+// clipped to `clip`. False when it is not such a copy, or
+// elsewhere than on x86, where SDL blends another way: SDL then draws it.
+bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                      const SDL_Rect& clip) {
+    SDL_Surface* out = nullptr;
+    SDL_Rect from, drawn;
+    if (!placeCopyInPlace(renderer, tex, src, dst, clip, out, from, drawn)) return false;
+    if (drawn.w <= 0 || drawn.h <= 0) return true;
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0) return false;
     for (int y = 0; y < drawn.h; ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(texels) +
-                                                          static_cast<ptrdiff_t>(from.y + drawn.y - to.y + y) * pitch) +
-                        (from.x + drawn.x - to.x);
+                                                          static_cast<ptrdiff_t>(from.y + y) * pitch) +
+                        from.x;
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                               static_cast<ptrdiff_t>(drawn.y + y) * out->pitch) +
                   drawn.x;
@@ -207,10 +241,23 @@ bool blendCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& 
     }
     SDL_UnlockTexture(tex);
     return true;
-#else
-    (void)renderer, (void)tex, (void)src, (void)dst, (void)clip;
-    return false;
-#endif
+}
+
+// The opaque runs of a picture (found once, from its renderer's texture).
+const OpaqueRuns* opaqueRunsOf(Texture* texture, SDL_Texture* tex) {
+    auto* handles = static_cast<TextureHandles*>(texture->rendererData);
+    if (!handles || texture->rendererFree != &freeHandles) return nullptr;
+    if (!handles->runsFound) {
+        int w = 0, h = 0;
+        void* texels = nullptr;
+        int pitch = 0;
+        if (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) != 0 || SDL_LockTexture(tex, nullptr, &texels, &pitch) != 0)
+            return nullptr;
+        handles->runs = findOpaqueRuns(static_cast<const uint32_t*>(texels), w, h, pitch / 4);
+        SDL_UnlockTexture(tex);
+        handles->runsFound = true;
+    }
+    return &handles->runs;
 }
 
 struct ScreenshotTarget {
@@ -329,30 +376,86 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
         break;
     }
 
+    // Whether a command is drawn at all (0: not), and in what: the whole
+    // output (-1), or the clip rectangle `r` (1).
+    const auto clipOf = [&](const DrawCommand& cmd, SDL_Rect& r) {
+        if (cmd.color.a == 0) return 0;
+        const bool clipped = cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size());
+        if (clipped) {
+            const Rect& c = queue.clips[static_cast<size_t>(cmd.clip)];
+            if (c.size.width <= 0 || c.size.height <= 0) return 0;
+        }
+        if (!clipped && !region) return -1;
+        r = clipped ? map.clipRect(queue.clips[static_cast<size_t>(cmd.clip)]) : *region;
+        if (clipped && region && !SDL_IntersectRect(&r, region, &r)) return 0;
+        // Nothing inside: SDL treats an empty clip as "no clip", so skip instead.
+        if (r.w <= 0 || r.h <= 0) return 0;
+        if (region) {
+            // Only what reaches the region is drawn at all.
+            const CommandFootprint f = map.footprint(queue, cmd);
+            if (!f.visible || !SDL_HasIntersection(&f.bounds, &r)) return 0;
+        }
+        return 1;
+    };
+    // An axis-aligned picture's copy: its source texels and where they go.
+    const auto copyOf = [&](const DrawCommand& cmd, SDL_FRect& dst, SDL_Rect& src, int& flip) {
+        const std::array<Vec2, 4> corners = worldCorners(cmd);
+        const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
+        dst = SDL_FRect{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
+        src =
+            SDL_Rect{static_cast<int>(std::lround(cmd.source.minX())), static_cast<int>(std::lround(cmd.source.minY())),
+                     static_cast<int>(std::lround(cmd.source.size.width)),
+                     static_cast<int>(std::lround(cmd.source.size.height))};
+        flip = SDL_FLIP_NONE;
+        if (p2.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
+    };
+    // Whether a picture is copied by blendCopyInPlace (see the copies below).
+    const auto copiedInPlace = [&](const DrawCommand& cmd, bool opaque, int flip) {
+        return software && flip == SDL_FLIP_NONE && !opaque && cmd.color.r == 255 && cmd.color.g == 255 &&
+               cmd.color.b == 255 && cmd.color.a == 255;
+    };
+    // The fully opaque parts of the pictures after command `index` copied in
+    // place onto the window's surface: a turned picture there is covered.
+    TurnedCover cover;
+    const auto coverAfter = [&](size_t index) {
+        cover.clear();
+        for (size_t j = index + 1; j < to; ++j) {
+            const DrawCommand& c = queue.commands[j];
+            if (!c.texture || c.world.b != 0 || c.world.c != 0 || c.source.size.width <= 0 || c.source.size.height <= 0)
+                continue;
+            SDL_Rect r;
+            const int clipping = clipOf(c, r);
+            if (clipping == 0) continue;
+            bool opaque = false;
+            SDL_Texture* t = textureFor(renderer, c.texture, opaque);
+            SDL_FRect dst;
+            SDL_Rect src, from, drawn;
+            int flip = 0;
+            copyOf(c, dst, src, flip);
+            if (!t || dst.w <= 0 || dst.h <= 0 || !copiedInPlace(c, opaque, flip)) continue;
+            SDL_Surface* out = nullptr;
+            if (!placeCopyInPlace(renderer, t, src, dst, clipping == 1 ? r : SDL_Rect{0, 0, pixelWidth, pixelHeight},
+                                  out, from, drawn) ||
+                drawn.w <= 0 || drawn.h <= 0)
+                continue;
+            if (const OpaqueRuns* runs = opaqueRunsOf(c.texture, t))
+                cover.push_back(CoverPiece{drawn, from.x, from.y, runs});
+        }
+    };
+
     // The clip rectangle set on the renderer: none (-1), or `applied`.
     int clipState = -2;
     SDL_Rect applied{0, 0, 0, 0};
     for (size_t index = first; index < to; ++index) {
         const DrawCommand& cmd = queue.commands[index];
-        if (cmd.color.a == 0) continue;
-        const bool clipped = cmd.clip >= 0 && cmd.clip < static_cast<int>(queue.clips.size());
-        if (clipped) {
-            const Rect& c = queue.clips[static_cast<size_t>(cmd.clip)];
-            if (c.size.width <= 0 || c.size.height <= 0) continue;
-        }
-        if (!clipped && !region) {
+        SDL_Rect r;
+        const int clipping = clipOf(cmd, r);
+        if (clipping == 0) continue;
+        if (clipping < 0) {
             if (clipState != -1) SDL_RenderSetClipRect(renderer, nullptr);
             clipState = -1;
         } else {
-            SDL_Rect r = clipped ? map.clipRect(queue.clips[static_cast<size_t>(cmd.clip)]) : *region;
-            if (clipped && region && !SDL_IntersectRect(&r, region, &r)) continue;
-            // Nothing inside: SDL treats an empty clip as "no clip", so skip instead.
-            if (r.w <= 0 || r.h <= 0) continue;
-            if (region) {
-                // Only what reaches the region is drawn at all.
-                const CommandFootprint f = map.footprint(queue, cmd);
-                if (!f.visible || !SDL_HasIntersection(&f.bounds, &r)) continue;
-            }
             if (clipState != 1 || !SDL_RectEquals(&r, &applied)) SDL_RenderSetClipRect(renderer, &r);
             clipState = 1;
             applied = r;
@@ -387,20 +490,14 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
         }
         if (axisAligned && cmd.source.size.width > 0 && cmd.source.size.height > 0) {
             // The common case, a scaled (possibly mirrored) copy: the renderer's fast path.
-            const SDL_FPoint p0 = toPixel(corners[0]), p2 = toPixel(corners[2]);
-            SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x), std::fabs(p2.y - p0.y)};
-            if (dst.w <= 0 || dst.h <= 0) continue;
-            SDL_Rect src{static_cast<int>(std::lround(cmd.source.minX())),
-                         static_cast<int>(std::lround(cmd.source.minY())),
-                         static_cast<int>(std::lround(cmd.source.size.width)),
-                         static_cast<int>(std::lround(cmd.source.size.height))};
+            SDL_FRect dst;
+            SDL_Rect src;
             int flip = SDL_FLIP_NONE;
-            if (p2.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
-            if (p2.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // content y up maps to screen y down unless mirrored
+            copyOf(cmd, dst, src, flip);
+            if (dst.w <= 0 || dst.h <= 0) continue;
             const bool pixelForPixel = std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f &&
                                        isWhole(dst.x) && isWhole(dst.y);
-            if (software && flip == SDL_FLIP_NONE && !opaque && col.r == 255 && col.g == 255 && col.b == 255 &&
-                col.a == 255 &&
+            if (copiedInPlace(cmd, opaque, flip) &&
                 blendCopyInPlace(renderer, tex, src, dst,
                                  clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight}))
                 continue;
@@ -423,7 +520,9 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
             for (int i = 0; i < 4; ++i) turned.corners[i] = toPixel(corners[i]);
             turned.color = col;
             const SDL_Rect area = clipState == 1 ? applied : SDL_Rect{0, 0, pixelWidth, pixelHeight};
-            if (drawTurnedInSoftware(renderer, tex, turned, area, cmd.texture->serial())) continue;
+            // What pictures drawn after it cover wholly (on the window's own surface) is left out.
+            coverAfter(index);
+            if (drawTurnedInSoftware(renderer, tex, turned, area, cmd.texture->serial(), &cover)) continue;
         }
         // Rotated or sheared: two triangles.
         SDL_Vertex v[4];

@@ -355,15 +355,7 @@ void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n) {
     blendOver(src, dst, n);
 }
 
-void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
-    // Sampled and blended at once, the vector loop where it can: the pixels
-    // sampleRow gives, blended as blendPixelsOver blends them (a pixel with
-    // nothing of the picture leaves its destination as it was).
-    int wx0 = x0, wx1 = x1;
-    int64_t s = 0, t = 0;
-    if (!drawable_ || !rowWindow(y, wx0, wx1, s, t)) return;
-    uint32_t* d = dst + (wx0 - x0);
-    const int n = wx1 - wx0;
+void TurnedSampler::blendRun(int64_t s, int64_t t, int n, uint32_t* d) const {
     int done = 0;
 #ifdef ZIRK_TURNED_AVX2
     if (fits32_ && white_ && hasAvx2()) done = blendSpan8(s, t, n, d);
@@ -375,6 +367,50 @@ void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
         const uint32_t v = sample(s, t);
         if (v) blendOver(&v, d + i, 1);
     }
+}
+
+void TurnedSampler::blendRow(int y, int x0, int x1, uint32_t* dst) const {
+    blendRowExcept(y, x0, x1, dst, nullptr, 0);
+}
+
+void TurnedSampler::blendRowExcept(int y, int x0, int x1, uint32_t* dst, const std::pair<int, int>* skip,
+                                   int skips) const {
+    // Sampled and blended at once, the vector loop where it can: the pixels
+    // sampleRow gives, blended as blendPixelsOver blends them (a pixel with
+    // nothing of the picture leaves its destination as it was).
+    int wx0 = x0, wx1 = x1;
+    int64_t s = 0, t = 0;
+    if (!drawable_ || !rowWindow(y, wx0, wx1, s, t)) return;
+    int at = wx0;
+    const auto run = [&](int to) {
+        if (to > at) blendRun(s + (at - wx0) * stepS_, t + (at - wx0) * stepT_, to - at, dst + (at - x0));
+    };
+    for (int k = 0; k < skips && at < wx1; ++k) {
+        if (skip[k].second <= at) continue;
+        run(std::min(skip[k].first, wx1));
+        at = std::max(at, skip[k].second);
+    }
+    run(wx1);
+}
+
+OpaqueRuns findOpaqueRuns(const uint32_t* texels, int width, int height, int pitch) {
+    OpaqueRuns r;
+    r.rowStart.reserve(static_cast<size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        r.rowStart.push_back(static_cast<int>(r.runs.size()));
+        const uint32_t* row = texels + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width;) {
+            if ((row[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < width && (row[x] >> 24) == 255) ++x;
+            r.runs.emplace_back(from, x);
+        }
+    }
+    r.rowStart.push_back(static_cast<int>(r.runs.size()));
+    return r;
 }
 
 // ---------------------------------------------------------------------------
@@ -552,7 +588,7 @@ SDL_Surface* inPlaceOutput(SDL_Renderer* renderer) {
 }
 
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
-                          const SDL_Rect& area, uint64_t textureSerial) {
+                          const SDL_Rect& area, uint64_t textureSerial, const TurnedCover* cover) {
     Uint32 format = 0;
     int access = 0;
     if (SDL_QueryTexture(picture, &format, &access, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -592,11 +628,41 @@ bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const Tu
     // False only while nothing is drawn yet: the caller then draws it another way.
     bool drawn = true;
     if (output) {
+        // The pieces of the cover over the picture, and each row's columns covered.
+        std::vector<const CoverPiece*> over;
+        if (cover)
+            for (const CoverPiece& piece : *cover)
+                if (SDL_HasIntersection(&piece.drawn, &rect)) over.push_back(&piece);
+        std::vector<std::pair<int, int>> skip;
         for (int y = rect.y; y < rect.y + rect.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(output->pixels) +
                                                     static_cast<ptrdiff_t>(y) * output->pitch) +
                         rect.x;
-            sampler.blendRow(y, rect.x, rect.x + rect.w, row);
+            skip.clear();
+            for (const CoverPiece* piece : over) {
+                const SDL_Rect& d = piece->drawn;
+                if (y < d.y || y >= d.y + d.h) continue;
+                const int texelRow = piece->fromY + (y - d.y), shift = d.x - piece->fromX;
+                const OpaqueRuns& runs = *piece->runs;
+                for (int k = runs.rowStart[static_cast<size_t>(texelRow)];
+                     k < runs.rowStart[static_cast<size_t>(texelRow) + 1]; ++k) {
+                    const auto& [a, b] = runs.runs[static_cast<size_t>(k)];
+                    const int from = std::max(a + shift, d.x), to = std::min(b + shift, d.x + d.w);
+                    if (to > from) skip.emplace_back(from, to);
+                }
+            }
+            if (skip.size() > 1) {
+                std::sort(skip.begin(), skip.end());
+                size_t kept = 0;
+                for (size_t k = 1; k < skip.size(); ++k) {
+                    if (skip[k].first <= skip[kept].second)
+                        skip[kept].second = std::max(skip[kept].second, skip[k].second);
+                    else
+                        skip[++kept] = skip[k];
+                }
+                skip.resize(kept + 1);
+            }
+            sampler.blendRowExcept(y, rect.x, rect.x + rect.w, row, skip.data(), static_cast<int>(skip.size()));
         }
     } else {
         for (int by = 0; by < rect.h && drawn; by += kBandRows) {

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -56,12 +57,17 @@ public:
     // Blends row `y`, columns [x0, x1), of the picture over `dst` (opaque
     // 0x??RRGGBB words): the cheapest drawing of the picture there is.
     void blendRow(int y, int x0, int x1, uint32_t* dst) const;
+    // The same, leaving out the columns of `skip` (sorted, apart, [first,
+    // second) each): there `dst` stays as it was.
+    void blendRowExcept(int y, int x0, int x1, uint32_t* dst, const std::pair<int, int>* skip, int skips) const;
 
 private:
     // The columns of row `y` whose centres can fall inside the picture,
     // clamped to [x0, x1), and the fixed-point texel position at column x0.
     bool rowWindow(int y, int& x0, int& x1, int64_t& s, int64_t& t) const;
     uint32_t sample(int64_t s, int64_t t) const;
+    // Blends the `n` pixels from the one at texel position (s, t) over `dst`.
+    void blendRun(int64_t s, int64_t t, int n, uint32_t* dst) const;
     void sampleSpan(int64_t s, int64_t t, int n, uint32_t* out) const;
     // The first multiple of eight of those pixels, untinted, with the
     // processor's vector unit; returns how many it sampled.
@@ -93,15 +99,36 @@ private:
 // top byte is kept.
 void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n);
 
+// The parts of the frame where pictures drawn later, in place and pixel for
+// pixel (blendCopyInPlace), are fully opaque: whatever a turned picture
+// under them draws there is covered whole, so it is not drawn at all. Each
+// piece is a picture's rectangle on the frame (`drawn`, clipped), where its
+// texel (fromX, fromY) falls at drawn's top left, and the runs of fully
+// opaque texels of each of its rows: row r's are runs[rowStart[r] ..
+// rowStart[r + 1]), [first, second) in texel columns.
+struct OpaqueRuns {
+    std::vector<int> rowStart;
+    std::vector<std::pair<int, int>> runs;
+};
+struct CoverPiece {
+    SDL_Rect drawn;
+    int fromX, fromY;
+    const OpaqueRuns* runs;
+};
+using TurnedCover = std::vector<CoverPiece>;
+// The opaque runs of `height` rows of `width` 0xAARRGGBB texels, `pitch` words a row.
+OpaqueRuns findOpaqueRuns(const uint32_t* texels, int width, int height, int pitch);
+
 // Draws a turned picture with a software renderer (`renderer` must be one)
 // inside `area` (output pixels, already within the renderer's clip), sampled
 // and blended by our own loops (blendRow): in place on a window's surface,
 // elsewhere (a render target, a renderer over a surface) read back a band of
 // rows at a time, blended and copied back unblended, the same pixels either
-// way. `picture` is a streaming ARGB8888 texture of that renderer. False when
-// it cannot (the caller draws it another way).
+// way. `picture` is a streaming ARGB8888 texture of that renderer. In place,
+// the pixels of `cover` are left out. False when it cannot (the caller draws
+// it another way).
 bool drawTurnedInSoftware(SDL_Renderer* renderer, SDL_Texture* picture, const TurnedPicture& turned,
-                          const SDL_Rect& area, uint64_t textureSerial = 0);
+                          const SDL_Rect& area, uint64_t textureSerial = 0, const TurnedCover* cover = nullptr);
 
 // The surface a software renderer on a window draws into, when turned
 // pictures are blended there in place (no render target, no viewport or scale
