@@ -277,6 +277,38 @@ TEST_F(TimeTest, AKeptActionStartedAgainByItsOwnCallRunsWholeAgain) {
     }
 }
 
+// A kept sequence stopped in a later part and run again, on another node or
+// as the body of a repeat, starts over at its first part on its new target:
+// steps inside a part (the short way) move that part, whatever part ran last.
+TEST_F(TimeTest, AKeptSequenceStoppedInALaterPartStartsOverOnItsNewTarget) {
+    for (bool forever : {false, true}) {
+        Node* a = Node::create();
+        Node* b = Node::create();
+        scene->addChild(a);
+        scene->addChild(b);
+        Retained<FiniteTimeAction> kept(
+            Sequence::create({MoveBy::create(0.5f, {60, 0}), DelayTime::create(0.25f), MoveBy::create(0.5f, {0, 30})}));
+        Retained<Action> run(forever ? static_cast<Action*>(RepeatForever::create(kept)) : kept.get());
+        a->runAction(run);
+        headless::advanceSeconds(1.0);  // in the third part, halfway
+        EXPECT_FLOAT_EQ(a->getPositionX(), 60.0f) << forever;
+        EXPECT_FLOAT_EQ(a->getPositionY(), 15.0f) << forever;
+        a->stopAllActions();
+        b->runAction(run);
+        for (int frame = 1; frame <= 15; ++frame) headless::stepFrame();  // half the first move, in single frames
+        EXPECT_FLOAT_EQ(b->getPositionX(), 30.0f) << forever;
+        EXPECT_FLOAT_EQ(b->getPositionY(), 0.0f) << forever;
+        EXPECT_FLOAT_EQ(a->getPositionX(), 60.0f) << forever;  // left where it was stopped
+        EXPECT_FLOAT_EQ(a->getPositionY(), 15.0f) << forever;
+        headless::advanceSeconds(1.0);  // the rest: 0.25 s of move, the pause, the second move
+        EXPECT_FLOAT_EQ(b->getPositionX(), 60.0f) << forever;
+        EXPECT_FLOAT_EQ(b->getPositionY(), 30.0f) << forever;
+        EXPECT_EQ(b->getNumberOfRunningActions(), forever ? 1u : 0u) << forever;
+        a->removeFromParent();
+        b->removeFromParent();
+    }
+}
+
 // A kept sequence whose pause is given a new length between runs (retimed)
 // lasts, and tells its next event, by the new length: the call after the pause
 // fires at the end of it, with no event where the pause starts.
