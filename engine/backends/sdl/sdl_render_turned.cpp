@@ -254,10 +254,11 @@ __attribute__((target("avx2"))) int TurnedSampler::sampleSpan8(int64_t s, int64_
 
 // Samples eight pixels at a time and blends them over `dst` at once, in
 // registers (a pixel with nothing of the picture leaves its destination as it
-// was). No test on the sampled pixels: a branch on them (between a glow's
-// rays or not) is mispredicted too often, and each time waits on the texels.
-// Returns how many it drew.
-__attribute__((target("avx2"))) int TurnedSampler::blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const {
+// was); the last few with the lanes past the end masked off (their texels,
+// clamped into the picture, are read and left unused). No test on the sampled
+// pixels: a branch on them (between a glow's rays or not) is mispredicted too
+// often, and each time waits on the texels. Draws all `n`.
+__attribute__((target("avx2"))) void TurnedSampler::blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const {
     const int count = n & ~7;
     Lanes lanes(*this, s, t);
     for (int i = 0; i < count; i += 8) {
@@ -265,7 +266,11 @@ __attribute__((target("avx2"))) int TurnedSampler::blendSpan8(int64_t s, int64_t
         auto* d = reinterpret_cast<__m256i*>(dst + i);
         _mm256_storeu_si256(d, blend8(v, _mm256_loadu_si256(d)));
     }
-    return count;
+    if (count == n) return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* d = reinterpret_cast<int*>(dst + count);
+    const __m256i v = lanes.next();
+    _mm256_maskstore_epi32(d, mask, blend8(v, _mm256_maskload_epi32(d, mask)));
 }
 #endif
 
@@ -356,13 +361,13 @@ void blendPixelsOver(const uint32_t* src, uint32_t* dst, int n) {
 }
 
 void TurnedSampler::blendRun(int64_t s, int64_t t, int n, uint32_t* d) const {
-    int done = 0;
 #ifdef ZIRK_TURNED_AVX2
-    if (fits32_ && white_ && hasAvx2()) done = blendSpan8(s, t, n, d);
+    if (fits32_ && white_ && hasAvx2()) {
+        blendSpan8(s, t, n, d);
+        return;
+    }
 #endif
-    s += done * stepS_;
-    t += done * stepT_;
-    for (int i = done; i < n; ++i, s += stepS_, t += stepT_) {
+    for (int i = 0; i < n; ++i, s += stepS_, t += stepT_) {
         if (!(s >= sMin_ && s < sMax_ && t > tMin_ && t <= tMax_)) continue;
         const uint32_t v = sample(s, t);
         if (v) blendOver(&v, d + i, 1);

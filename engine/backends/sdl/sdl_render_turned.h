@@ -72,8 +72,8 @@ private:
     // The first multiple of eight of those pixels, untinted, with the
     // processor's vector unit; returns how many it sampled.
     int sampleSpan8(int64_t s, int64_t t, int n, uint32_t* out) const;
-    // The same pixels blended over `dst` as they are sampled.
-    int blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const;
+    // The same pixels, all `n`, blended over `dst` as they are sampled.
+    void blendSpan8(int64_t s, int64_t t, int n, uint32_t* dst) const;
     struct Lanes;
 
     TurnedPicture p_;
