@@ -324,13 +324,17 @@ for key in seen:
     if key not in [k for k, _ in SCREENS]:
         SCREENS.append((key, key.replace("_", " ")))
 screen_runs = len({s.get("run") for s in window.get("screens", [])})
+# What every screen costs with nothing drawn (the main menu at 0 frames a second:
+# the music's decoding, the event loop): it stands under each screen's figure.
+rest_pct = med([s.get("cpuPercent") for s in window.get("screens", []) if s.get("screen") == "main_menu"])
 for key, label in SCREENS:
     of = [s for s in window.get("screens", []) if s.get("screen") == key]
     cpu = med([s.get("cpuPercent") for s in of])
     fps = med([s.get("framesPerSecond") for s in of])
     floor_pct = med([s.get("floorPercent") for s in of if "floorPercent" in s])
-    floor_note = ("; floor: the turned pictures (the glows) alone, drawn the cheapest way here, %.3g %% (see floors)" %
-                  floor_pct) if floor_pct == floor_pct else ""
+    floor_note = ("; floor: the turned pictures (the glows) alone, drawn the cheapest way here, %.3g %% (see floors), "
+                  "%.3g %% with the main menu's figure (nothing drawn) beside it" % (floor_pct, floor_pct + rest_pct)
+                  ) if floor_pct == floor_pct else ""
     row("8. window CPU at rest: %s" % label, cpu, "% of a core", "under 3 %", lt(cpu, 3),
         "`zirk-bench-window` under Xvfb, every thread of the process; %.3g frames shown a second; highest of the %d "
         "runs %.3g %%%s" % (fps, len(of), max([s.get("cpuPercent", NAN) for s in of] or [NAN]), floor_note),
