@@ -167,17 +167,9 @@ bool isWhole(float v) {
     return std::fabs(v - std::round(v)) < 1e-3f;
 }
 
-// A picture with transparent pixels copied pixel for pixel, untinted, onto
-// the window's own surface by SDL's software renderer: SDL blends it one
-// pixel at a time (its MMX loop on x86); the same arithmetic eight pixels at
-// a time here (blendPixelsOver), in place, for the same pixels. The copy is
-// placed as SDL places it (the destination's position and size truncated to
-// whole pixels; a size other than the source's is SDL's to stretch) and
-// clipped to `clip`. False when it is not such a copy, or
-// elsewhere than on x86, where SDL blends another way: SDL then draws it.
-// Where blendCopyInPlace puts a copy: the picture's texels from `from`'s top
-// left onto `drawn` of the window's surface `out` (nothing when `drawn` is
-// empty). False when it does not draw it.
+// Where blendCopyInPlace (below) puts a copy: the picture's texels from
+// `from`'s top left onto `drawn` of the window's surface `out` (nothing when
+// `drawn` is empty). False when it does not draw it.
 bool placeCopyInPlace(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
                       const SDL_Rect& clip, SDL_Surface*& out, SDL_Rect& from, SDL_Rect& drawn) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -420,6 +412,7 @@ void renderQueueRegion(SDL_Renderer* renderer, const RenderQueue& queue, size_t 
     TurnedCover cover;
     const auto coverAfter = [&](size_t index) {
         cover.clear();
+        if (!software || !inPlaceOutput(renderer)) return;  // nothing is copied in place: nothing to look for
         for (size_t j = index + 1; j < to; ++j) {
             const DrawCommand& c = queue.commands[j];
             if (!c.texture || c.world.b != 0 || c.world.c != 0 || c.source.size.width <= 0 || c.source.size.height <= 0)
